@@ -1,0 +1,6 @@
+// A short tour of zant.
+#include <cstdio>
+
+#include "zant/format.h"
+
+int main() { std::puts("zant tour"); }

@@ -1,0 +1,2 @@
+// Explicit instantiations of the formatting templates for char and wchar_t.
+#include "zant/format.h"

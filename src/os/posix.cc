@@ -1,0 +1,2 @@
+// The platform layer for POSIX systems.
+#include "src/os/os.h"

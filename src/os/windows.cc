@@ -1,0 +1,2 @@
+// The platform layer for Windows.
+#include "src/os/os.h"
