@@ -1,4 +1,5 @@
-// zant core: string views, buffers, argument kinds/values/lists, contexts and the entry points.
+// zant core: string views, buffers, argument kinds/values/lists, contexts and the entry
+// points.
 #ifndef ZANT_CORE_H_
 #define ZANT_CORE_H_
 
@@ -14,25 +15,25 @@
 
 // Symbol visibility for the shared library (a DLL on Windows).
 #if defined(ZANT_SHARED)
-#  if defined(_WIN32)
-#    if defined(ZANT_EXPORTS)
-#      define ZANT_API __declspec(dllexport)
-#    else
-#      define ZANT_API __declspec(dllimport)
-#    endif
-#  else
-#    define ZANT_API __attribute__((visibility("default")))
-#  endif
+#if defined(_WIN32)
+#if defined(ZANT_EXPORTS)
+#define ZANT_API __declspec(dllexport)
 #else
-#  define ZANT_API
+#define ZANT_API __declspec(dllimport)
+#endif
+#else
+#define ZANT_API __attribute__((visibility("default")))
+#endif
+#else
+#define ZANT_API
 #endif
 
 #if defined(__GNUC__) || defined(__clang__)
-#  define ZANT_LIKELY(x) __builtin_expect(!!(x), 1)
-#  define ZANT_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#define ZANT_LIKELY(x) __builtin_expect(!!(x), 1)
+#define ZANT_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #else
-#  define ZANT_LIKELY(x) (x)
-#  define ZANT_UNLIKELY(x) (x)
+#define ZANT_LIKELY(x) (x)
+#define ZANT_UNLIKELY(x) (x)
 #endif
 
 namespace zant {
@@ -49,10 +50,10 @@ namespace internal {
 }  // namespace zant
 
 // Checks an internal invariant; a false condition ends the process with a report.
-#define ZANT_ASSERT(condition, message)                                       \
-  ((condition) ? static_cast<void>(0)                                         \
-               : ::zant::internal::report_assertion_failure(__FILE__, __LINE__, \
-                                                            (message)))
+#define ZANT_ASSERT(condition, message) \
+  ((condition)                          \
+       ? static_cast<void>(0)           \
+       : ::zant::internal::report_assertion_failure(__FILE__, __LINE__, (message)))
 
 namespace zant {
 inline namespace v6 {

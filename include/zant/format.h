@@ -1,4 +1,5 @@
-// zant formatting: memory buffers, format specs, writers, float requests, errors, printing.
+// zant formatting: memory buffers, format specs, writers, float requests, errors,
+// printing.
 #ifndef ZANT_FORMAT_H_
 #define ZANT_FORMAT_H_
 
@@ -22,8 +23,7 @@ class basic_memory_buffer : private Allocator, public internal::buffer<T> {
  public:
   using value_type = T;
 
-  explicit basic_memory_buffer(const Allocator& alloc = Allocator())
-      : Allocator(alloc) {
+  explicit basic_memory_buffer(const Allocator& alloc = Allocator()) : Allocator(alloc) {
     this->set_storage(store_, N);
   }
   ~basic_memory_buffer() override { deallocate(); }
@@ -48,8 +48,7 @@ class basic_memory_buffer : private Allocator, public internal::buffer<T> {
     size_t new_capacity = old_capacity + old_capacity / 2;
     if (min_capacity > new_capacity) new_capacity = min_capacity;
     T* old_data = this->data();
-    T* new_data =
-        std::allocator_traits<Allocator>::allocate(*this, new_capacity);
+    T* new_data = std::allocator_traits<Allocator>::allocate(*this, new_capacity);
     if (this->size() != 0)
       std::memcpy(static_cast<void*>(new_data), old_data, this->size() * sizeof(T));
     this->set_storage(new_data, new_capacity);
