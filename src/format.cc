@@ -1,2 +1,2 @@
 // Explicit instantiations of the formatting templates for char and wchar_t.
-#include "zant/format.h"
+#include "zant/format-inl.h"

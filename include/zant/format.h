@@ -96,6 +96,23 @@ class ZANT_API format_error : public std::runtime_error {
   explicit format_error(const std::string& message) : std::runtime_error(message) {}
 };
 
+
+// ===== Format specs, writers and integer formatting ========================================
+
+namespace internal {}  // namespace internal
+
+// ===== Floating-point request record ========================================================
+//
+// (float_spec, float_style, parse_float_presentation)
+
+namespace internal {}  // namespace internal
+
+// ===== OS errors, UTF-8/UTF-16 conversion, printing and error reports ========================
+//
+// (system_error, windows_error, message writers, utf8_text, utf16_text, print, reporters)
+
+namespace internal {}  // namespace internal
+
 }  // namespace v6
 }  // namespace zant
 
