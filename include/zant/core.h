@@ -867,6 +867,8 @@ class arg_store_base {
     size_t i = 0;
     int named = 0;
     (store(i, named, args), ...);
+    static_cast<void>(i);  // unused for an empty list
+    static_cast<void>(named);
   }
   arg_store_base(const arg_store_base&) = delete;
   arg_store_base& operator=(const arg_store_base&) = delete;
