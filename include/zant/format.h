@@ -3,6 +3,7 @@
 #ifndef ZANT_FORMAT_H_
 #define ZANT_FORMAT_H_
 
+#include <cstdlib>
 #include <locale>
 #include <memory>
 #include <stdexcept>
@@ -182,6 +183,13 @@ template <typename T,
                                       !std::is_same<T, uint64_t>::value>>
 inline int decimal_digit_count(T n) {
   return decimal_digit_count(static_cast<uint64_t>(n));
+}
+
+// An argument without a value (none_kind, or a reserved 128-bit kind) reached a
+// writer: the driver reports missing arguments first, so this is a bug.
+[[noreturn]] inline void report_valueless_arg() {
+  ZANT_ASSERT(false, "invalid argument type");
+  std::abort();
 }
 
 // Appends value in decimal ('-' first when negative) to out.
