@@ -1,21 +1,64 @@
 // The examples of docs/*.md, compiled and checked: each call of an example table is a row
 // here, each code block is copied here verbatim with its documented results as
 // expectations, and a sync test fails when the docs show an example that is not here.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <locale>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "tests/file_testing.h"
+#include "zant/file_handles.h"
 #include "zant/format.h"
 
+// ----- Definitions shown in docs/api.md
+// ---------------------------------------------------
+
+struct rgb {
+  unsigned char r, g, b;
+};
+
+// "{}" writes rgb(1, 2, 3) and "{:x}" writes #010203.
+template <>
+struct zant::formatter<rgb> {
+  bool hex = false;
+
+  const char* parse(zant::basic_format_parse_context<char>& ctx) {
+    auto it = ctx.begin();
+    if (it != ctx.end() && *it == 'x') {
+      hex = true;
+      ++it;
+    }
+    return it;
+  }
+
+  void format(const rgb& c, zant::format_context& ctx) {
+    if (hex)
+      zant::format_to(ctx.out(), "#{:02x}{:02x}{:02x}", c.r, c.g, c.b);
+    else
+      zant::format_to(ctx.out(), "rgb({}, {}, {})", c.r, c.g, c.b);
+  }
+};
+
 namespace {
+
+// Appends one formatted line to a log.
+template <typename... Args>
+void log_line(zant::memory_buffer& log, zant::string_view format_str,
+              const Args&... args) {
+  zant::vformat_to(log, format_str, zant::make_format_args(args...));
+  log.push_back('\n');
+}
 
 // What a documented call gives: a narrow text, a wide text (kept as UTF-8 so that it
 // compares with the UTF-8 of the docs), or the message of a format_error.
@@ -285,12 +328,39 @@ const example syntax_examples[] = {
             format("{:08}", nullptr)),
 };
 
+// ----- docs/api.md
+// ------------------------------------------------------------------------
+
+const example api_examples[] = {
+    // Formatting entry points
+    EXAMPLE(gives("1 + 2 = 3"), format("{} + {} = {}", 1, 2, 3)),
+    EXAMPLE(gives(L"wide: 42"), format(L"{}: {}", L"wide", 42)),
+    EXAMPLE(gives("1!"), format(std::string("{}!"), 1)),
+    EXAMPLE(gives(L"[  x  ]"), format(std::wstring_view(L"[{:^5}]"), L'x')),
+    EXAMPLE(gives("1-2"), vformat("{}-{}", make_format_args(1, 2))),
+
+    // Named arguments
+    EXAMPLE(gives("Hello, Ada!"),
+            format("{greeting}, {name}!", arg("name", "Ada"), arg("greeting", "Hello"))),
+    EXAMPLE(gives("   7|7"), format("{id:>4}|{0}", arg("id", 7))),
+    EXAMPLE(gives(L"5"), format(L"{n}", arg(L"n", 5))),
+    EXAMPLE(fails("argument not found"), format("{nam}", arg("name", 1))),
+
+    // User-defined types
+    EXAMPLE(gives("rgb(1, 2, 3)"), format("{}", rgb{1, 2, 3})),
+    EXAMPLE(gives("#ff8000"), format("{:x}", rgb{255, 128, 0})),
+    EXAMPLE(gives("#000000 on rgb(0, 0, 0)"),
+            format("{c:x} on {0}", arg("c", rgb{0, 0, 0}))),
+    EXAMPLE(fails("unknown format specifier"), format("{:y}", rgb{1, 2, 3})),
+};
+
 // ----- Running the rows
 // -------------------------------------------------------------------
 
 std::vector<const example*> all_examples() {
   std::vector<const example*> all;
   for (const example& e : syntax_examples) all.push_back(&e);
+  for (const example& e : api_examples) all.push_back(&e);
   return all;
 }
 
@@ -338,6 +408,173 @@ TEST(DocExamplesTest, LocaleGroupSizes) {
   EXPECT_EQ(grouped("\3\0", 2), "1234,567");
   EXPECT_EQ(grouped("\3\x7f", 2), "1234,567");
   static_assert(CHAR_MAX == 0x7f, "CHAR_MAX is the largest signed char here");
+}
+
+// ----- Code blocks of docs/api.md
+// --------------------------------------------------------
+
+TEST(DocExamplesTest, FormatToAppends) {
+  zant::memory_buffer buf;
+  zant::format_to(buf, "{}", 42);
+  zant::format_to(buf, "|{:>4}", "ab");
+  std::string s = zant::to_string(buf);  // s == "42|  ab"
+  EXPECT_EQ(s, "42|  ab");
+}
+
+TEST(DocExamplesTest, MemoryBuffer) {
+  zant::memory_buffer out;
+  out.push_back('[');
+  zant::format_to(out, "{:03}", 7);
+  out.push_back(']');
+  std::string text = zant::to_string(out);  // text == "[007]"
+  size_t size = out.size();                 // size == 5
+  out.clear();
+  zant::format_to(out, "{}", "again");
+  std::string again = zant::to_string(out);  // again == "again"
+  EXPECT_EQ(text, "[007]");
+  EXPECT_EQ(size, 5);
+  EXPECT_EQ(again, "again");
+}
+
+TEST(DocExamplesTest, ArgumentStore) {
+  auto store = zant::make_format_args(1, "two", 'c');
+  zant::format_args args(store);
+  std::string s = zant::vformat("{2}{1}{0}", args);  // s == "ctwo1"
+  EXPECT_EQ(s, "ctwo1");
+}
+
+TEST(DocExamplesTest, ForwardingFunction) {
+  zant::memory_buffer log;
+  log_line(log, "{} files", 3);
+  log_line(log, "{:>5}", "done");
+  std::string text = zant::to_string(log);  // text == "3 files\n done\n"
+  EXPECT_EQ(text, "3 files\n done\n");
+}
+
+TEST(DocExamplesTest, VisitingArguments) {
+  auto store = zant::make_format_args(42, "text");
+  zant::format_args args(store);
+  auto is_integer = [](auto v) { return std::is_integral<decltype(v)>::value; };
+  bool first = zant::visit_format_arg(is_integer, args.get(0));   // first == true
+  bool second = zant::visit_format_arg(is_integer, args.get(1));  // second == false
+  bool kind = args.get(1).kind() == zant::cstring_kind;           // kind == true
+  bool absent = !args.get(2);                                     // absent == true
+  EXPECT_EQ(first, true);
+  EXPECT_EQ(second, false);
+  EXPECT_EQ(kind, true);
+  EXPECT_EQ(absent, true);
+}
+
+TEST(DocExamplesTest, CatchingFormatError) {
+  std::string message;
+  try {
+    zant::format("{:d}", "text");
+  } catch (const zant::format_error& e) {
+    message = e.what();  // message == "invalid type specifier"
+  }
+  EXPECT_EQ(message, "invalid type specifier");
+}
+
+TEST(DocExamplesTest, OutputBeforeAnErrorIsKept) {
+  zant::memory_buffer buf;
+  try {
+    zant::format_to(buf, "ok {} {:x}", 1, "text");
+  } catch (const zant::format_error&) {
+  }
+  std::string kept = zant::to_string(buf);  // kept == "ok 1 "
+  EXPECT_EQ(kept, "ok 1 ");
+}
+
+TEST(DocExamplesTest, SystemError) {
+  std::string enoent_text = std::strerror(ENOENT);
+  int code = 0;
+  std::string what;
+  try {
+    zant::stream_handle f("nowhere/x.txt", "r");
+  } catch (const zant::system_error& e) {
+    code = e.error_code();  // code == ENOENT
+    what = e.what();        // what == "cannot open file nowhere/x.txt: " + enoent_text
+  }
+  EXPECT_EQ(code, ENOENT);
+  EXPECT_EQ(what, "cannot open file nowhere/x.txt: " + enoent_text);
+  // The text that the docs quote for both platforms.
+  EXPECT_EQ(enoent_text, "No such file or directory");
+}
+
+TEST(DocExamplesTest, MessageWritersAndReports) {
+  std::string reported;
+  file_testing::redirect err(stderr, 2, "doc_reports");
+  zant::memory_buffer out;
+  zant::write_error_code_message(out, 42, "cannot sync");
+  std::string line = zant::to_string(out);  // line == "cannot sync: error 42"
+  zant::print_error_report(zant::write_error_code_message, -7, "cannot flush");
+  // reports "cannot flush: error -7\n"
+  reported = err.text();
+  EXPECT_EQ(line, "cannot sync: error 42");
+  EXPECT_EQ(reported, "cannot flush: error -7\n");
+}
+
+TEST(DocExamplesTest, Utf) {
+  zant::utf16_text wide("h\xc3\xa9llo");  // "héllo" in UTF-8
+  size_t units = wide.size();             // units == 5
+  zant::utf8_text narrow(zant::utf16_string_view(wide.c_str(), wide.size()));
+  std::string back = narrow.c_str();  // back == "h\xc3\xa9llo"
+  int code = 0;
+  try {
+    zant::utf16_text bad("\xff");
+  } catch (const zant::windows_error& e) {
+    code = e.error_code();  // code == 1113
+  }
+  EXPECT_EQ(units, 5);
+  EXPECT_EQ(back, "h\xc3\xa9llo");
+  EXPECT_EQ(code, 1113);
+  EXPECT_EQ(wide.c_str()[1], 0xe9);
+}
+
+TEST(DocExamplesTest, Printing) {
+  std::string printed, reported;
+  {
+    file_testing::redirect out(stdout, 1, "doc_print_stdout");
+    file_testing::redirect err(stderr, 2, "doc_print_stderr");
+    zant::print("{} of {} done\n", 3, 4);  // prints "3 of 4 done\n"
+    zant::print(stderr, "warning: {}\n", "disk almost full");
+    // reports "warning: disk almost full\n"
+    reported = err.text();
+    printed = out.text();
+  }
+  EXPECT_EQ(printed, "3 of 4 done\n");
+  EXPECT_EQ(reported, "warning: disk almost full\n");
+}
+
+TEST(DocExamplesTest, FileHandles) {
+  {
+    zant::stream_handle out("zant_example.txt", "wb");
+    zant::print(out.get(), "{} lines\n", 2);
+    out.close_stream();
+  }
+  zant::descriptor_handle in("zant_example.txt", O_RDONLY);
+  char data[64];
+  size_t n = in.read_bytes(data, sizeof data);
+  std::string text(data, n);        // text == "2 lines\n"
+  long long size = in.byte_size();  // size == 8
+  EXPECT_EQ(text, "2 lines\n");
+  EXPECT_EQ(size, 8);
+  in.close_descriptor();
+  std::remove("zant_example.txt");
+}
+
+TEST(DocExamplesTest, Pipe) {
+  zant::descriptor_handle read_end, write_end;
+  zant::descriptor_handle::create_pipe(read_end, write_end);
+  zant::stream_handle writer = write_end.attach_stream("wb");
+  bool moved = write_end.get() == -1;  // moved == true
+  zant::print(writer.get(), "ping");
+  writer.close_stream();
+  char got[8];
+  size_t n = read_end.read_bytes(got, sizeof got);
+  std::string message(got, n);  // message == "ping"
+  EXPECT_EQ(moved, true);
+  EXPECT_EQ(message, "ping");
 }
 
 // ----- Keeping the docs and this file in step
@@ -534,15 +771,25 @@ TEST(DocExamplesTest, EveryDocumentedCodeBlockIsCheckedHere) {
     }
     ASSERT_NE(at, source.size())
         << b.where << ": this code block is not copied into " << __FILE__;
-    // Each documented result "// NAME == VALUE" is checked by an EXPECT_EQ after it.
+    // Each documented result is checked by an EXPECT_EQ after the block: "// NAME ==
+    // VALUE" by EXPECT_EQ(NAME, VALUE), "// prints VALUE" (stdout) by
+    // EXPECT_EQ(printed, VALUE), "// reports VALUE" (stderr) by EXPECT_EQ(reported,
+    // VALUE).
     for (const std::string& line : b.lines) {
       size_t c = line.find("// ");
       if (c == std::string::npos) continue;
       std::string comment = line.substr(c + 3);
+      std::string expect;
       size_t eq = comment.find(" == ");
-      if (eq == std::string::npos) continue;
-      std::string expect =
-          "EXPECT_EQ(" + comment.substr(0, eq) + ", " + comment.substr(eq + 4) + ");";
+      if (comment.rfind("prints ", 0) == 0)
+        expect = "EXPECT_EQ(printed, " + comment.substr(7) + ");";
+      else if (comment.rfind("reports ", 0) == 0)
+        expect = "EXPECT_EQ(reported, " + comment.substr(8) + ");";
+      else if (eq != std::string::npos)
+        expect =
+            "EXPECT_EQ(" + comment.substr(0, eq) + ", " + comment.substr(eq + 4) + ");";
+      else
+        continue;
       bool found = false;
       for (size_t i = at + b.lines.size(); i < source.size() && !found; ++i)
         found = source[i] == expect;
