@@ -283,6 +283,17 @@ TEST_F(FileHandlesTest, DuplicateOntoRedirectsTheTarget) {
   EXPECT_EQ(b_path.read(), "");
 }
 
+TEST_F(FileHandlesTest, AnEmptyDescriptorHandleFailsCleanly) {
+  descriptor_handle empty;
+  char byte;
+  EXPECT_SYSTEM_ERROR(empty.read_bytes(&byte, 1), EBADF, "cannot read from file");
+  EXPECT_SYSTEM_ERROR(empty.write_bytes("x", 1), EBADF, "cannot write to file");
+  EXPECT_SYSTEM_ERROR(empty.attach_stream("rb"), EBADF,
+                      "cannot associate stream with file descriptor");
+  EXPECT_EQ(empty.get(), -1);
+  EXPECT_NO_THROW(empty.close_descriptor());
+}
+
 TEST_F(FileHandlesTest, DuplicateOntoFailures) {
   temp_path path("onto_fails");
   descriptor_handle d(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | binary);
