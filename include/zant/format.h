@@ -4,6 +4,7 @@
 #define ZANT_FORMAT_H_
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <locale>
 #include <memory>
@@ -186,6 +187,13 @@ inline int decimal_digit_count(T n) {
   return decimal_digit_count(static_cast<uint64_t>(n));
 }
 
+// An argument without a value (none_kind, or a reserved 128-bit kind) reached a
+// writer: the driver reports missing arguments first, so this is a bug.
+[[noreturn]] inline void report_valueless_arg() {
+  ZANT_ASSERT(false, "invalid argument type");
+  std::abort();
+}
+
 // Appends value in decimal ('-' first when negative) to out.
 ZANT_API void append_decimal(buffer<char>& out, int value);
 
@@ -347,7 +355,64 @@ class output_writer {
 //
 // (float_spec, float_style, parse_float_presentation)
 
-namespace internal {}  // namespace internal
+namespace internal {
+
+// How a floating-point value is laid out.
+enum class float_style : unsigned char { general = 0, exponent = 1, fixed = 2, hex = 3 };
+
+// One floating-point request as it travels through the float pipeline. A
+// zero-initialised record means general style, no sign, all flags clear.
+struct float_spec {
+  int precision;  // digits requested; set by the float writer after generation
+  float_style style;
+  unsigned char sign;         // sign to print, a sign_mode
+  bool uppercase : 1;         // 'E', INF, NAN, upper-case hexadecimal
+  bool localized : 1;         // the decimal point comes from the locale
+  bool single_precision : 1;  // the value came from a float
+  bool use_fast_path : 1;     // digits may come from the Grisu fast path
+  bool keep_zeros : 1;        // keep trailing zeros and the point (the '#' form)
+};
+
+// Digit generation. Needs a finite value >= 0 and an empty buf; precision is -1
+// for the shortest digits that read back to the value (as a float when
+// spec.single_precision is set), otherwise the number of significant digits, or in
+// fixed style the number of digits after the decimal point. Leaves ASCII digits
+// d1..dn in buf and returns x such that the value is (rounded to) d1..dn * 10^x.
+// Zero is "0" with x = 0, or in fixed style with precision p > 0, p zeros with
+// x = -p. In fixed style buf may be left empty when the value rounds to zero; x is
+// then the exponent of the position just above the value's leading digit.
+ZANT_API int float_to_digits(double value, int precision, float_spec spec,
+                             buffer<char>& buf);
+ZANT_API int float_to_digits(long double value, int precision, float_spec spec,
+                             buffer<char>& buf);
+
+// The C runtime's bounded printf behind the same convention as float_to_digits,
+// for general, exponent and fixed styles (precision -1 there means 6 significant
+// digits). For the hex style the printed text ("0x1.8p+1") is appended after what
+// buf already holds, and the result is 0. buf must have spare capacity.
+ZANT_API int printf_float_digits(double value, int precision, float_spec spec,
+                                 buffer<char>& buf);
+ZANT_API int printf_float_digits(long double value, int precision, float_spec spec,
+                                 buffer<char>& buf);
+
+// A printf conversion chosen from a presentation type: precision (-1 when not
+// given), type (0, 'n', '%', 'F' or a printf conversion letter) and the '#' flag.
+struct printf_point_spec {
+  int precision;
+  char type;
+  bool alt;
+};
+
+// Formats value into buf (which must have non-zero capacity), replacing its
+// contents, and returns a pointer to the decimal point in it, or null when the text
+// has none (exponent form without a point, or hexadecimal output). Without a type
+// the text is that of %#g with the trailing zeros after the point trimmed.
+ZANT_API char* printf_format_with_point(double value, buffer<char>& buf,
+                                        printf_point_spec spec);
+ZANT_API char* printf_format_with_point(long double value, buffer<char>& buf,
+                                        printf_point_spec spec);
+
+}  // namespace internal
 
 // ===== OS errors, UTF-8/UTF-16 conversion, printing and error reports
 // ========================
