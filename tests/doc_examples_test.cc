@@ -577,6 +577,32 @@ TEST(DocExamplesTest, Pipe) {
   EXPECT_EQ(message, "ping");
 }
 
+// ----- Code blocks of docs/platforms.md
+// --------------------------------------------------
+
+TEST(DocExamplesTest, WideWidthsCountCodeUnits) {
+  std::wstring s = zant::format(L"[{:*<3}]", L"\U0001F600");
+#ifdef _WIN32
+  bool as_documented = s == L"[\U0001F600*]";  // two UTF-16 units and one fill
+#else
+  bool as_documented = s == L"[\U0001F600**]";  // one UTF-32 unit and two fills
+#endif
+  // as_documented == true
+  EXPECT_EQ(as_documented, true);
+}
+
+TEST(DocExamplesTest, LongFollowsItsWidth) {
+  auto store = zant::make_format_args(1L);
+  zant::format_args args(store);
+#ifdef _WIN32
+  bool as_documented = args.get(0).kind() == zant::int_kind;
+#else
+  bool as_documented = args.get(0).kind() == zant::long_long_kind;
+#endif
+  // as_documented == true
+  EXPECT_EQ(as_documented, true);
+}
+
 // ----- Keeping the docs and this file in step
 // --------------------------------------------
 
