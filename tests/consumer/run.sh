@@ -133,6 +133,7 @@ lanes=("$@")
 [ ${#lanes[@]} -gt 0 ] || lanes=(linux-static linux-shared windows-shared)
 for lane in "${lanes[@]}"; do
   mkdir -p "$work/$lane"
+  cd "$work/$lane"  # the programs write a scratch file into their working directory
   case $lane in
     linux-static) run_linux OFF ;;
     linux-shared) run_linux ON ;;
