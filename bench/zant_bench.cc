@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <iomanip>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -558,17 +559,39 @@ struct boost_string {
 // ===== Registration
 // =========================================================================
 
+// CASE/IMPL -> a loop that runs the impl `calls` times over the inputs, for profiling
+// under valgrind without the benchmark machinery (see --zant_profile in main).
+std::map<std::string, std::function<void(size_t calls)>>& profile_loops() {
+  static std::map<std::string, std::function<void(size_t)>> loops;
+  return loops;
+}
+
 template <typename Impl, typename T, typename Check>
 void add_buffer(const char* name, const std::vector<T>& in, Check check) {
   benchmark::RegisterBenchmark(name, [&in, check](benchmark::State& state) {
     run_buffer_case<Impl>(state, in, check);
   });
+  profile_loops()[name] = [&in](size_t calls) {
+    Impl impl;
+    for (size_t i = 0; i < calls; ++i) {
+      impl.put(in[i & (input_count - 1)]);
+      benchmark::DoNotOptimize(impl);
+      benchmark::ClobberMemory();
+    }
+  };
 }
 template <typename Impl, typename T, typename Check>
 void add_string(const char* name, const std::vector<T>& in, Check check) {
   benchmark::RegisterBenchmark(name, [&in, check](benchmark::State& state) {
     run_string_case<Impl>(state, in, check);
   });
+  profile_loops()[name] = [&in](size_t calls) {
+    Impl impl;
+    for (size_t i = 0; i < calls; ++i) {
+      std::string s = impl.make(in[i & (input_count - 1)]);
+      benchmark::DoNotOptimize(s);
+    }
+  };
 }
 
 // Registers every CASE/IMPL pair whose impl is compiled in, zant first in each case.
@@ -717,8 +740,29 @@ void register_all() {
 
 }  // namespace
 
+// Besides the benchmark flags, `--zant_profile=CASE/IMPL [--zant_profile_calls=N]` runs
+// only that impl N times (default 1000000) with no timing, so that
+// `valgrind --tool=callgrind` counts the instructions of the formatting calls and
+// little else.
 int main(int argc, char** argv) {
   register_all();
+  std::string profile;
+  size_t calls = 1000000;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg(argv[i]);
+    if (arg.substr(0, 15) == "--zant_profile=") profile = std::string(arg.substr(15));
+    if (arg.substr(0, 21) == "--zant_profile_calls=")
+      calls = std::strtoull(argv[i] + 21, nullptr, 10);
+  }
+  if (!profile.empty()) {
+    auto it = profile_loops().find(profile);
+    if (it == profile_loops().end()) {
+      std::fprintf(stderr, "zant-bench: no benchmark named %s\n", profile.c_str());
+      return 1;
+    }
+    it->second(calls);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
