@@ -1,2 +1,90 @@
-// Explicit instantiations of the formatting templates for char and wchar_t.
+// The compiled library: the shared tables, the entry points and the instantiations of
+// the formatting templates for char and wchar_t.
+#include <string>
+
 #include "zant/format-inl.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+// clang-format off
+// The two digits of n (0 to 99) at positions 2n and 2n + 1.
+const char format_data::digit_pairs[200] = {
+    '0','0', '0','1', '0','2', '0','3', '0','4', '0','5', '0','6', '0','7', '0','8', '0','9',
+    '1','0', '1','1', '1','2', '1','3', '1','4', '1','5', '1','6', '1','7', '1','8', '1','9',
+    '2','0', '2','1', '2','2', '2','3', '2','4', '2','5', '2','6', '2','7', '2','8', '2','9',
+    '3','0', '3','1', '3','2', '3','3', '3','4', '3','5', '3','6', '3','7', '3','8', '3','9',
+    '4','0', '4','1', '4','2', '4','3', '4','4', '4','5', '4','6', '4','7', '4','8', '4','9',
+    '5','0', '5','1', '5','2', '5','3', '5','4', '5','5', '5','6', '5','7', '5','8', '5','9',
+    '6','0', '6','1', '6','2', '6','3', '6','4', '6','5', '6','6', '6','7', '6','8', '6','9',
+    '7','0', '7','1', '7','2', '7','3', '7','4', '7','5', '7','6', '7','7', '7','8', '7','9',
+    '8','0', '8','1', '8','2', '8','3', '8','4', '8','5', '8','6', '8','7', '8','8', '8','9',
+    '9','0', '9','1', '9','2', '9','3', '9','4', '9','5', '9','6', '9','7', '9','8', '9','9',
+};
+const char format_data::lower_hex_chars[17] = "0123456789abcdef";
+const char format_data::sign_chars[4] = {'\0', '-', '+', ' '};
+const uint32_t format_data::digit_count_bounds_u32[10] = {
+    0, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+const uint64_t format_data::digit_count_bounds_u64[20] = {
+    0, 10ULL, 100ULL, 1000ULL, 10000ULL,
+    100000ULL, 1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL,
+    10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
+    1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL,
+};
+const uint64_t format_data::powers_of_ten_u64[20] = {
+    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL,
+    100000ULL, 1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL,
+    10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
+    1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL,
+};
+// clang-format on
+
+void throw_format_error(const char* message) { throw format_error(message); }
+
+void append_decimal(buffer<char>& out, int value) {
+  output_writer<char>(out).put_integer(value, nullptr);
+}
+
+template class output_writer<char>;
+template class output_writer<wchar_t>;
+
+}  // namespace internal
+
+std::string vformat(string_view format_str, format_args args) {
+  memory_buffer buf;
+  internal::run_format(buf, format_str, args, locale_handle());
+  return std::string(buf.data(), buf.size());
+}
+
+std::wstring vformat(wstring_view format_str, wformat_args args) {
+  wmemory_buffer buf;
+  internal::run_format(buf, format_str, args, locale_handle());
+  return std::wstring(buf.data(), buf.size());
+}
+
+buffer<char>& vformat_to(buffer<char>& buf, string_view format_str, format_args args) {
+  internal::run_format(buf, format_str, args, locale_handle());
+  return buf;
+}
+
+buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
+                            wformat_args args) {
+  internal::run_format(buf, format_str, args, locale_handle());
+  return buf;
+}
+
+buffer<char>& vformat_to(buffer<char>& buf, string_view format_str, format_args args,
+                         locale_handle loc) {
+  internal::run_format(buf, format_str, args, loc);
+  return buf;
+}
+
+buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
+                            wformat_args args, locale_handle loc) {
+  internal::run_format(buf, format_str, args, loc);
+  return buf;
+}
+
+}  // namespace v6
+}  // namespace zant

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <locale>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #define ZANT_VERSION_MAJOR 6
@@ -198,6 +200,803 @@ class buffer {
 
 template <typename T>
 using buffer = internal::buffer<T>;
+
+// Refers to a caller-owned std::locale, or to none (null), which means the global
+// locale at the time of use. Never owns the locale: the caller keeps it alive for
+// the whole formatting call.
+class locale_handle {
+ public:
+  constexpr locale_handle() noexcept : locale_(nullptr) {}
+  explicit locale_handle(const std::locale& loc) noexcept : locale_(&loc) {}
+
+  // A copy of the referenced locale, or of the global locale for a null handle.
+  std::locale resolve() const { return locale_ ? *locale_ : std::locale(); }
+  const std::locale* get() const noexcept { return locale_; }
+  explicit operator bool() const noexcept { return locale_ != nullptr; }
+
+ private:
+  const std::locale* locale_;
+};
+
+// The kind of a type-erased argument. The numbers are fixed: they are stored in the
+// 5-bit fields of a packed list's descriptor.
+enum arg_kind : uint32_t {
+  none_kind = 0,
+  named_arg_kind = 1,
+  int_kind = 2,
+  uint_kind = 3,
+  long_long_kind = 4,
+  ulong_long_kind = 5,
+  int128_kind = 6,   // reserved, never produced
+  uint128_kind = 7,  // reserved, never produced
+  bool_kind = 8,
+  char_kind = 9,
+  float_kind = 10,
+  double_kind = 11,
+  long_double_kind = 12,
+  cstring_kind = 13,
+  string_kind = 14,
+  pointer_kind = 15,
+  custom_kind = 16
+};
+
+namespace internal {
+
+// Named arguments are unwrapped when they are selected; meeting one later is a bug.
+inline void check_not_named(arg_kind k) {
+  ZANT_ASSERT(k != named_arg_kind, "invalid argument type");
+}
+
+// Integers, bool and characters. Named arguments are unwrapped before anyone asks.
+inline bool kind_is_integral(arg_kind k) {
+  ZANT_ASSERT(k != named_arg_kind, "invalid argument type");
+  return k > none_kind && k <= char_kind;
+}
+// Integral kinds plus the floating-point kinds.
+inline bool kind_is_numeric(arg_kind k) {
+  ZANT_ASSERT(k != named_arg_kind, "invalid argument type");
+  return k > none_kind && k <= long_double_kind;
+}
+
+}  // namespace internal
+
+template <typename Char>
+class basic_format_parse_context;
+template <typename Output, typename Char>
+class basic_format_context;
+
+// The context of a formatting call whose output is a buffer of Char.
+template <typename Char>
+using buffer_context = basic_format_context<internal::buffer<Char>, Char>;
+using format_context = buffer_context<char>;
+using wformat_context = buffer_context<wchar_t>;
+
+template <typename Context>
+class basic_format_arg;
+template <typename Context>
+class basic_format_args;
+template <typename Context, typename... Args>
+class arg_store_base;
+
+// What a named_arg_kind value points to. Lives as long as the arg_store.
+template <typename Char>
+struct named_arg_record {
+  basic_string_view<Char> name;
+  basic_format_arg<buffer_context<Char>> argument;
+};
+
+namespace internal {
+
+// Formats the object a custom argument refers to: parses its spec from the parse
+// context and writes through the format context.
+template <typename Context>
+using custom_format_fn =
+    void (*)(const void* object, basic_format_parse_context<typename Context::char_type>&,
+             Context&);
+
+template <typename Char>
+struct string_value {
+  const Char* data;
+  size_t size;
+};
+
+template <typename Context>
+struct custom_value {
+  const void* object;
+  custom_format_fn<Context> format;
+};
+
+// One value slot, two machine words wide; the kind says which member is in use.
+template <typename Context>
+union arg_value {
+  using char_type = typename Context::char_type;
+
+  int as_int;
+  unsigned as_uint;
+  long long as_long_long;
+  unsigned long long as_ulong_long;
+  bool as_bool;
+  char_type as_char;
+  float as_float;
+  double as_double;
+  long double as_long_double;
+  const char_type* as_cstring;
+  string_value<char_type> as_string;
+  const void* as_pointer;
+  custom_value<Context> as_custom;
+  const named_arg_record<char_type>* as_named;
+
+  constexpr arg_value() : as_ulong_long(0) {}
+};
+
+// Bits of one kind in a packed descriptor, and the number of kinds that fit.
+constexpr int kind_bits = 5;
+constexpr int max_packed_count = 12;
+constexpr unsigned long long unpacked_flag = 1ULL << 63;
+static_assert(max_packed_count * kind_bits <= 60,
+              "packed kinds must leave bits 60-63 clear");
+static_assert(custom_kind < (1 << kind_bits), "kinds must fit in their descriptor field");
+
+}  // namespace internal
+
+// One type-erased argument: a value slot and its kind. Default: none_kind (absent).
+template <typename Context>
+class basic_format_arg {
+ public:
+  using char_type = typename Context::char_type;
+
+  // The handle through which a visitor sees a custom argument.
+  class handle {
+   public:
+    explicit handle(internal::custom_value<Context> v) : value_(v) {}
+    void format(basic_format_parse_context<char_type>& parse_ctx, Context& ctx) const {
+      value_.format(value_.object, parse_ctx, ctx);
+    }
+
+   private:
+    internal::custom_value<Context> value_;
+  };
+
+  constexpr basic_format_arg() : value_(), kind_(none_kind) {}
+  constexpr basic_format_arg(internal::arg_value<Context> v, arg_kind k)
+      : value_(v), kind_(k) {}
+
+  arg_kind kind() const noexcept { return kind_; }
+  const internal::arg_value<Context>& value() const noexcept { return value_; }
+  explicit operator bool() const noexcept { return kind_ != none_kind; }
+
+ private:
+  internal::arg_value<Context> value_;
+  arg_kind kind_;
+};
+
+// Stands for "no value" in visits of none_kind and the reserved 128-bit kinds.
+struct monostate {};
+
+// Calls vis with the typed value of arg. The kinds that carry no value give
+// monostate; a named_arg_kind argument is a broken invariant (they are unwrapped
+// when selected).
+template <typename Visitor, typename Context>
+decltype(auto) visit_format_arg(Visitor&& vis, const basic_format_arg<Context>& arg) {
+  using char_type = typename Context::char_type;
+  const auto& v = arg.value();
+  switch (arg.kind()) {
+    case named_arg_kind:
+      ZANT_ASSERT(false, "invalid argument type");
+      break;
+    case none_kind:
+    case int128_kind:
+    case uint128_kind:
+      break;
+    case int_kind:
+      return vis(v.as_int);
+    case uint_kind:
+      return vis(v.as_uint);
+    case long_long_kind:
+      return vis(v.as_long_long);
+    case ulong_long_kind:
+      return vis(v.as_ulong_long);
+    case bool_kind:
+      return vis(v.as_bool);
+    case char_kind:
+      return vis(v.as_char);
+    case float_kind:
+      return vis(v.as_float);
+    case double_kind:
+      return vis(v.as_double);
+    case long_double_kind:
+      return vis(v.as_long_double);
+    case cstring_kind:
+      return vis(v.as_cstring);
+    case string_kind:
+      return vis(basic_string_view<char_type>(v.as_string.data, v.as_string.size));
+    case pointer_kind:
+      return vis(v.as_pointer);
+    case custom_kind:
+      return vis(typename basic_format_arg<Context>::handle(v.as_custom));
+  }
+  return vis(monostate());
+}
+
+// A view of an argument list: a 64-bit descriptor and a pointer to the entries. In
+// the packed form the descriptor holds the kind of argument i in bits 5i..5i+4 and
+// the entries are value slots; in the unpacked form bit 63 is set, the low 32 bits
+// hold the count and the entries are whole arguments.
+template <typename Context>
+class basic_format_args {
+ public:
+  using format_arg = basic_format_arg<Context>;
+
+  constexpr basic_format_args() noexcept : descriptor_(0), values_(nullptr) {}
+  constexpr basic_format_args(unsigned long long descriptor,
+                              const internal::arg_value<Context>* values) noexcept
+      : descriptor_(descriptor), values_(values) {}
+  // The unpacked form over count arguments.
+  basic_format_args(const format_arg* args, int count) noexcept
+      : descriptor_(internal::unpacked_flag | static_cast<uint32_t>(count)),
+        args_(args) {}
+  template <typename... Args>
+  basic_format_args(const arg_store_base<Context, Args...>& store) noexcept;
+
+  bool is_packed() const noexcept { return (descriptor_ & internal::unpacked_flag) == 0; }
+  unsigned long long descriptor() const noexcept { return descriptor_; }
+
+  // The argument at index, with a named argument replaced by the value it wraps; a
+  // none_kind argument when there is none. Never throws.
+  format_arg get(int index) const noexcept {
+    format_arg result;
+    if (!is_packed()) {
+      if (index < static_cast<int>(static_cast<uint32_t>(descriptor_)))
+        result = args_[index];
+    } else if (index >= 0 && index <= internal::max_packed_count) {
+      arg_kind k = kind_at(index);
+      if (k != none_kind) result = format_arg(values_[index], k);
+    }
+    if (result.kind() == named_arg_kind) result = result.value().as_named->argument;
+    return result;
+  }
+
+  // The most arguments this list can hold.
+  int max_count() const noexcept {
+    return is_packed() ? internal::max_packed_count
+                       : static_cast<int>(static_cast<uint32_t>(descriptor_));
+  }
+
+  // The stored kind at index, before named arguments are unwrapped.
+  arg_kind raw_kind(int index) const noexcept {
+    if (!is_packed()) return args_[index].kind();
+    return index <= internal::max_packed_count ? kind_at(index) : none_kind;
+  }
+  // The stored record of a named_arg_kind entry.
+  // (A template, so that Context may still be incomplete where the list is.)
+  template <typename C = Context>
+  const named_arg_record<typename C::char_type>* raw_named(int index) const noexcept {
+    return is_packed() ? values_[index].as_named : args_[index].value().as_named;
+  }
+
+ private:
+  arg_kind kind_at(int index) const noexcept {
+    return static_cast<arg_kind>((descriptor_ >> (internal::kind_bits * index)) & 31);
+  }
+
+  unsigned long long descriptor_;
+  union {
+    const internal::arg_value<Context>* values_;
+    const format_arg* args_;
+  };
+};
+
+using format_args = basic_format_args<format_context>;
+using wformat_args = basic_format_args<wformat_context>;
+
+// The view of the format string that a formatter's parse() sees, and the argument
+// numbering state: 0 at the start, n > 0 after n automatic indices, -1 after a
+// manual index.
+template <typename Char>
+class basic_format_parse_context {
+ public:
+  using char_type = Char;
+  using iterator = const Char*;
+
+  explicit constexpr basic_format_parse_context(
+      basic_string_view<Char> format_str) noexcept
+      : first_(format_str.begin()), last_(format_str.end()), next_auto_index_(0) {}
+  basic_format_parse_context(const basic_format_parse_context&) = delete;
+  basic_format_parse_context& operator=(const basic_format_parse_context&) = delete;
+
+  constexpr iterator begin() const noexcept { return first_; }
+  constexpr iterator end() const noexcept { return last_; }
+  void advance_to(iterator position) noexcept { first_ = position; }
+
+  // The next automatic index; fails after a manual index was used.
+  int next_arg_id();
+  // Records the use of a manual index; fails after an automatic index was used.
+  void check_arg_id(int index);
+
+ private:
+  iterator first_;
+  iterator last_;
+  int next_auto_index_;
+};
+
+namespace internal {
+
+// One entry of the name table built on the first lookup by name.
+template <typename Context>
+struct name_table_entry {
+  basic_string_view<typename Context::char_type> name;
+  basic_format_arg<Context> argument;
+};
+
+[[noreturn]] ZANT_API void throw_format_error(const char* message);
+
+}  // namespace internal
+
+// What a formatter's format() sees: the output buffer, the arguments and the
+// locale. Owns the name table of the call (built lazily, freed with the context).
+template <typename Output, typename Char>
+class basic_format_context {
+ public:
+  using char_type = Char;
+  using format_arg = basic_format_arg<basic_format_context>;
+
+  basic_format_context(Output& out, basic_format_args<basic_format_context> args,
+                       locale_handle loc = locale_handle()) noexcept
+      : out_(&out), args_(args), names_(nullptr), name_count_(0), locale_(loc) {}
+  basic_format_context(const basic_format_context&) = delete;
+  basic_format_context& operator=(const basic_format_context&) = delete;
+  ~basic_format_context() { delete[] names_; }
+
+  // The output; everything written to it is appended at its end.
+  Output& out() noexcept { return *out_; }
+  void advance_to(Output& out) noexcept { out_ = &out; }
+
+  basic_format_args<basic_format_context> args() const noexcept { return args_; }
+  locale_handle locale() const noexcept { return locale_; }
+
+  // The argument at index; format_error "argument index out of range" if absent.
+  format_arg arg(int index) const {
+    format_arg a = args_.get(index);
+    if (!a) internal::throw_format_error("argument index out of range");
+    return a;
+  }
+
+  // The first argument named name; format_error "argument not found" if none.
+  format_arg arg(basic_string_view<Char> name) {
+    if (!names_) build_name_table();
+    for (uint32_t i = 0; i < name_count_; ++i) {
+      if (names_[i].name == name) {
+        if (!names_[i].argument) break;
+        return names_[i].argument;
+      }
+    }
+    internal::throw_format_error("argument not found");
+  }
+
+  // Whether a name table was built (for tests: lists without names never build one).
+  bool has_name_table() const noexcept { return names_ != nullptr; }
+
+ private:
+  void build_name_table() {
+    int count = args_.max_count();
+    names_ = new internal::name_table_entry<
+        basic_format_context>[internal::to_unsigned_checked(count)];
+    for (int i = 0; i < count; ++i) {
+      arg_kind k = args_.raw_kind(i);
+      if (args_.is_packed() && k == none_kind) break;
+      if (k != named_arg_kind) continue;
+      const named_arg_record<Char>* r = args_.raw_named(i);
+      names_[name_count_].name = r->name;
+      names_[name_count_].argument = r->argument;
+      ++name_count_;
+    }
+  }
+
+  Output* out_;
+  basic_format_args<basic_format_context> args_;
+  internal::name_table_entry<basic_format_context>* names_;
+  uint32_t name_count_;
+  locale_handle locale_;
+};
+
+template <typename Char>
+int basic_format_parse_context<Char>::next_arg_id() {
+  if (next_auto_index_ < 0)
+    internal::throw_format_error(
+        "cannot switch from manual to automatic argument indexing");
+  return next_auto_index_++;
+}
+
+template <typename Char>
+void basic_format_parse_context<Char>::check_arg_id(int) {
+  if (next_auto_index_ > 0)
+    internal::throw_format_error(
+        "cannot switch from automatic to manual argument indexing");
+  next_auto_index_ = -1;
+}
+
+// Specialise formatter<T, Char> with
+//   const Char* parse(basic_format_parse_context<Char>& ctx);  // returns the position of
+//   '}' void format(const T& value, buffer_context<Char>& ctx);    // appends to
+//   ctx.out()
+// to make T formattable. The primary template marks a type without one.
+template <typename T, typename Char = char, typename Enable = void>
+struct formatter {
+  formatter() = delete;
+};
+
+// A value with a name, for {name} fields; built by arg(name, value).
+template <typename T, typename Char>
+struct named_arg {
+  basic_string_view<Char> name;
+  const T& value;
+};
+
+template <typename Char, typename T>
+named_arg<T, Char> arg(const Char* name, const T& value) {
+  static_assert(!std::is_same<T, named_arg<T, Char>>::value, "nested named arguments");
+  return {basic_string_view<Char>(name), value};
+}
+template <typename Char, typename T>
+named_arg<T, Char> arg(basic_string_view<Char> name, const T& value) {
+  return {name, value};
+}
+
+namespace internal {
+
+template <typename T>
+struct is_named_arg : std::false_type {};
+template <typename T, typename Char>
+struct is_named_arg<named_arg<T, Char>> : std::true_type {};
+
+template <typename T, typename Char>
+struct has_formatter : std::is_default_constructible<formatter<T, Char>> {};
+
+template <typename T>
+struct type_identity {
+  using type = T;
+};
+
+template <typename Char, typename T>
+struct is_string_of : std::false_type {};
+template <typename Char, typename Traits, typename Alloc>
+struct is_string_of<Char, std::basic_string<Char, Traits, Alloc>> : std::true_type {};
+template <typename Char, typename Traits>
+struct is_string_of<Char, std::basic_string_view<Char, Traits>> : std::true_type {};
+template <typename Char>
+struct is_string_of<Char, basic_string_view<Char>> : std::true_type {};
+
+// Any narrow or wide text type, whatever its code unit.
+template <typename T>
+struct text_char {
+  using type = void;
+};
+template <typename C, typename Traits, typename Alloc>
+struct text_char<std::basic_string<C, Traits, Alloc>> {
+  using type = C;
+};
+template <typename C, typename Traits>
+struct text_char<std::basic_string_view<C, Traits>> {
+  using type = C;
+};
+template <typename C>
+struct text_char<basic_string_view<C>> {
+  using type = C;
+};
+template <typename C>
+struct text_char<C*> {
+  using type = std::remove_const_t<C>;
+};
+template <typename C, size_t N>
+struct text_char<C[N]> {
+  using type = std::remove_const_t<C>;
+};
+
+template <typename C>
+struct is_code_unit
+    : std::integral_constant<
+          bool, std::is_same<C, char>::value || std::is_same<C, wchar_t>::value ||
+                    std::is_same<C, char16_t>::value || std::is_same<C, char32_t>::value
+#if defined(__cpp_char8_t)
+                    || std::is_same<C, char8_t>::value
+#endif
+          > {
+};
+
+template <typename Context, typename T>
+void format_custom_arg(const void* object,
+                       basic_format_parse_context<typename Context::char_type>& parse_ctx,
+                       Context& ctx) {
+  formatter<T, typename Context::char_type> f;
+  parse_ctx.advance_to(f.parse(parse_ctx));
+  f.format(*static_cast<const T*>(object), ctx);
+}
+
+// Maps one argument to its kind and value slot. The kinds beyond the table: narrower
+// integers widen to int or unsigned; long follows its width; unscoped enums become
+// their integer; strings, arrays and literals become text; nullptr and void* become
+// pointers. Everything else needs a formatter, or does not compile.
+template <typename Context>
+struct arg_mapper {
+  using Char = typename Context::char_type;
+  using value_type = arg_value<Context>;
+
+  template <typename T>
+  static constexpr arg_kind kind_of() {
+    using U = std::remove_cv_t<T>;
+    if constexpr (is_named_arg<U>::value) {
+      return named_arg_kind;
+    } else if constexpr (has_formatter<U, Char>::value) {
+      return custom_kind;
+    } else if constexpr (std::is_same<U, bool>::value) {
+      return bool_kind;
+    } else if constexpr (std::is_same<U, Char>::value ||
+                         (std::is_same<U, char>::value &&
+                          !std::is_same<Char, char>::value)) {
+      return char_kind;
+    } else if constexpr (is_code_unit<U>::value) {
+      static_assert(
+          sizeof(U) == 0,
+          "zant: a character of another code-unit type cannot be formatted here "
+          "(mixing character types is disallowed)");
+      return none_kind;
+    } else if constexpr (std::is_enum<U>::value) {
+      static_assert(std::is_convertible<U, int>::value,
+                    "zant: a scoped enum needs a formatter<T, Char> specialisation "
+                    "(or cast it to its underlying type)");
+      return kind_of<std::underlying_type_t<U>>();
+    } else if constexpr (std::is_integral<U>::value) {
+      if constexpr (std::is_signed<U>::value)
+        return sizeof(U) <= sizeof(int) ? int_kind : long_long_kind;
+      else
+        return sizeof(U) <= sizeof(unsigned) ? uint_kind : ulong_long_kind;
+    } else if constexpr (std::is_same<U, float>::value) {
+      return float_kind;
+    } else if constexpr (std::is_same<U, double>::value) {
+      return double_kind;
+    } else if constexpr (std::is_same<U, long double>::value) {
+      return long_double_kind;
+    } else if constexpr (std::is_same<U, std::nullptr_t>::value) {
+      return pointer_kind;
+    } else if constexpr (std::is_same<typename text_char<U>::type, Char>::value) {
+      if constexpr (std::is_pointer<U>::value || std::is_array<U>::value)
+        return cstring_kind;
+      else
+        return string_kind;
+    } else if constexpr (!std::is_void<typename text_char<U>::type>::value &&
+                         is_code_unit<typename text_char<U>::type>::value) {
+      static_assert(sizeof(U) == 0,
+                    "zant: a string of another code-unit type cannot be formatted here "
+                    "(mixing character types is disallowed)");
+      return none_kind;
+    } else if constexpr (std::is_pointer<U>::value) {
+      static_assert(std::is_void<std::remove_cv_t<std::remove_pointer_t<U>>>::value,
+                    "zant: formatting of non-void pointers is disallowed; "
+                    "cast the pointer to const void*");
+      return pointer_kind;
+    } else {
+      static_assert(has_formatter<U, Char>::value,
+                    "zant: cannot format an argument of this type; "
+                    "specialise zant::formatter<T, Char> for it");
+      return none_kind;
+    }
+  }
+
+  template <typename T>
+  static value_type value_of(const T& v) {
+    using U = std::remove_cv_t<T>;
+    constexpr arg_kind k = kind_of<U>();
+    value_type r;
+    if constexpr (k == named_arg_kind) {
+      static_assert(sizeof(U) == 0, "named arguments are stored by arg_store");
+    } else if constexpr (k == custom_kind) {
+      r.as_custom.object = &v;
+      r.as_custom.format = &format_custom_arg<Context, U>;
+    } else if constexpr (k == bool_kind) {
+      r.as_bool = v;
+    } else if constexpr (k == char_kind) {
+      r.as_char = static_cast<Char>(static_cast<std::make_unsigned_t<U>>(v));
+      if constexpr (std::is_same<U, Char>::value) r.as_char = v;
+    } else if constexpr (std::is_enum<U>::value) {
+      return value_of(static_cast<std::underlying_type_t<U>>(v));
+    } else if constexpr (k == int_kind) {
+      r.as_int = static_cast<int>(v);
+    } else if constexpr (k == uint_kind) {
+      r.as_uint = static_cast<unsigned>(v);
+    } else if constexpr (k == long_long_kind) {
+      r.as_long_long = static_cast<long long>(v);
+    } else if constexpr (k == ulong_long_kind) {
+      r.as_ulong_long = static_cast<unsigned long long>(v);
+    } else if constexpr (k == float_kind) {
+      r.as_float = v;
+    } else if constexpr (k == double_kind) {
+      r.as_double = v;
+    } else if constexpr (k == long_double_kind) {
+      r.as_long_double = v;
+    } else if constexpr (k == cstring_kind) {
+      r.as_cstring = v;
+    } else if constexpr (k == string_kind) {
+      r.as_string.data = v.data();
+      r.as_string.size = v.size();
+    } else if constexpr (k == pointer_kind) {
+      r.as_pointer = v;
+    }
+    return r;
+  }
+};
+
+template <typename Context, typename T>
+basic_format_arg<Context> make_arg(const T& value) {
+  using mapper = arg_mapper<Context>;
+  return basic_format_arg<Context>(mapper::value_of(value),
+                                   mapper::template kind_of<T>());
+}
+
+template <typename Context, typename... Args>
+constexpr unsigned long long packed_descriptor() {
+  unsigned long long d = 0;
+  int i = 0;
+  ((d |= static_cast<unsigned long long>(arg_mapper<Context>::template kind_of<Args>())
+         << (kind_bits * i++)),
+   ...);
+  return d;
+}
+
+template <typename... Args>
+constexpr int count_named() {
+  return (0 + ... + (is_named_arg<std::remove_cv_t<Args>>::value ? 1 : 0));
+}
+
+}  // namespace internal
+
+// The caller-side storage of one call's arguments: value slots (up to 12 arguments,
+// packed) or whole arguments (more), plus the records of named arguments. It refers
+// to the caller's strings and objects, which must outlive the call; it cannot be
+// copied, since the lists point into it.
+template <typename Context, typename... Args>
+class arg_store_base {
+ public:
+  static constexpr size_t count = sizeof...(Args);
+  static constexpr bool is_packed = count <= internal::max_packed_count;
+  static constexpr int named_count = internal::count_named<Args...>();
+  using char_type = typename Context::char_type;
+  using entry_type = std::conditional_t<is_packed, internal::arg_value<Context>,
+                                        basic_format_arg<Context>>;
+
+  explicit arg_store_base(const Args&... args) {
+    size_t i = 0;
+    int named = 0;
+    (store(i, named, args), ...);
+    static_cast<void>(i);  // unused for an empty list
+    static_cast<void>(named);
+  }
+  arg_store_base(const arg_store_base&) = delete;
+  arg_store_base& operator=(const arg_store_base&) = delete;
+
+  unsigned long long descriptor() const noexcept {
+    if constexpr (is_packed)
+      return internal::packed_descriptor<Context, Args...>();
+    else
+      return internal::unpacked_flag | count;
+  }
+  const entry_type* entries() const noexcept { return entries_; }
+
+ private:
+  template <typename T>
+  void store(size_t& i, int& named, const T& value) {
+    basic_format_arg<Context> a;
+    if constexpr (internal::is_named_arg<T>::value) {
+      named_arg_record<char_type>& r = named_[named++];
+      r.name = value.name;
+      r.argument = internal::make_arg<Context>(value.value);
+      internal::arg_value<Context> v;
+      v.as_named = &r;
+      a = basic_format_arg<Context>(v, named_arg_kind);
+    } else {
+      a = internal::make_arg<Context>(value);
+    }
+    if constexpr (is_packed)
+      entries_[i++] = a.value();
+    else
+      entries_[i++] = a;
+  }
+
+  entry_type entries_[count > 0 ? count : 1];
+  named_arg_record<char_type> named_[named_count > 0 ? named_count : 1];
+};
+
+template <typename Context, typename... Args>
+using arg_store = arg_store_base<Context, Args...>;
+
+template <typename Context>
+template <typename... Args>
+basic_format_args<Context>::basic_format_args(
+    const arg_store_base<Context, Args...>& store) noexcept
+    : descriptor_(store.descriptor()) {
+  if constexpr (arg_store_base<Context, Args...>::is_packed)
+    values_ = store.entries();
+  else
+    args_ = store.entries();
+}
+
+// Packs arguments for one formatting call. Keep the result alive until the call
+// returns (it holds pointers to strings and user objects).
+template <typename Context = format_context, typename... Args>
+arg_store<Context, Args...> make_format_args(const Args&... args) {
+  return arg_store<Context, Args...>(args...);
+}
+template <typename... Args>
+arg_store<wformat_context, Args...> make_wformat_args(const Args&... args) {
+  return arg_store<wformat_context, Args...>(args...);
+}
+
+// The formatting entry points, compiled into the library for char and wchar_t.
+// vformat returns the text; vformat_to appends it to buf and returns buf, whose end
+// is the position after the last appended code unit. On a format_error, vformat
+// returns nothing and vformat_to keeps what it appended before the error.
+ZANT_API std::string vformat(string_view format_str, format_args args);
+ZANT_API std::wstring vformat(wstring_view format_str, wformat_args args);
+ZANT_API buffer<char>& vformat_to(buffer<char>& buf, string_view format_str,
+                                  format_args args);
+ZANT_API buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
+                                     wformat_args args);
+ZANT_API buffer<char>& vformat_to(buffer<char>& buf, string_view format_str,
+                                  format_args args, locale_handle loc);
+ZANT_API buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
+                                     wformat_args args, locale_handle loc);
+
+namespace internal {
+
+// The code-unit type of a format string: a literal, a pointer, a std::basic_string,
+// a std::basic_string_view or a basic_string_view of char or wchar_t.
+template <typename S>
+using format_char_t =
+    typename text_char<std::remove_cv_t<std::remove_reference_t<S>>>::type;
+
+template <typename Char>
+basic_string_view<Char> to_format_view(const Char* s) {
+  return basic_string_view<Char>(s);
+}
+template <typename Char>
+basic_string_view<Char> to_format_view(basic_string_view<Char> s) {
+  return s;
+}
+template <typename Char, typename Traits, typename Alloc>
+basic_string_view<Char> to_format_view(const std::basic_string<Char, Traits, Alloc>& s) {
+  return basic_string_view<Char>(s.data(), s.size());
+}
+template <typename Char, typename Traits>
+basic_string_view<Char> to_format_view(std::basic_string_view<Char, Traits> s) {
+  return basic_string_view<Char>(s.data(), s.size());
+}
+
+template <typename S>
+struct is_format_string
+    : std::integral_constant<bool, std::is_same<format_char_t<S>, char>::value ||
+                                       std::is_same<format_char_t<S>, wchar_t>::value> {};
+
+}  // namespace internal
+
+// Formats args according to format_str into a new std::string (or std::wstring for a
+// wide format string). Throws format_error for a malformed format string.
+template <typename S, typename... Args, typename Char = internal::format_char_t<S>,
+          typename = std::enable_if_t<internal::is_format_string<S>::value>>
+std::basic_string<Char> format(const S& format_str, const Args&... args) {
+  return vformat(internal::to_format_view<Char>(format_str),
+                 basic_format_args<buffer_context<Char>>(
+                     make_format_args<buffer_context<Char>>(args...)));
+}
+
+// Appends the formatted text to buf and returns buf. A user formatter writes nested
+// output with format_to(ctx.out(), ...).
+template <
+    typename Char, typename S, typename... Args,
+    typename = std::enable_if_t<std::is_same<internal::format_char_t<S>, Char>::value>>
+buffer<Char>& format_to(buffer<Char>& buf, const S& format_str, const Args&... args) {
+  return vformat_to(buf, internal::to_format_view<Char>(format_str),
+                    basic_format_args<buffer_context<Char>>(
+                        make_format_args<buffer_context<Char>>(args...)));
+}
 
 }  // namespace v6
 }  // namespace zant

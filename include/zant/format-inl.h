@@ -1,24 +1,940 @@
-// Out-of-line template code of zant: driver, scanner, spec parser, writers, float presentation.
-// Included by src/format.cc, which instantiates it for char and wchar_t.
+// Out-of-line template code of zant: driver, scanner, spec parser, writers, float
+// presentation. Included by src/format.cc, which instantiates it for char and wchar_t.
 #ifndef ZANT_FORMAT_INL_H_
 #define ZANT_FORMAT_INL_H_
+
+#include <climits>
+#include <cstring>
+#include <cwchar>
 
 #include "zant/format.h"
 
 namespace zant {
 inline namespace v6 {
 
-// ===== Driver, scanner, spec parser and validator ===========================================
+// ===== Driver, scanner, spec parser and validator
+// ===========================================
 
-namespace internal {}  // namespace internal
+namespace internal {
 
-// ===== Writers and integer formatting =======================================================
+template <typename Char>
+class arg_writer;
 
-namespace internal {}  // namespace internal
+template <typename Char>
+inline bool is_digit(Char c) {
+  return c >= Char('0') && c <= Char('9');
+}
+template <typename Char>
+inline bool is_name_start(Char c) {
+  return (c >= Char('a') && c <= Char('z')) || (c >= Char('A') && c <= Char('Z')) ||
+         c == Char('_');
+}
+template <typename Char>
+inline bool is_align_char(Char c) {
+  return c == Char('<') || c == Char('>') || c == Char('^') || c == Char('=');
+}
 
-// ===== Float presentation ===================================================================
+// The first c in [first, last), or null. The narrow form is a byte search.
+inline const char* find_code_unit(const char* first, const char* last, char c) {
+  return static_cast<const char*>(
+      std::memchr(first, c, static_cast<size_t>(last - first)));
+}
+template <typename Char>
+inline const Char* find_code_unit(const Char* first, const Char* last, Char c) {
+  for (; first != last; ++first)
+    if (*first == c) return first;
+  return nullptr;
+}
 
-namespace internal {}  // namespace internal
+// Reads a decimal number of at most 2147483647 starting at the digit at p (first
+// digit 1 to 9) and leaves p after it. Throws "number is too big" beyond that.
+// 214748364 is INT_MAX / 10: a value above it gains one more digit only by
+// overflowing, and value * 10 + 9 stays within unsigned range up to it.
+template <typename Char>
+int read_number(const Char*& p, const Char* last) {
+  constexpr unsigned max_before_digit = 214748364;
+  static_assert(max_before_digit == INT_MAX / 10, "bound before a further digit");
+  unsigned value = 0;
+  do {
+    if (value > max_before_digit) throw_format_error("number is too big");
+    value = value * 10 + static_cast<unsigned>(*p - Char('0'));
+    ++p;
+  } while (p != last && is_digit(*p));
+  if (value > static_cast<unsigned>(INT_MAX)) throw_format_error("number is too big");
+  return static_cast<int>(value);
+}
+
+// A width or precision written as digits: a leading '0' is the number 0 on its own.
+// Needs p at a digit.
+template <typename Char>
+int read_decimal_count(const Char*& p, const Char* last) {
+  ZANT_ASSERT(p != last && is_digit(*p), "invalid format string");
+  if (*p == Char('0')) {
+    ++p;
+    return 0;
+  }
+  return read_number(p, last);
+}
+
+// Reads the argument id that starts at first (never last) and selects it through
+// target: on_auto() for an empty id (first is '}' or ':'), on_index(n) for a number,
+// on_name(view) for a name. Returns where the id ends. A number must be followed by
+// '}' or ':'; what follows a name is the caller's to check.
+template <typename Char, typename Target>
+const Char* scan_arg_id(const Char* first, const Char* last, Target& target) {
+  ZANT_ASSERT(first != last, "empty argument id");
+  Char c = *first;
+  if (c == Char('}') || c == Char(':')) {
+    target.on_auto();
+    return first;
+  }
+  if (is_digit(c)) {
+    int index = 0;
+    if (c == Char('0'))
+      ++first;
+    else
+      index = read_number(first, last);
+    if (first == last || (*first != Char('}') && *first != Char(':')))
+      throw_format_error("invalid format string");
+    target.on_index(index);
+    return first;
+  }
+  if (is_name_start(c)) {
+    const Char* p = first + 1;
+    while (p != last && (is_name_start(*p) || is_digit(*p))) ++p;
+    target.on_name(basic_string_view<Char>(first, static_cast<size_t>(p - first)));
+    return p;
+  }
+  throw_format_error("invalid format string");
+}
+
+// Turns a width or precision argument into a count: signed values must not be
+// negative, unsigned ones are taken as they are, anything else is refused.
+template <typename Context>
+int count_from_arg(const basic_format_arg<Context>& arg, const char* negative_message,
+                   const char* not_integer_message) {
+  unsigned long long value = 0;
+  const auto& v = arg.value();
+  switch (arg.kind()) {
+    case int_kind:
+      if (v.as_int < 0) throw_format_error(negative_message);
+      value = static_cast<unsigned long long>(v.as_int);
+      break;
+    case long_long_kind:
+      if (v.as_long_long < 0) throw_format_error(negative_message);
+      value = static_cast<unsigned long long>(v.as_long_long);
+      break;
+    case uint_kind:
+      value = v.as_uint;
+      break;
+    case ulong_long_kind:
+      value = v.as_ulong_long;
+      break;
+    default:
+      throw_format_error(not_integer_message);
+  }
+  if (value > static_cast<unsigned long long>(INT_MAX))
+    throw_format_error("number is too big");
+  return static_cast<int>(value);
+}
+
+template <typename Context>
+int width_from_arg(const basic_format_arg<Context>& arg) {
+  return count_from_arg(arg, "negative width", "width is not integer");
+}
+template <typename Context>
+int precision_from_arg(const basic_format_arg<Context>& arg) {
+  return count_from_arg(arg, "negative precision", "precision is not integer");
+}
+
+// Fills a field_spec; the parse and format contexts serve nested width and
+// precision fields, which take part in the call's argument numbering.
+template <typename Char>
+class spec_builder {
+ public:
+  using context = buffer_context<Char>;
+
+  spec_builder(field_spec<Char>& spec, basic_format_parse_context<Char>& parse_ctx,
+               context& ctx) noexcept
+      : spec_(&spec), parse_ctx_(&parse_ctx), ctx_(&ctx) {}
+
+  void on_fill(Char c) { spec_->fill[0] = c; }
+  void on_align(alignment a) { spec_->align = a; }
+  void on_sign(sign_mode s) { spec_->sign = s; }
+  void on_hash() { spec_->alternate = true; }
+  void on_zero() {
+    spec_->align = alignment::numeric;
+    spec_->fill[0] = Char('0');
+  }
+  void on_width(int w) { spec_->width = w; }
+  void on_precision(int p) { spec_->precision = p; }
+  void end_precision() {}
+  void on_type(Char c) {
+    // A code unit that cannot be a type letter must not read as "no type" (0) or
+    // alias an ASCII letter once narrowed.
+    bool ascii = c > Char(0) && c < Char(0x80);
+    if constexpr (std::is_same<Char, char>::value) ascii = c != 0;
+    spec_->type = ascii ? static_cast<char>(c) : '\x7f';
+  }
+
+  // Selects the argument of a nested id, with the numbering rules of fields.
+  struct nested_id {
+    spec_builder* self;
+    basic_format_arg<context> arg;
+    void on_auto() { arg = self->ctx_->arg(self->parse_ctx_->next_arg_id()); }
+    void on_index(int index) {
+      self->parse_ctx_->check_arg_id(index);
+      arg = self->ctx_->arg(index);
+    }
+    void on_name(basic_string_view<Char> name) { arg = self->ctx_->arg(name); }
+  };
+  nested_id nested() { return nested_id{this, {}}; }
+  void on_dynamic_width(const nested_id& id) { spec_->width = width_from_arg(id.arg); }
+  void on_dynamic_precision(const nested_id& id) {
+    spec_->precision = precision_from_arg(id.arg);
+  }
+
+ private:
+  field_spec<Char>* spec_;
+  basic_format_parse_context<Char>* parse_ctx_;
+  context* ctx_;
+};
+
+// Forwards to a spec_builder and refuses the flags that the argument's kind cannot
+// take, while the spec is being parsed (before anything of the field is written).
+template <typename Char>
+class spec_validator : public spec_builder<Char> {
+ public:
+  spec_validator(const spec_builder<Char>& builder, arg_kind kind)
+      : spec_builder<Char>(builder), kind_(kind) {}
+
+  void on_align(alignment a) {
+    if (a == alignment::numeric) demand_numeric_kind();
+    spec_builder<Char>::on_align(a);
+  }
+  void on_sign(sign_mode s) {
+    demand_signed_kind();
+    spec_builder<Char>::on_sign(s);
+  }
+  void on_hash() {
+    demand_numeric_kind();
+    spec_builder<Char>::on_hash();
+  }
+  void on_zero() {
+    demand_numeric_kind();
+    spec_builder<Char>::on_zero();
+  }
+  void end_precision() { forbid_precision_for_kind(); }
+
+  void demand_numeric_kind() const {
+    if (!kind_is_numeric(kind_))
+      throw_format_error("format specifier requires numeric argument");
+  }
+  void demand_signed_kind() const {
+    demand_numeric_kind();
+    if (kind_is_integral(kind_) && kind_ != int_kind && kind_ != long_long_kind &&
+        kind_ != char_kind)
+      throw_format_error("format specifier requires signed argument");
+  }
+  void forbid_precision_for_kind() const {
+    if (kind_is_integral(kind_) || kind_ == pointer_kind)
+      throw_format_error("precision not allowed for this argument type");
+  }
+
+ private:
+  arg_kind kind_;
+};
+
+// Reads ". precision" with p at the '.'; returns the position after it.
+template <typename Char, typename Target>
+const Char* parse_precision_part(const Char* p, const Char* last, Target& target) {
+  ++p;
+  if (p == last) throw_format_error("missing precision specifier");
+  if (is_digit(*p)) {
+    target.on_precision(read_decimal_count(p, last));
+  } else if (*p == Char('{')) {
+    ++p;
+    if (p != last) {
+      auto id = target.nested();
+      p = scan_arg_id(p, last, id);
+      target.on_dynamic_precision(id);
+    }
+    if (p == last || *p != Char('}')) throw_format_error("invalid format string");
+    ++p;
+  } else {
+    throw_format_error("missing precision specifier");
+  }
+  target.end_precision();
+  return p;
+}
+
+// Parses [[fill] align] [sign] ['#'] ['0'] [width] ['.' precision] [type] from first
+// (after the ':') and returns the position after the last code unit it consumed;
+// the caller requires a '}' there. last is the end of the whole format string.
+template <typename Char, typename Target>
+const Char* parse_field_spec(const Char* first, const Char* last, Target& target) {
+  const Char* p = first;
+  if (p == last || *p == Char('}')) return p;
+
+  auto align_of = [](Char c) {
+    switch (static_cast<char>(c)) {
+      case '<':
+        return alignment::left;
+      case '>':
+        return alignment::right;
+      case '^':
+        return alignment::center;
+      default:
+        return alignment::numeric;
+    }
+  };
+  if (p + 1 != last && is_align_char(p[1])) {
+    if (*p == Char('{')) throw_format_error("invalid fill character '{'");
+    target.on_fill(*p);
+    target.on_align(align_of(p[1]));
+    p += 2;
+  } else if (is_align_char(*p)) {
+    target.on_align(align_of(*p));
+    ++p;
+  }
+
+  if (p == last) return p;
+  if (*p == Char(' ') || *p == Char('+') || *p == Char('-')) {
+    target.on_sign(*p == Char(' ')   ? sign_mode::space
+                   : *p == Char('+') ? sign_mode::plus
+                                     : sign_mode::minus);
+    ++p;
+  }
+
+  if (p == last) return p;
+  if (*p == Char('#')) {
+    target.on_hash();
+    if (++p == last) return p;
+  }
+  if (*p == Char('0')) {
+    target.on_zero();
+    if (++p == last) return p;
+  }
+
+  if (is_digit(*p)) {
+    target.on_width(read_decimal_count(p, last));
+  } else if (*p == Char('{')) {
+    ++p;
+    if (p != last) {
+      auto id = target.nested();
+      p = scan_arg_id(p, last, id);
+      target.on_dynamic_width(id);
+    }
+    if (p == last || *p != Char('}')) throw_format_error("invalid format string");
+    ++p;
+  }
+
+  if (p == last) return p;
+  if (*p == Char('.')) p = parse_precision_part(p, last, target);
+
+  if (p == last || *p == Char('}')) return p;
+  target.on_type(*p);
+  return p + 1;
+}
+
+// The per-call state: the two contexts and the argument of the field at hand.
+template <typename Char>
+class format_driver {
+ public:
+  using context = buffer_context<Char>;
+
+  format_driver(buffer<Char>& out, basic_string_view<Char> format_str,
+                basic_format_args<context> args, locale_handle loc)
+      : parse_ctx_(format_str), ctx_(out, args, loc) {}
+
+  void emit_text(const Char* first, const Char* last) { ctx_.out().append(first, last); }
+
+  void on_auto() { current_ = ctx_.arg(parse_ctx_.next_arg_id()); }
+  void on_index(int index) {
+    parse_ctx_.check_arg_id(index);
+    current_ = ctx_.arg(index);
+  }
+  void on_name(basic_string_view<Char> name) { current_ = ctx_.arg(name); }
+
+  // A field without a spec; position is its closing '}'.
+  void write_field(const Char* position) {
+    parse_ctx_.advance_to(position);
+    arg_writer<Char>(ctx_, parse_ctx_, nullptr).put_argument(current_);
+  }
+
+  // A field with a spec starting at first (after the ':'); returns where the spec
+  // ended, which the scanner requires to be the field's '}'.
+  const Char* write_field_with_spec(const Char* first, const Char* last) {
+    parse_ctx_.advance_to(first);
+    arg_kind kind = current_.kind();
+    if (kind == custom_kind) {
+      typename basic_format_arg<context>::handle(current_.value().as_custom)
+          .format(parse_ctx_, ctx_);
+      return parse_ctx_.begin();
+    }
+    ZANT_ASSERT(kind != named_arg_kind, "invalid argument type");
+    field_spec<Char> spec;
+    spec_validator<Char> target(spec_builder<Char>(spec, parse_ctx_, ctx_), kind);
+    const Char* p = parse_field_spec(first, last, target);
+    if (p == last || *p != Char('}')) throw_format_error("missing '}' in format string");
+    parse_ctx_.advance_to(p);
+    arg_writer<Char>(ctx_, parse_ctx_, &spec).put_argument(current_);
+    return p;
+  }
+
+  [[noreturn]] void report_format_error(const char* message) {
+    throw_format_error(message);
+  }
+
+  context& format_ctx() noexcept { return ctx_; }
+
+ private:
+  basic_format_parse_context<Char> parse_ctx_;
+  context ctx_;
+  basic_format_arg<context> current_;
+};
+
+// Emits literal text [first, last), where "}}" stands for '}' and a lone '}' is an
+// error. Text up to the last complete pair is emitted before the error is raised.
+template <typename Char, typename Driver>
+void copy_literal_text(const Char* first, const Char* last, Driver& driver) {
+  for (;;) {
+    const Char* brace = find_code_unit(first, last, Char('}'));
+    if (!brace) {
+      if (first != last) driver.emit_text(first, last);
+      return;
+    }
+    if (brace + 1 == last || brace[1] != Char('}'))
+      driver.report_format_error("unmatched '}' in format string");
+    driver.emit_text(first, brace + 1);
+    first = brace + 2;
+  }
+}
+
+// Scans the format string once: literal runs go to the output, each replacement
+// field selects its argument and is written by the driver.
+template <typename Char, typename Driver>
+void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
+  const Char* p = format_str.begin();
+  const Char* end = format_str.end();
+  while (p != end) {
+    const Char* q = find_code_unit(p, end, Char('{'));
+    if (!q) {
+      copy_literal_text(p, end, driver);
+      return;
+    }
+    if (q + 1 != end && q[1] == Char('{')) {
+      // "{{": the '{' ends this run of literal text, which is emitted in one piece.
+      copy_literal_text(p, q + 1, driver);
+      p = q + 2;
+      continue;
+    }
+    if (p != q) copy_literal_text(p, q, driver);
+    p = q + 1;
+    if (p == end) driver.report_format_error("invalid format string");
+    if (*p == Char('}')) {
+      driver.on_auto();
+      driver.write_field(p);
+      ++p;
+      continue;
+    }
+    p = scan_arg_id(p, end, driver);
+    if (p == end) driver.report_format_error("missing '}' in format string");
+    if (*p == Char('}')) {
+      driver.write_field(p);
+    } else if (*p == Char(':')) {
+      p = driver.write_field_with_spec(p + 1, end);
+      if (p == end || *p != Char('}'))
+        driver.report_format_error("unknown format specifier");
+    } else {
+      driver.report_format_error("missing '}' in format string");
+    }
+    ++p;
+  }
+}
+
+// Formats format_str with args, appending to out.
+template <typename Char>
+void run_format(buffer<Char>& out, basic_string_view<Char> format_str,
+                basic_format_args<buffer_context<Char>> args, locale_handle loc) {
+  format_driver<Char> driver(out, format_str, args, loc);
+  scan_format_string(format_str, driver);
+}
+
+}  // namespace internal
+
+// ===== Writers and integer formatting
+// =======================================================
+
+namespace internal {
+
+// Writes the n decimal digits of magnitude at p, two at a time from the end.
+template <typename Char, typename UInt>
+void write_decimal_digits(Char* p, UInt magnitude, int n) {
+  ZANT_ASSERT(n >= 0, "invalid digit count");
+  p += n;
+  const char* pairs = format_data::digit_pairs;
+  while (magnitude >= 100) {
+    unsigned k = static_cast<unsigned>(magnitude % 100) * 2;
+    magnitude /= 100;
+    *--p = static_cast<Char>(pairs[k + 1]);
+    *--p = static_cast<Char>(pairs[k]);
+  }
+  if (magnitude >= 10) {
+    unsigned k = static_cast<unsigned>(magnitude) * 2;
+    *--p = static_cast<Char>(pairs[k + 1]);
+    *--p = static_cast<Char>(pairs[k]);
+  } else {
+    *--p = static_cast<Char>('0' + static_cast<unsigned>(magnitude));
+  }
+}
+
+// Number of digits of magnitude in base 2^bits (bits 1, 3 or 4), at least 1.
+template <typename UInt>
+int radix_digit_count(UInt magnitude, int bits) {
+  int n = 0;
+  do {
+    ++n;
+    magnitude >>= bits;
+  } while (magnitude != 0);
+  return n;
+}
+
+template <typename Char, typename UInt>
+struct decimal_digits {
+  UInt magnitude;
+  int count;
+  void write(Char* p) const { write_decimal_digits(p, magnitude, count); }
+};
+
+template <typename Char, typename UInt>
+struct radix_digits {
+  UInt magnitude;
+  int count;
+  int bits;
+  const char* chars;
+  void write(Char* p) const {
+    p += count;
+    UInt m = magnitude;
+    UInt mask = (UInt(1) << bits) - 1;
+    do {
+      *--p = static_cast<Char>(chars[static_cast<unsigned>(m & mask)]);
+      m >>= bits;
+    } while (m != 0);
+  }
+};
+
+// Decides where the locale's separators go, called after every digit (written from
+// the least significant) except the most significant one. Group sizes of 0 or less,
+// or CHAR_MAX, end the grouping; the last group repeats.
+template <typename Char>
+class separator_inserter {
+ public:
+  separator_inserter(const std::string& groups, Char sep) noexcept
+      : groups_(groups), group_(0), digit_index_(0), sep_(sep) {}
+
+  void operator()(Char*& p) {
+    int g = groups_[group_];
+    if (g <= 0) return;
+    ++digit_index_;
+    if (digit_index_ % g != 0 || g == CHAR_MAX) return;
+    if (group_ + 1 < groups_.size()) {
+      ++group_;
+      digit_index_ = 0;
+    }
+    *--p = sep_;
+  }
+
+ private:
+  const std::string& groups_;
+  size_t group_;
+  int digit_index_;
+  Char sep_;
+};
+
+// The grouped decimal form: count code units, digits and separators.
+template <typename Char, typename UInt>
+struct grouped_digits {
+  UInt magnitude;
+  int count;
+  int digit_count;
+  const std::string* groups;
+  Char sep;
+  void write(Char* p) const {
+    ZANT_ASSERT(count >= 0, "invalid digit count");
+    Char* q = p + count;
+    separator_inserter<Char> insert(*groups, sep);
+    UInt m = magnitude;
+    for (int i = 0;; ++i) {
+      *--q = static_cast<Char>('0' + static_cast<unsigned>(m % 10));
+      m /= 10;
+      if (i + 1 == digit_count) break;
+      insert(q);
+    }
+    ZANT_ASSERT(q == p, "invalid digit count");
+  }
+};
+
+// Code units of the grouped form of a number of n digits (see separator_inserter).
+inline int grouped_size(int n, const std::string& groups) {
+  int size = n, remaining = n;
+  size_t i = 0;
+  for (; i < groups.size(); ++i) {
+    int g = groups[i];
+    if (g >= remaining || g <= 0 || g == CHAR_MAX) break;
+    ++size;
+    remaining -= g;
+  }
+  if (i == groups.size()) size += (remaining - 1) / static_cast<int>(groups.back());
+  return size;
+}
+
+// An integer field: prefix (sign, base prefix), pad_count pad_char for numeric
+// alignment, then the digits.
+template <typename Char, typename Digits>
+struct integer_body {
+  const char* prefix;
+  int prefix_size;
+  Char pad_char;
+  size_t pad_count;
+  size_t total;
+  Digits digits;
+
+  size_t size() const { return total; }
+  void write(Char* p) const {
+    for (int i = 0; i < prefix_size; ++i) *p++ = static_cast<Char>(prefix[i]);
+    for (size_t i = 0; i < pad_count; ++i) *p++ = pad_char;
+    digits.write(p);
+  }
+};
+
+template <typename Char, typename Digits>
+void emit_integer(output_writer<Char>& w, const field_spec<Char>& spec,
+                  const char* prefix, int prefix_size, int digit_count,
+                  const Digits& digits) {
+  size_t size = static_cast<size_t>(prefix_size) + static_cast<size_t>(digit_count);
+  size_t pad_count = 0;
+  if (spec.align == alignment::numeric) {
+    size_t width = to_unsigned_checked(spec.width);
+    if (width > size) {
+      pad_count = width - size;
+      size = width;
+    }
+  }
+  integer_body<Char, Digits> body{prefix,    prefix_size, spec.fill[0],
+                                  pad_count, size,        digits};
+  if (spec.align != alignment::none) {
+    w.emit_aligned(spec, body);
+  } else {
+    field_spec<Char> right = spec;
+    right.align = alignment::right;
+    w.emit_aligned(right, body);
+  }
+}
+
+[[noreturn]] inline void report_valueless_arg() {
+  ZANT_ASSERT(false, "invalid argument type");
+  std::abort();
+}
+
+// Writes one argument of a field, with the field's spec or (null) without one.
+template <typename Char>
+class arg_writer : public output_writer<Char> {
+ public:
+  using context = buffer_context<Char>;
+
+  arg_writer(context& ctx, basic_format_parse_context<Char>& parse_ctx,
+             const field_spec<Char>* spec) noexcept
+      : output_writer<Char>(ctx.out(), ctx.locale()),
+        spec_(spec),
+        ctx_(&ctx),
+        parse_ctx_(&parse_ctx) {}
+
+  buffer<Char>& put_argument(const basic_format_arg<context>& arg);
+
+ private:
+  void put_bool(bool value);
+  void put_char(Char value);
+  template <typename T>
+  void put_float(T value) {
+    field_spec<Char> spec;
+    if (spec_) spec = *spec_;
+    this->write_floating_point(value, spec);
+  }
+  // Checks a spec's type against the set a text or pointer kind accepts.
+  void check_type(const char* allowed) const {
+    if (spec_ && spec_->type != 0 && !std::strchr(allowed, spec_->type))
+      throw_format_error("invalid type specifier");
+  }
+
+  const field_spec<Char>* spec_;
+  context* ctx_;
+  basic_format_parse_context<Char>* parse_ctx_;
+};
+
+template <typename Char>
+buffer<Char>& arg_writer<Char>::put_argument(const basic_format_arg<context>& arg) {
+  const auto& v = arg.value();
+  switch (arg.kind()) {
+    case none_kind:
+    case int128_kind:
+    case uint128_kind:
+      report_valueless_arg();
+    case named_arg_kind:
+      check_not_named(arg.kind());
+      break;
+    case int_kind:
+      this->put_integer(v.as_int, spec_);
+      break;
+    case uint_kind:
+      this->put_integer(v.as_uint, spec_);
+      break;
+    case long_long_kind:
+      this->put_integer(v.as_long_long, spec_);
+      break;
+    case ulong_long_kind:
+      this->put_integer(v.as_ulong_long, spec_);
+      break;
+    case bool_kind:
+      put_bool(v.as_bool);
+      break;
+    case char_kind:
+      put_char(v.as_char);
+      break;
+    case float_kind:
+      put_float(v.as_float);
+      break;
+    case double_kind:
+      put_float(v.as_double);
+      break;
+    case long_double_kind:
+      put_float(v.as_long_double);
+      break;
+    case cstring_kind:
+      if (spec_ && spec_->type == 'p') {
+        this->put_pointer(reinterpret_cast<uintptr_t>(v.as_cstring), spec_);
+        break;
+      }
+      check_type("s");
+      this->put_cstring(v.as_cstring, spec_);
+      break;
+    case string_kind:
+      check_type("s");
+      this->put_text(basic_string_view<Char>(v.as_string.data, v.as_string.size), spec_);
+      break;
+    case pointer_kind:
+      check_type("p");
+      this->put_pointer(reinterpret_cast<uintptr_t>(v.as_pointer), spec_);
+      break;
+    case custom_kind:
+      typename basic_format_arg<context>::handle(v.as_custom).format(*parse_ctx_, *ctx_);
+      break;
+  }
+  return ctx_->out();
+}
+
+template <typename Char>
+void arg_writer<Char>::put_bool(bool value) {
+  if (spec_ && spec_->type != 0) {
+    this->put_integer(value ? 1 : 0, spec_);
+    return;
+  }
+  const char* text = value ? "true" : "false";
+  text_body<Char, char> body{text, value ? size_t(4) : size_t(5)};
+  if (!spec_)
+    body.write(this->claim(body.size()));
+  else
+    this->emit_aligned(*spec_, body);
+}
+
+template <typename Char>
+void arg_writer<Char>::put_char(Char value) {
+  if (!spec_) {
+    this->put_code_unit(value);
+    return;
+  }
+  if (spec_->type != 0 && spec_->type != 'c') {
+    // A narrow code unit is a signed 8-bit value, a wide one an unsigned value.
+    if constexpr (std::is_same<Char, char>::value)
+      this->put_integer(static_cast<int>(static_cast<signed char>(value)), spec_);
+    else
+      this->put_integer(
+          static_cast<unsigned>(static_cast<std::make_unsigned_t<Char>>(value)), spec_);
+    return;
+  }
+  if (spec_->align == alignment::numeric || spec_->sign != sign_mode::none ||
+      spec_->alternate)
+    throw_format_error("invalid format specifier for char");
+  this->emit_aligned(*spec_, code_unit_body<Char>{value});
+}
+
+template <typename Char>
+void output_writer<Char>::put_text(basic_string_view<Char> s,
+                                   const field_spec<Char>* spec) {
+  size_t length = s.size();
+  if (!spec) {
+    Char* p = claim(length);
+    if (length != 0) std::memcpy(p, s.data(), length * sizeof(Char));
+    return;
+  }
+  if (spec->precision >= 0 && static_cast<size_t>(spec->precision) < length)
+    length = static_cast<size_t>(spec->precision);
+  emit_aligned(*spec, text_body<Char>{s.data(), length});
+}
+
+template <typename Char>
+void output_writer<Char>::put_cstring(const Char* s, const field_spec<Char>* spec) {
+  if (!s) throw_format_error("string pointer is null");
+  put_text(basic_string_view<Char>(s), spec);
+}
+
+template <typename Char>
+void output_writer<Char>::put_pointer(uint64_t value, const field_spec<Char>* spec) {
+  pointer_body<Char> body{value, (bit_length(value) + 3) / 4};
+  if (!spec) {
+    body.write(claim(body.size()));
+    return;
+  }
+  if (spec->align != alignment::none) {
+    emit_aligned(*spec, body);
+  } else {
+    field_spec<Char> right = *spec;
+    right.align = alignment::right;
+    emit_aligned(right, body);
+  }
+}
+
+template <typename Char>
+template <typename UInt>
+void output_writer<Char>::put_decimal(bool negative, UInt magnitude) {
+  int n = decimal_digit_count(magnitude);
+  Char* p = claim(static_cast<size_t>(n) + (negative ? 1 : 0));
+  if (negative) *p++ = Char('-');
+  write_decimal_digits(p, magnitude, n);
+}
+
+template <typename Char>
+template <typename UInt>
+void output_writer<Char>::put_integer_with_spec(bool negative, UInt magnitude,
+                                                const field_spec<Char>& spec) {
+  char prefix[4];
+  int prefix_size = 0;
+  if (negative)
+    prefix[prefix_size++] = '-';
+  else if (spec.sign == sign_mode::plus)
+    prefix[prefix_size++] = '+';
+  else if (spec.sign == sign_mode::space)
+    prefix[prefix_size++] = ' ';
+
+  int bits = 0;
+  const char* chars = format_data::lower_hex_chars;
+  switch (spec.type) {
+    case 0:
+    case 'd': {
+      int n = decimal_digit_count(magnitude);
+      emit_integer(*this, spec, prefix, prefix_size, n,
+                   decimal_digits<Char, UInt>{magnitude, n});
+      return;
+    }
+    case 'x':
+    case 'X':
+      bits = 4;
+      if (spec.type == 'X') chars = upper_hex_chars;
+      if (spec.alternate) prefix[prefix_size++] = '0', prefix[prefix_size++] = spec.type;
+      break;
+    case 'b':
+    case 'B':
+      bits = 1;
+      if (spec.alternate) prefix[prefix_size++] = '0', prefix[prefix_size++] = spec.type;
+      break;
+    case 'o':
+      bits = 3;
+      if (spec.alternate && magnitude != 0) prefix[prefix_size++] = '0';
+      break;
+    case 'n': {
+      int n = decimal_digit_count(magnitude);
+      std::string groups = locale_grouping<Char>(locale_);
+      Char sep = groups.empty() ? Char(0) : locale_thousands_separator<Char>(locale_);
+      if (sep == Char(0)) {
+        emit_integer(*this, spec, prefix, prefix_size, n,
+                     decimal_digits<Char, UInt>{magnitude, n});
+        return;
+      }
+      int size = grouped_size(n, groups);
+      emit_integer(*this, spec, prefix, prefix_size, size,
+                   grouped_digits<Char, UInt>{magnitude, size, n, &groups, sep});
+      return;
+    }
+    default:
+      throw_format_error("invalid type specifier");
+  }
+  int n = radix_digit_count(magnitude, bits);
+  emit_integer(*this, spec, prefix, prefix_size, n,
+               radix_digits<Char, UInt>{magnitude, n, bits, chars});
+}
+
+template <typename Char>
+void output_writer<Char>::put_integer(int value, const field_spec<Char>* spec) {
+  bool negative = value < 0;
+  uint32_t magnitude = static_cast<uint32_t>(value);
+  if (negative) magnitude = 0 - magnitude;
+  if (!spec)
+    put_decimal(negative, magnitude);
+  else
+    put_integer_with_spec(negative, magnitude, *spec);
+}
+
+template <typename Char>
+void output_writer<Char>::put_integer(unsigned value, const field_spec<Char>* spec) {
+  if (!spec)
+    put_decimal(false, static_cast<uint32_t>(value));
+  else
+    put_integer_with_spec(false, static_cast<uint32_t>(value), *spec);
+}
+
+template <typename Char>
+void output_writer<Char>::put_integer(long long value, const field_spec<Char>* spec) {
+  bool negative = value < 0;
+  uint64_t magnitude = static_cast<uint64_t>(value);
+  if (negative) magnitude = 0 - magnitude;
+  if (!spec)
+    put_decimal(negative, magnitude);
+  else
+    put_integer_with_spec(negative, magnitude, *spec);
+}
+
+template <typename Char>
+void output_writer<Char>::put_integer(unsigned long long value,
+                                      const field_spec<Char>* spec) {
+  if (!spec)
+    put_decimal(false, static_cast<uint64_t>(value));
+  else
+    put_integer_with_spec(false, static_cast<uint64_t>(value), *spec);
+}
+
+}  // namespace internal
+
+// ===== Float presentation
+// ===================================================================
+
+namespace internal {
+
+// Floating-point output is not built yet; fail loudly rather than print something
+// that looks like a number.
+template <typename Char>
+void output_writer<Char>::write_floating_point(float, field_spec<Char>&) {
+  throw_format_error("floating-point formatting is not available");
+}
+template <typename Char>
+void output_writer<Char>::write_floating_point(double, field_spec<Char>&) {
+  throw_format_error("floating-point formatting is not available");
+}
+template <typename Char>
+void output_writer<Char>::write_floating_point(long double, field_spec<Char>&) {
+  throw_format_error("floating-point formatting is not available");
+}
+
+}  // namespace internal
 
 }  // namespace v6
 }  // namespace zant

@@ -3,6 +3,7 @@
 #ifndef ZANT_FORMAT_H_
 #define ZANT_FORMAT_H_
 
+#include <locale>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -96,18 +97,258 @@ class ZANT_API format_error : public std::runtime_error {
   explicit format_error(const std::string& message) : std::runtime_error(message) {}
 };
 
+// ===== Format specs, writers and integer formatting
+// ========================================
 
-// ===== Format specs, writers and integer formatting ========================================
+// Field alignment: none, left '<', right '>', center '^', numeric '='.
+enum class alignment : unsigned char {
+  none = 0,
+  left = 1,
+  right = 2,
+  center = 3,
+  numeric = 4
+};
 
-namespace internal {}  // namespace internal
+// Sign handling: none, '-', '+', ' '.
+enum class sign_mode : unsigned char { none = 0, minus = 1, plus = 2, space = 3 };
 
-// ===== Floating-point request record ========================================================
+// The parsed specification of one replacement field. The defaults are those of a
+// field without a specification. Only fill[0] is ever set or read: the fill is one
+// code unit. `type` is 0 when none was given; a code unit that can be no type letter
+// (NUL, or a wide code unit outside ASCII) is kept as 0x7f, which every writer rejects.
+template <typename Char>
+struct field_spec {
+  int width = 0;
+  int precision = -1;
+  char type = 0;
+  alignment align = alignment::none;
+  sign_mode sign = sign_mode::none;
+  bool alternate = false;
+  Char fill[6] = {Char(' '), 0, 0, 0, 0, 0};
+};
+
+namespace internal {
+
+// Read-only tables shared by every call, defined in the compiled library.
+struct ZANT_API format_data {
+  static const char digit_pairs[200];                // "00" "01" ... "99"
+  static const char lower_hex_chars[17];             // "0123456789abcdef"
+  static const char sign_chars[4];                   // by sign_mode: NUL, '-', '+', ' '
+  static const uint32_t digit_count_bounds_u32[10];  // 0, then 10^1 .. 10^9
+  static const uint64_t digit_count_bounds_u64[20];  // 0, then 10^1 .. 10^19
+  static const uint64_t powers_of_ten_u64[20];       // 10^0 .. 10^19
+};
+
+// Used for type 'X'.
+constexpr const char upper_hex_chars[] = "0123456789ABCDEF";
+
+// Number of significant bits of n | 1 (so 1 for 0): 1 to 32.
+inline int bit_length(uint32_t n) {
+  n |= 1;
+#if defined(__GNUC__) || defined(__clang__)
+  return 32 - __builtin_clz(n);
+#else
+  int b = 0;
+  while (n != 0) ++b, n >>= 1;
+  return b;
+#endif
+}
+// Number of significant bits of n | 1: 1 to 64.
+inline int bit_length(uint64_t n) {
+  n |= 1;
+#if defined(__GNUC__) || defined(__clang__)
+  return 64 - __builtin_clzll(n);
+#else
+  int b = 0;
+  while (n != 0) ++b, n >>= 1;
+  return b;
+#endif
+}
+
+// Number of decimal digits of n, at least 1. (b * 1233) >> 12 is floor(b * log10 2)
+// for every bit length b in 1..64 (1233 / 4096 lies just below log10 2), which is the
+// digit count minus one or two; one table comparison settles it.
+inline int decimal_digit_count(uint32_t n) {
+  int t = (bit_length(n) * 1233) >> 12;
+  return t + 1 - (n < format_data::digit_count_bounds_u32[t] ? 1 : 0);
+}
+inline int decimal_digit_count(uint64_t n) {
+  int t = (bit_length(n) * 1233) >> 12;
+  return t + 1 - (n < format_data::digit_count_bounds_u64[t] ? 1 : 0);
+}
+// Where unsigned long long is not uint64_t's type (uint64_t is unsigned long on LP64).
+template <typename T,
+          typename = std::enable_if_t<std::is_same<T, unsigned long long>::value &&
+                                      !std::is_same<T, uint64_t>::value>>
+inline int decimal_digit_count(T n) {
+  return decimal_digit_count(static_cast<uint64_t>(n));
+}
+
+// Appends value in decimal ('-' first when negative) to out.
+ZANT_API void append_decimal(buffer<char>& out, int value);
+
+}  // namespace internal
+
+// The digit grouping of the locale's numpunct<Char> facet: one char per group size,
+// the group nearest the last digit first. The locale is read anew on every call.
+template <typename Char>
+std::string locale_grouping(locale_handle loc) {
+  return std::use_facet<std::numpunct<Char>>(loc.resolve()).grouping();
+}
+// The thousands separator of the locale's numpunct<Char> facet.
+template <typename Char>
+Char locale_thousands_separator(locale_handle loc) {
+  return std::use_facet<std::numpunct<Char>>(loc.resolve()).thousands_sep();
+}
+// The decimal point of the locale's numpunct<Char> facet.
+template <typename Char>
+Char locale_decimal_point(locale_handle loc) {
+  return std::use_facet<std::numpunct<Char>>(loc.resolve()).decimal_point();
+}
+
+namespace internal {
+
+// Field bodies: what emit_aligned places in a field. A body reports size(), the
+// exact number of code units it writes, and write(p) writes exactly that many code
+// units starting at p.
+
+// A run of code units, converted one by one when Source is narrower than Char.
+template <typename Char, typename Source = Char>
+struct text_body {
+  const Source* data;
+  size_t length;
+
+  size_t size() const { return length; }
+  void write(Char* p) const {
+    if constexpr (std::is_same<Char, Source>::value) {
+      if (length != 0) std::memcpy(p, data, length * sizeof(Char));
+    } else {
+      for (size_t i = 0; i < length; ++i) p[i] = static_cast<Char>(data[i]);
+    }
+  }
+};
+
+template <typename Char>
+struct code_unit_body {
+  Char value;
+  size_t size() const { return 1; }
+  void write(Char* p) const { *p = value; }
+};
+
+// "0x" and the lower-case hexadecimal digits of an address.
+template <typename Char>
+struct pointer_body {
+  uint64_t value;
+  int digits;
+  size_t size() const { return static_cast<size_t>(digits) + 2; }
+  void write(Char* p) const {
+    p[0] = Char('0');
+    p[1] = Char('x');
+    p += 2 + digits;
+    uint64_t v = value;
+    do {
+      *--p = static_cast<Char>(format_data::lower_hex_chars[v & 15]);
+      v >>= 4;
+    } while (v != 0);
+  }
+};
+
+// Writes values at the end of one output buffer: the padding step shared by every
+// kind (emit_aligned), and the writers of text, pointers and integers. Floats are
+// written by write_floating_point. Every writer claims its whole field once.
+template <typename Char>
+class output_writer {
+ public:
+  using char_type = Char;
+
+  explicit output_writer(buffer<Char>& out, locale_handle loc = locale_handle()) noexcept
+      : out_(&out), locale_(loc) {}
+
+  buffer<Char>& out() const noexcept { return *out_; }
+  locale_handle locale() const noexcept { return locale_; }
+
+  // Grows the output by n code units and returns the first of them, to be written
+  // right away. The pointer is valid until the next growth of the output.
+  Char* claim(size_t n) {
+    size_t old = out_->size();
+    out_->resize(old + n);
+    return out_->data() + old;
+  }
+
+  // Places body in a field of spec.width code units, padded with spec.fill[0]: right
+  // alignment fills before, center splits the fill (the extra unit on the right),
+  // every other alignment fills after. A body wider than the field is never cut.
+  template <typename Body>
+  void emit_aligned(const field_spec<Char>& spec, const Body& body) {
+    size_t width = to_unsigned_checked(spec.width);
+    size_t size = body.size();
+    if (width <= size) {
+      body.write(claim(size));
+      return;
+    }
+    Char* p = claim(width);
+    size_t fill_count = width - size;
+    Char fill = spec.fill[0];
+    if (spec.align == alignment::right) {
+      fill_n(p, fill_count, fill);
+      body.write(p + fill_count);
+    } else if (spec.align == alignment::center) {
+      size_t left = fill_count / 2;
+      fill_n(p, left, fill);
+      body.write(p + left);
+      fill_n(p + left + size, fill_count - left, fill);
+    } else {
+      body.write(p);
+      fill_n(p + size, fill_count, fill);
+    }
+  }
+
+  void put_code_unit(Char c) { out_->push_back(c); }
+  // Writes s; with a spec, the precision cuts it and the spec aligns it.
+  void put_text(basic_string_view<Char> s, const field_spec<Char>* spec);
+  // Writes a NUL-terminated string like put_text; a null pointer throws format_error
+  // "string pointer is null".
+  void put_cstring(const Char* s, const field_spec<Char>* spec);
+  // Writes "0x" and the lower-case hex digits; right-aligned by default.
+  void put_pointer(uint64_t value, const field_spec<Char>* spec);
+  // Writes an integer: decimal without a spec, otherwise by the spec's presentation
+  // (d x X b B o n), sign, prefix and alignment. Throws format_error "invalid type
+  // specifier" for any other type.
+  void put_integer(int value, const field_spec<Char>* spec);
+  void put_integer(unsigned value, const field_spec<Char>* spec);
+  void put_integer(long long value, const field_spec<Char>* spec);
+  void put_integer(unsigned long long value, const field_spec<Char>* spec);
+
+  // Writes a floating-point value by the spec, which it may adjust (alignment, width).
+  void write_floating_point(float value, field_spec<Char>& spec);
+  void write_floating_point(double value, field_spec<Char>& spec);
+  void write_floating_point(long double value, field_spec<Char>& spec);
+
+  static void fill_n(Char* p, size_t n, Char c) {
+    for (size_t i = 0; i < n; ++i) p[i] = c;
+  }
+
+ protected:
+  template <typename UInt>
+  void put_integer_with_spec(bool negative, UInt magnitude, const field_spec<Char>& spec);
+  template <typename UInt>
+  void put_decimal(bool negative, UInt magnitude);
+
+  buffer<Char>* out_;
+  locale_handle locale_;
+};
+
+}  // namespace internal
+
+// ===== Floating-point request record
+// ========================================================
 //
 // (float_spec, float_style, parse_float_presentation)
 
 namespace internal {}  // namespace internal
 
-// ===== OS errors, UTF-8/UTF-16 conversion, printing and error reports ========================
+// ===== OS errors, UTF-8/UTF-16 conversion, printing and error reports
+// ========================
 //
 // (system_error, windows_error, message writers, utf8_text, utf16_text, print, reporters)
 

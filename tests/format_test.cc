@@ -1,0 +1,377 @@
+// Tests of the formatting driver, the format-string scanner, argument selection, the
+// spec parser and the spec checks, for char and wchar_t.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "tests/test_args.h"
+#include "zant/format.h"
+
+using test::cstr;
+using test::named_int;
+using test::text;
+
+TEST(ScannerTest, LiteralTextAndBraces) {
+  test::check_rows({
+      {__LINE__, "", {}, ""},
+      {__LINE__, "abc", {}, "abc"},
+      {__LINE__, "{{}}", {}, "{}"},
+      {__LINE__, "a}}b", {}, "a}b"},
+      {__LINE__, "a{{b{{c", {}, "a{b{c"},
+      {__LINE__, "{{{}}}", {1}, "{1}"},
+      {__LINE__, "}}{}{{", {7}, "}7{"},
+      {__LINE__, "x{}y{}z", {1, 2}, "x1y2z"},
+      {__LINE__, "}", {}, "error: unmatched '}' in format string"},
+      {__LINE__, "a}b", {}, "error: unmatched '}' in format string"},
+      {__LINE__, "x}{}", {1}, "error: unmatched '}' in format string"},
+      {__LINE__, "}}}", {}, "error: unmatched '}' in format string"},
+      {__LINE__, "{", {}, "error: invalid format string"},
+      {__LINE__, "abc{", {}, "error: invalid format string"},
+      {__LINE__, "{0", {1}, "error: invalid format string"},
+      {__LINE__, "{:", {1}, "error: missing '}' in format string"},
+      {__LINE__, "{}", {}, "error: argument index out of range"},
+      {__LINE__, "{0}{0}", {5}, "55"},
+      {__LINE__, "{1}{0}", {5, 6}, "65"},
+      {__LINE__,
+       "{0}{}",
+       {1},
+       "error: cannot switch from manual to automatic argument indexing"},
+      {__LINE__,
+       "{}{0}",
+       {1},
+       "error: cannot switch from automatic to manual argument indexing"},
+      {__LINE__, "{n}{}", {named_int{"n", 3}}, "33"},
+      {__LINE__, "{}{n}", {named_int{"n", 3}}, "33"},
+      {__LINE__, "{n}{0}", {named_int{"n", 3}}, "33"},
+      {__LINE__, "{2147483647}", {1}, "error: argument index out of range"},
+      {__LINE__, "{2147483648}", {1}, "error: number is too big"},
+      {__LINE__, "{99999999999}", {1}, "error: number is too big"},
+      {__LINE__, "{01}", {1, 2}, "error: invalid format string"},
+      {__LINE__, "{1a}", {1, 2}, "error: invalid format string"},
+      {__LINE__, "{-1}", {1}, "error: invalid format string"},
+      {__LINE__, "{ }", {1}, "error: invalid format string"},
+      {__LINE__, "{5", {1}, "error: invalid format string"},
+      {__LINE__, "{a b}", {named_int{"a", 1}}, "error: missing '}' in format string"},
+      {__LINE__, "{a", {named_int{"a", 1}}, "error: missing '}' in format string"},
+      {__LINE__, "{b}", {named_int{"a", 1}}, "error: argument not found"},
+      {__LINE__, "{_x9}", {named_int{"_x9", 4}}, "4"},
+      {__LINE__, "{0:}", {4}, "4"},
+      {__LINE__, "{0:", {4}, "error: missing '}' in format string"},
+      {__LINE__, "{:d", {4}, "error: missing '}' in format string"},
+  });
+}
+
+TEST(ScannerTest, EmbeddedNulIsLiteralText) {
+  std::string fmt("a\0{}b", 5);
+  EXPECT_EQ(zant::vformat(fmt, zant::make_format_args(1)), std::string("a\0"
+                                                                       "1b",
+                                                                       4));
+  std::wstring wfmt(L"a\0{}b", 5);
+  EXPECT_EQ(zant::vformat(wfmt, zant::make_wformat_args(1)), std::wstring(L"a\0"
+                                                                          L"1b",
+                                                                          4));
+}
+
+TEST(ScannerTest, WideCodeUnitsThatNarrowToBracesAreText) {
+  // Every delimiter test compares the whole code unit: U+017B narrows to '{' and
+  // U+017D to '}' when cut to a byte, and must stay literal text.
+  std::wstring fmt = L"\u017B\u017D{}";
+  EXPECT_EQ(zant::format(fmt, 1), L"\u017B\u017D1");
+}
+
+TEST(SpecParserTest, FillAlignWidth) {
+  test::check_rows({
+      {__LINE__, "{:}", {text{"ab"}}, "ab"},
+      {__LINE__, "{:<}", {text{"ab"}}, "ab"},
+      {__LINE__, "{:*^10}", {text{"abc"}}, "***abc****"},
+      {__LINE__, "{:<<5}", {text{"ab"}}, "ab<<<"},
+      {__LINE__, "{:>>5}", {text{"ab"}}, ">>>ab"},
+      {__LINE__, "{:^^5}", {text{"ab"}}, "^ab^^"},
+      {__LINE__, "{:}>5}", {text{"ab"}}, "error: unmatched '}' in format string"},
+      {__LINE__, "{:{<5}", {text{"ab"}}, "error: invalid fill character '{'"},
+      {__LINE__, "{:<05}", {42}, "00042"},
+      {__LINE__, "{:*<05}", {-42}, "-0042"},
+      {__LINE__, "{:05}", {42}, "00042"},
+      {__LINE__, "{:00}", {42}, "42"},
+      {__LINE__, "{:0}", {42}, "42"},
+      {__LINE__, "{:01}", {42}, "42"},
+      {__LINE__, "{:2147483648}", {42}, "error: number is too big"},
+      {__LINE__, "{:ab}", {text{"x"}}, "error: missing '}' in format string"},
+      {__LINE__, "{:s}", {text{"x"}}, "x"},
+      {__LINE__, "{:5s}", {text{"x"}}, "x    "},
+      {__LINE__, "{:.}", {text{"x"}}, "error: missing precision specifier"},
+      {__LINE__, "{:.x}", {text{"x"}}, "error: missing precision specifier"},
+      {__LINE__, "{:.", {text{"x"}}, "error: missing precision specifier"},
+      {__LINE__, "{:.{", {text{"x"}, 1}, "error: invalid format string"},
+      {__LINE__, "{:.{}", {text{"x"}, 1}, "error: missing '}' in format string"},
+      {__LINE__, "{0:.{1", {text{"x"}, 1}, "error: invalid format string"},
+      {__LINE__, "{:{", {text{"x"}, 1}, "error: invalid format string"},
+      {__LINE__, "{:{:}}", {text{"x"}, 1}, "error: invalid format string"},
+      {__LINE__, "{0:{1:}}", {text{"x"}, 1}, "error: invalid format string"},
+      {__LINE__, "{:.2}", {text{"hello"}}, "he"},
+      {__LINE__, "{:.0}", {text{"hello"}}, ""},
+      {__LINE__, "{:5.0}", {text{"hello"}}, "     "},
+      {__LINE__, "{:.10}", {text{"hello"}}, "hello"},
+      {__LINE__, "{:.2147483648}", {text{"x"}}, "error: number is too big"},
+      {__LINE__, "{:.01}", {text{"hello"}}, "error: invalid type specifier"},
+      {__LINE__, "{:\x7f}", {text{"x"}}, "error: invalid type specifier"},
+  });
+}
+
+TEST(SpecParserTest, HugeLiteralWidthIsAccepted) {
+  // The width alone is accepted; writing it would need 2 GiB, so only the parse is
+  // checked: a following bad type fails before anything is claimed.
+  EXPECT_THROW(
+      {
+        try {
+          zant::format("{:2147483647d}", "x");
+        } catch (const zant::format_error& e) {
+          EXPECT_STREQ(e.what(), "invalid type specifier");
+          throw;
+        }
+      },
+      zant::format_error);
+}
+
+TEST(SpecParserTest, NulTypeCodeUnitIsNotAbsentType) {
+  std::string fmt("{:\0}", 4);
+  EXPECT_THROW(zant::vformat(fmt, zant::make_format_args("x")), zant::format_error);
+  std::wstring wfmt = L"{:\u0173}";  // narrows to 's' when cut to a byte
+  EXPECT_THROW(zant::vformat(wfmt, zant::make_wformat_args(L"x")), zant::format_error);
+}
+
+TEST(SpecCheckTest, FlagsByKind) {
+  test::check_rows({
+      {__LINE__, "{:+}", {42u}, "error: format specifier requires signed argument"},
+      {__LINE__, "{:+}", {42ull}, "error: format specifier requires signed argument"},
+      {__LINE__, "{: }", {true}, "error: format specifier requires signed argument"},
+      {__LINE__,
+       "{:-}",
+       {text{"s"}},
+       "error: format specifier requires numeric argument"},
+      {__LINE__,
+       "{:+}",
+       {cstr{"s"}},
+       "error: format specifier requires numeric argument"},
+      {__LINE__, "{:+}", {'c'}, "error: invalid format specifier for char"},
+      {__LINE__, "{:+d}", {'c'}, "+99"},
+      {__LINE__, "{:+}", {42}, "+42"},
+      {__LINE__, "{:+}", {42ll}, "+42"},
+      {__LINE__,
+       "{:#}",
+       {text{"s"}},
+       "error: format specifier requires numeric argument"},
+      {__LINE__,
+       "{:0}",
+       {text{"s"}},
+       "error: format specifier requires numeric argument"},
+      {__LINE__,
+       "{:=5}",
+       {text{"s"}},
+       "error: format specifier requires numeric argument"},
+      {__LINE__,
+       "{:#}",
+       {static_cast<const void*>(nullptr)},
+       "error: format specifier requires numeric argument"},
+      {__LINE__, "{:#}", {true}, "true"},
+      {__LINE__, "{:06}", {true}, "true00"},
+      {__LINE__, "{:=6}", {true}, "true  "},
+      {__LINE__, "{:.2}", {42}, "error: precision not allowed for this argument type"},
+      {__LINE__, "{:.2}", {42u}, "error: precision not allowed for this argument type"},
+      {__LINE__, "{:.2}", {true}, "error: precision not allowed for this argument type"},
+      {__LINE__, "{:.2}", {'c'}, "error: precision not allowed for this argument type"},
+      {__LINE__,
+       "{:.2}",
+       {static_cast<const void*>(nullptr)},
+       "error: precision not allowed for this argument type"},
+      {__LINE__, "{:.2}", {cstr{"abc"}}, "ab"},
+      {__LINE__, "{:.{}}", {42, 1.5}, "error: precision is not integer"},
+  });
+}
+
+TEST(DynamicSpecTest, WidthAndPrecisionFromArguments) {
+  test::check_rows({
+      {__LINE__, "{:{}}", {text{"ab"}, 5}, "ab   "},
+      {__LINE__, "{:>{}}", {text{"ab"}, 5u}, "   ab"},
+      {__LINE__, "{:{}}", {text{"ab"}, 5ll}, "ab   "},
+      {__LINE__, "{:{}}", {text{"ab"}, 5ull}, "ab   "},
+      {__LINE__, "{0:{1}}", {text{"ab"}, 4}, "ab  "},
+      {__LINE__, "{1:{0}}", {4, text{"ab"}}, "ab  "},
+      {__LINE__, "{:{w}}", {text{"ab"}, named_int{"w", 3}}, "ab "},
+      {__LINE__, "{:{w}}", {text{"ab"}}, "error: argument not found"},
+      {__LINE__, "{:{}}{}", {text{"ab"}, 3, 9}, "ab 9"},
+      {__LINE__,
+       "{0:{}}",
+       {text{"ab"}, 3},
+       "error: cannot switch from manual to automatic argument indexing"},
+      {__LINE__,
+       "{:{1}}",
+       {text{"ab"}, 3},
+       "error: cannot switch from automatic to manual argument indexing"},
+      {__LINE__, "{:{}}", {text{"ab"}}, "error: argument index out of range"},
+      {__LINE__, "{:{}}", {text{"ab"}, -1}, "error: negative width"},
+      {__LINE__, "{:{}}", {text{"ab"}, -1ll}, "error: negative width"},
+      {__LINE__, "{:{}}", {text{"ab"}, 2147483648ull}, "error: number is too big"},
+      {__LINE__, "{:{}}", {text{"ab"}, 2147483648u}, "error: number is too big"},
+      {__LINE__, "{:{}}", {text{"ab"}, 1.5}, "error: width is not integer"},
+      {__LINE__, "{:{}}", {text{"ab"}, 'a'}, "error: width is not integer"},
+      {__LINE__, "{:{}}", {text{"ab"}, true}, "error: width is not integer"},
+      {__LINE__, "{:{}}", {text{"ab"}, text{"3"}}, "error: width is not integer"},
+      {__LINE__, "{:.{}}", {text{"abcdef"}, 3}, "abc"},
+      {__LINE__, "{:.{}}", {text{"abcdef"}, -1}, "error: negative precision"},
+      {__LINE__, "{:.{}}", {text{"abcdef"}, 'a'}, "error: precision is not integer"},
+      {__LINE__, "{:.{}}", {text{"abcdef"}, 2147483648ull}, "error: number is too big"},
+      {__LINE__, "{:{}.{}}", {text{"abcdef"}, 5, 2}, "ab   "},
+      {__LINE__, "{:>{}}", {42, 6}, "    42"},
+  });
+}
+
+TEST(DynamicSpecTest, LargestWidthArgumentIsAccepted) {
+  // 2147483647 is a valid width; the type check after it fails first, so nothing
+  // of that size is ever claimed.
+  try {
+    zant::format("{:{}x}", "s", 2147483647);
+    FAIL();
+  } catch (const zant::format_error& e) {
+    EXPECT_STREQ(e.what(), "invalid type specifier");
+  }
+}
+
+// Every prefix of each of these format strings either formats or throws
+// format_error, and never reads past its end (the prefix is copied to a heap block
+// of exactly its size, so the sanitizers of the asan lane catch any overread).
+TEST(BadInputTest, EveryPrefixFormatsOrThrows) {
+  const char* formats[] = {
+      "{}",
+      "{0}",
+      "{name}",
+      "{:*^10}",
+      "{0:>{1}}",
+      "{:.{}}",
+      "{:+#010x}",
+      "{2:{w}.{p}} {0}",
+      "a{{b}}c{}",
+      "{:<<5s}",
+      "{1:=+12d}",
+      "{:#o}{:#b}{:n}",
+      "{:.2147483647}",
+      "{:{0}}",
+      "{:5.3s}|{:^7}|{:p}",
+  };
+  for (const char* f : formats) {
+    std::string full(f);
+    for (size_t n = 0; n <= full.size(); ++n) {
+      SCOPED_TRACE(testing::Message() << "prefix of " << full << ": " << n);
+      {
+        std::unique_ptr<char[]> copy(new char[n ? n : 1]);
+        std::memcpy(copy.get(), full.data(), n);
+        try {
+          zant::memory_buffer buf;
+          zant::vformat_to(
+              buf, zant::string_view(copy.get(), n),
+              zant::make_format_args(3, 2, "abc", zant::arg("w", 4), zant::arg("p", 1),
+                                     zant::arg("name", 'n')));
+        } catch (const zant::format_error&) {
+        }
+      }
+      {
+        std::wstring wide = test::widen<wchar_t>(full.substr(0, n).c_str());
+        std::unique_ptr<wchar_t[]> copy(new wchar_t[n ? n : 1]);
+        std::copy(wide.begin(), wide.end(), copy.get());
+        try {
+          zant::wmemory_buffer buf;
+          zant::vformat_to(
+              buf, zant::wstring_view(copy.get(), n),
+              zant::make_wformat_args(3, 2, L"abc", zant::arg(L"w", 4),
+                                      zant::arg(L"p", 1), zant::arg(L"name", L'n')));
+        } catch (const zant::format_error&) {
+        }
+      }
+    }
+  }
+}
+
+TEST(DriverTest, VformatToKeepsOutputAppendedBeforeAnError) {
+  zant::memory_buffer buf;
+  buf.push_back('>');
+  EXPECT_THROW(zant::vformat_to(buf, "ab{}cd{:q}", zant::make_format_args(1, 2)),
+               zant::format_error);
+  EXPECT_EQ(to_string(buf), ">ab1cd");
+
+  zant::wmemory_buffer wbuf;
+  EXPECT_THROW(zant::vformat_to(wbuf, L"x}}y}z", zant::make_wformat_args()),
+               zant::format_error);
+  EXPECT_EQ(to_string(wbuf), L"x}");  // up to the last complete pair
+}
+
+TEST(DriverTest, FormatToAppendsAndReturnsTheBuffer) {
+  zant::memory_buffer buf;
+  zant::format_to(buf, "{}-", 1);
+  zant::buffer<char>& out = zant::format_to(buf, "{}", std::string("two"));
+  EXPECT_EQ(&out, static_cast<zant::buffer<char>*>(&buf));
+  EXPECT_EQ(to_string(buf), "1-two");
+  zant::wmemory_buffer wbuf;
+  zant::format_to(wbuf, L"{}{}", 1, L'x');
+  EXPECT_EQ(to_string(wbuf), L"1x");
+}
+
+TEST(DriverTest, FormatAcceptsEveryFormatStringType) {
+  std::string s = "{}";
+  std::wstring ws = L"{}";
+  EXPECT_EQ(zant::format(s, 1), "1");
+  EXPECT_EQ(zant::format(std::string_view("{}!"), 1), "1!");
+  EXPECT_EQ(zant::format(zant::string_view("{}?"), 1), "1?");
+  EXPECT_EQ(zant::format(ws, 1), L"1");
+  EXPECT_EQ(zant::format(std::wstring_view(L"{}!"), 1), L"1!");
+  const char* p = "<{}>";
+  EXPECT_EQ(zant::format(p, 2), "<2>");
+}
+
+TEST(DriverTest, LongOutputGrowsTheBuffer) {
+  std::string big(3000, 'x');
+  EXPECT_EQ(zant::format("{}{}", big, 1), big + "1");
+  EXPECT_EQ(zant::format("{:>3001}", "y"), std::string(3000, ' ') + "y");
+}
+
+// A user type with its own spec: "{}" gives (x, y), "{:r}" gives [y, x].
+struct point {
+  int x, y;
+};
+
+template <typename Char>
+struct zant::formatter<point, Char> {
+  bool reversed = false;
+  const Char* parse(zant::basic_format_parse_context<Char>& ctx) {
+    auto it = ctx.begin();
+    if (it != ctx.end() && *it == Char('r')) reversed = true, ++it;
+    return it;
+  }
+  void format(const point& p, zant::buffer_context<Char>& ctx) {
+    if (reversed)
+      zant::format_to(ctx.out(), test::widen<Char>("[{}, {}]"), p.y, p.x);
+    else
+      zant::format_to(ctx.out(), test::widen<Char>("({}, {})"), p.x, p.y);
+  }
+};
+
+TEST(CustomTest, UserFormatterParsesItsSpecAndWritesNestedOutput) {
+  point p{1, 2};
+  EXPECT_EQ(zant::format("a{}b", p), "a(1, 2)b");
+  EXPECT_EQ(zant::format("{:r}", p), "[2, 1]");
+  EXPECT_EQ(zant::format("{0}{0:r}{1}", p, 3), "(1, 2)[2, 1]3");
+  EXPECT_EQ(zant::format("{p:r}", zant::arg("p", p)), "[2, 1]");
+  EXPECT_EQ(zant::format(L"{}|{:r}", p, p), L"(1, 2)|[2, 1]");
+  try {
+    zant::format("{:x}", p);
+    FAIL();
+  } catch (const zant::format_error& e) {
+    EXPECT_STREQ(e.what(), "unknown format specifier");
+  }
+}
+
+TEST(CustomTest, NestedFieldsOfTheUserTypeAreIndependentCalls) {
+  // The nested format_to call has its own numbering: the outer manual indices are
+  // unaffected by the inner automatic ones.
+  EXPECT_EQ(zant::format("{1}{0}", point{5, 6}, point{7, 8}), "(7, 8)(5, 6)");
+}
