@@ -65,14 +65,19 @@ def table(times, errors, context):
     lines.append("|---|---|---|---|---|")
     for case in CASES:
         zant = times.get(f"{case}/zant")
+        if zant is None:
+            # One row for the case: its zant impl is missing or failed its check.
+            why = errors.get(f"{case}/zant", "zant impl not built")
+            lines.append(f"| {case} | all | n/a ({why}) | | |")
+            continue
         for impl in IMPLS:
             peer_name = f"{case}/{impl}"
             if peer_name not in times and peer_name not in errors:
                 continue
             target = TARGETS.get((case, impl))
             target_text = f"<= {target}" if target else ""
-            if zant is None or peer_name not in times:
-                why = errors.get(f"{case}/zant") or errors.get(peer_name) or "zant not built"
+            if peer_name not in times:
+                why = errors.get(peer_name, "not run")
                 lines.append(f"| {case} | {impl} | n/a ({why}) | {target_text} | |")
                 continue
             ratio = zant / times[peer_name]
