@@ -1,4 +1,5 @@
-// Printing to C streams and the assertion report.
+// Printing to C streams, the assertion report and the error reports to stderr.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -6,10 +7,51 @@
 
 namespace zant {
 inline namespace v6 {
+
+void vprint(std::FILE* f, string_view format_str, format_args args) {
+  basic_memory_buffer<char, inline_buffer_size> text;
+  vformat_to(text, format_str, args);
+  // One write for the whole text, so that concurrent writers to f interleave whole
+  // calls at worst.
+  size_t written = std::fwrite(text.data(), 1, text.size(), f);
+  if (written < text.size()) throw system_error(errno, "cannot write to file");
+}
+
+void vprint(string_view format_str, format_args args) {
+  vprint(stdout, format_str, args);
+}
+
+void checked_fwrite(const void* data, size_t size, size_t count, std::FILE* f) {
+  if (std::fwrite(data, size, count, f) < count)
+    throw system_error(errno, "cannot write to file");
+}
+
+void print_error_report(error_message_writer writer, int error_code,
+                        string_view message) noexcept {
+  basic_memory_buffer<char, inline_buffer_size> text;
+  writer(text, error_code, message);
+  // Nothing can be done about a failed write to stderr: the results are ignored.
+  static_cast<void>(std::fwrite(text.data(), text.size(), 1, stderr));
+  static_cast<void>(std::fputc('\n', stderr));
+}
+
+void print_errno_report(int error_code, string_view message) noexcept {
+  print_error_report(write_errno_message, error_code, message);
+}
+
+void print_windows_report(int error_code, string_view message) noexcept {
+  print_error_report(write_windows_message, error_code, message);
+}
+
 namespace internal {
 
 void report_assertion_failure(const char* file, int line, const char* message) {
-  std::fprintf(stderr, "%s:%d: assertion failed: %s", file, line, message);
+  // A broken invariant ends the process even when the report cannot be written: going
+  // on with corrupt state would be worse than losing the report.
+  try {
+    print(stderr, "{}:{}: assertion failed: {}", file, line, message);
+  } catch (...) {
+  }
   std::abort();
 }
 

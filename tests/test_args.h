@@ -47,7 +47,7 @@ class arg_list {
   using context = zant::buffer_context<Char>;
 
   explicit arg_list(const std::vector<value>& values) {
-    for (const value& v : values) std::visit([this](const auto& x) { add(x); }, v);
+    for (const value& v : values) std::visit([this](const auto& x) { this->add(x); }, v);
   }
   zant::basic_format_args<context> args() const {
     return zant::basic_format_args<context>(args_.data(), static_cast<int>(args_.size()));

@@ -519,6 +519,9 @@ class basic_format_parse_context {
   int next_auto_index_;
 };
 
+using format_parse_context = basic_format_parse_context<char>;
+using wformat_parse_context = basic_format_parse_context<wchar_t>;
+
 namespace internal {
 
 // One entry of the name table built on the first lookup by name.
@@ -562,7 +565,7 @@ class basic_format_context {
   }
 
   // The first argument named name; format_error "argument not found" if none.
-  format_arg arg(basic_string_view<Char> name) {
+  format_arg arg(basic_string_view<Char> name) const {
     if (!names_) build_name_table();
     for (uint32_t i = 0; i < name_count_; ++i) {
       if (names_[i].name == name) {
@@ -577,7 +580,7 @@ class basic_format_context {
   bool has_name_table() const noexcept { return names_ != nullptr; }
 
  private:
-  void build_name_table() {
+  void build_name_table() const {
     int count = args_.max_count();
     names_ = new internal::name_table_entry<
         basic_format_context>[internal::to_unsigned_checked(count)];
@@ -594,8 +597,9 @@ class basic_format_context {
 
   Output* out_;
   basic_format_args<basic_format_context> args_;
-  internal::name_table_entry<basic_format_context>* names_;
-  uint32_t name_count_;
+  // Built by the first lookup by name, which does not otherwise change the context.
+  mutable internal::name_table_entry<basic_format_context>* names_;
+  mutable uint32_t name_count_;
   locale_handle locale_;
 };
 

@@ -632,11 +632,6 @@ void emit_integer(output_writer<Char>& w, const field_spec<Char>& spec,
   }
 }
 
-[[noreturn]] inline void report_valueless_arg() {
-  ZANT_ASSERT(false, "invalid argument type");
-  std::abort();
-}
-
 // Writes one argument of a field, with the field's spec or (null) without one.
 template <typename Char>
 class arg_writer : public output_writer<Char> {

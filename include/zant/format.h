@@ -3,6 +3,9 @@
 #ifndef ZANT_FORMAT_H_
 #define ZANT_FORMAT_H_
 
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
 #include <locale>
 #include <memory>
 #include <stdexcept>
@@ -184,6 +187,13 @@ inline int decimal_digit_count(T n) {
   return decimal_digit_count(static_cast<uint64_t>(n));
 }
 
+// An argument without a value (none_kind, or a reserved 128-bit kind) reached a
+// writer: the driver reports missing arguments first, so this is a bug.
+[[noreturn]] inline void report_valueless_arg() {
+  ZANT_ASSERT(false, "invalid argument type");
+  std::abort();
+}
+
 // Appends value in decimal ('-' first when negative) to out.
 ZANT_API void append_decimal(buffer<char>& out, int value);
 
@@ -345,14 +355,227 @@ class output_writer {
 //
 // (float_spec, float_style, parse_float_presentation)
 
-namespace internal {}  // namespace internal
+namespace internal {
+
+// How a floating-point value is laid out.
+enum class float_style : unsigned char { general = 0, exponent = 1, fixed = 2, hex = 3 };
+
+// One floating-point request as it travels through the float pipeline. A
+// zero-initialised record means general style, no sign, all flags clear.
+struct float_spec {
+  int precision;  // digits requested; set by the float writer after generation
+  float_style style;
+  unsigned char sign;         // sign to print, a sign_mode
+  bool uppercase : 1;         // 'E', INF, NAN, upper-case hexadecimal
+  bool localized : 1;         // the decimal point comes from the locale
+  bool single_precision : 1;  // the value came from a float
+  bool use_fast_path : 1;     // digits may come from the Grisu fast path
+  bool keep_zeros : 1;        // keep trailing zeros and the point (the '#' form)
+};
+
+// Digit generation. Needs a finite value >= 0 and an empty buf; precision is -1
+// for the shortest digits that read back to the value (as a float when
+// spec.single_precision is set), otherwise the number of significant digits, or in
+// fixed style the number of digits after the decimal point. Leaves ASCII digits
+// d1..dn in buf and returns x such that the value is (rounded to) d1..dn * 10^x.
+// Zero is "0" with x = 0, or in fixed style with precision p > 0, p zeros with
+// x = -p. In fixed style buf may be left empty when the value rounds to zero; x is
+// then the exponent of the position just above the value's leading digit.
+ZANT_API int float_to_digits(double value, int precision, float_spec spec,
+                             buffer<char>& buf);
+ZANT_API int float_to_digits(long double value, int precision, float_spec spec,
+                             buffer<char>& buf);
+
+// The C runtime's bounded printf behind the same convention as float_to_digits,
+// for general, exponent and fixed styles (precision -1 there means 6 significant
+// digits). For the hex style the printed text ("0x1.8p+1") is appended after what
+// buf already holds, and the result is 0. buf must have spare capacity.
+ZANT_API int printf_float_digits(double value, int precision, float_spec spec,
+                                 buffer<char>& buf);
+ZANT_API int printf_float_digits(long double value, int precision, float_spec spec,
+                                 buffer<char>& buf);
+
+// A printf conversion chosen from a presentation type: precision (-1 when not
+// given), type (0, 'n', '%', 'F' or a printf conversion letter) and the '#' flag.
+struct printf_point_spec {
+  int precision;
+  char type;
+  bool alt;
+};
+
+// Formats value into buf (which must have non-zero capacity), replacing its
+// contents, and returns a pointer to the decimal point in it, or null when the text
+// has none (exponent form without a point, or hexadecimal output). Without a type
+// the text is that of %#g with the trailing zeros after the point trimmed.
+ZANT_API char* printf_format_with_point(double value, buffer<char>& buf,
+                                        printf_point_spec spec);
+ZANT_API char* printf_format_with_point(long double value, buffer<char>& buf,
+                                        printf_point_spec spec);
+
+}  // namespace internal
 
 // ===== OS errors, UTF-8/UTF-16 conversion, printing and error reports
 // ========================
 //
 // (system_error, windows_error, message writers, utf8_text, utf16_text, print, reporters)
 
-namespace internal {}  // namespace internal
+// The UTF-16 code unit: wchar_t where it has 16 bits (Windows), char16_t elsewhere.
+#if WCHAR_MAX == 0xFFFF
+using utf16_char = wchar_t;
+#else
+using utf16_char = char16_t;
+#endif
+using utf16_string_view = basic_string_view<utf16_char>;
+
+// An operating-system failure: the C runtime's errno code (code_) and a message that
+// joins the caller's text, naming the failed operation, with the system's text for the
+// code. what() returns the whole message.
+class ZANT_API system_error : public std::runtime_error {
+ public:
+  // Formats format_str with args (format_error if it is malformed) and appends ": " and
+  // the C runtime's text for error_code, or the "error N" fallback when there is none.
+  template <typename... Args>
+  system_error(int error_code, string_view format_str, const Args&... args)
+      : std::runtime_error(std::string()) {
+    assign_message(error_code, format_str, format_args(make_format_args(args...)));
+  }
+
+  // The error code given to the constructor.
+  int error_code() const noexcept { return code_; }
+
+ protected:
+  system_error() : std::runtime_error(std::string()), code_(0) {}
+
+  // Stores the code and replaces the message with the formatted text followed by the
+  // errno text (see write_errno_message).
+  void assign_message(int error_code, string_view format_str, format_args args);
+
+  int code_;
+};
+
+// A Windows failure: code_ holds a GetLastError() code and the message ends with the
+// system's text for it (on Windows exactly as FormatMessageW gives it, line break
+// included).
+class ZANT_API windows_error : public system_error {
+ public:
+  template <typename... Args>
+  windows_error(int error_code, string_view format_str, const Args&... args) {
+    assign_message(error_code, format_str, format_args(make_format_args(args...)));
+  }
+
+ protected:
+  // As system_error's, with the Windows text (see write_windows_message).
+  void assign_message(int error_code, string_view format_str, format_args args);
+};
+
+// The message writers. Each appends one of three forms to out and never throws:
+//   message ": " system-text                 when the system has a text for the code;
+//   message ": error " code                  otherwise, when that fits in 500 characters;
+//   "error " code                            otherwise.
+// The code is written in decimal with its sign.
+
+// Writes the two fallback forms. out is emptied first; the result is at most
+// inline_buffer_size characters. Should out be unable to grow to hold the line, the
+// bare "error N" form is tried and, failing that too, out is left empty.
+ZANT_API void write_error_code_message(buffer<char>& out, int error_code,
+                                       string_view message) noexcept;
+// Appends message, ": " and the C runtime's text for the errno value error_code;
+// falls back to write_error_code_message when the text cannot be had.
+ZANT_API void write_errno_message(buffer<char>& out, int error_code,
+                                  string_view message) noexcept;
+// Appends message, ": " and the system's text for the Windows code error_code; falls
+// back to write_error_code_message when the text cannot be had.
+ZANT_API void write_windows_message(buffer<char>& out, int error_code,
+                                    string_view message) noexcept;
+
+// The type of the writers above, the callback of print_error_report.
+using error_message_writer = void (*)(buffer<char>& out, int error_code,
+                                      string_view message) noexcept;
+
+// Print one line to stderr: what writer writes for (error_code, message), then a line
+// break. They never throw and ignore failed writes: they are for code that must not
+// throw, destructors above all.
+ZANT_API void print_error_report(error_message_writer writer, int error_code,
+                                 string_view message) noexcept;
+ZANT_API void print_errno_report(int error_code, string_view message) noexcept;
+ZANT_API void print_windows_report(int error_code, string_view message) noexcept;
+
+// The UTF-16 form of a UTF-8 text, NUL-terminated. Texts of up to 499 units need no
+// heap memory.
+class ZANT_API utf16_text {
+ public:
+  // Converts s strictly: malformed UTF-8 (a stray continuation byte, a truncated
+  // sequence, an overlong form, an encoded surrogate, a value above U+10FFFF) throws
+  // windows_error "cannot convert string from UTF-8 to UTF-16" with the system's code
+  // (1113 for malformed input, 87 for an input longer than INT_MAX bytes). NULs inside
+  // s are converted like any other character.
+  explicit utf16_text(string_view s);
+
+  // The text; it ends at the first NUL it holds, size() counts all units.
+  const utf16_char* c_str() const noexcept { return buffer_.data(); }
+  size_t size() const noexcept { return buffer_.size() - 1; }
+
+ private:
+  basic_memory_buffer<utf16_char, inline_buffer_size> buffer_;
+};
+
+// The UTF-8 form of a UTF-16 text, NUL-terminated. Texts of up to 499 bytes need no
+// heap memory.
+class ZANT_API utf8_text {
+ public:
+  // The empty text.
+  utf8_text() noexcept { buffer_[0] = '\0'; }
+  // Converts s; an unpaired surrogate becomes U+FFFD. Throws windows_error "cannot
+  // convert string from UTF-16 to UTF-8" with the code try_convert returns.
+  explicit utf8_text(utf16_string_view s);
+
+  // Replaces the text with the UTF-8 form of s. Returns 0, or on failure a Windows
+  // error code (87 for an input longer than INT_MAX units), leaving the object empty.
+  // Throws only std::bad_alloc, when a text of 500 bytes or more cannot be stored.
+  int try_convert(utf16_string_view s);
+
+  const char* c_str() const noexcept { return buffer_.data(); }
+  size_t size() const noexcept { return buffer_.size() == 0 ? 0 : buffer_.size() - 1; }
+
+ private:
+  void make_empty() noexcept {
+    buffer_.clear();
+    buffer_[0] = '\0';
+  }
+
+  basic_memory_buffer<char, inline_buffer_size> buffer_;
+};
+
+// Formats format_str with args and writes the text to f with one fwrite: no separator,
+// no line break, no flush. A malformed format string throws format_error before
+// anything reaches f; a short write throws system_error "cannot write to file" with
+// errno.
+ZANT_API void vprint(std::FILE* f, string_view format_str, format_args args);
+// The same, to stdout.
+ZANT_API void vprint(string_view format_str, format_args args);
+
+template <typename... Args>
+void print(std::FILE* f, string_view format_str, const Args&... args) {
+  vprint(f, format_str, format_args(make_format_args(args...)));
+}
+template <typename... Args>
+void print(string_view format_str, const Args&... args) {
+  vprint(format_str, format_args(make_format_args(args...)));
+}
+
+// fwrite(data, size, count, f) once; throws system_error "cannot write to file" with
+// errno when fewer than count items were written.
+ZANT_API void checked_fwrite(const void* data, size_t size, size_t count, std::FILE* f);
+
+namespace internal {
+
+// Writes the C runtime's text for the errno value error_code into buffer[0, size),
+// NUL-terminated. Needs a buffer and size > 0 (else an assertion failure, "invalid
+// buffer"). Returns 0, or an errno value; ERANGE when the text may not have fitted,
+// which includes a text that fills the buffer to its last byte.
+ZANT_API int lookup_errno_text(int error_code, char*& buffer, size_t size) noexcept;
+
+}  // namespace internal
 
 }  // namespace v6
 }  // namespace zant

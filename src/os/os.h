@@ -1,4 +1,97 @@
 // The platform layer: one system call per function, raw result and error code.
+//
+// Every function here does one system call (or, where the platform lacks the call, its
+// equivalent) and hands back what it returned plus the error code read right after it.
+// None of them throws, formats or decides what a failure means for the library: that
+// logic lives once, above this layer, in src/errors.cc, src/utf.cc, src/print.cc and
+// src/file_handles.cc. src/os/windows.cc implements it with the Windows API and C
+// runtime, src/os/posix.cc with POSIX calls and the codec of src/os/utf_codec.h.
+//
+// Error codes: functions whose Windows form reports GetLastError() return Windows codes
+// (on POSIX the same numbers: 87, 122, 1113 and so on); functions over the C runtime
+// return errno values. 0 always means success.
 #ifndef ZANT_SRC_OS_OS_H_
 #define ZANT_SRC_OS_OS_H_
-#endif
+
+#include <cstddef>
+#include <cstdio>
+
+#include "zant/format.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+namespace os {
+
+// Windows error codes that the library reports itself, on every platform.
+enum : int {
+  win_invalid_parameter = 87,        // ERROR_INVALID_PARAMETER
+  win_insufficient_buffer = 122,     // ERROR_INSUFFICIENT_BUFFER
+  win_message_not_found = 317,       // ERROR_MR_MID_NOT_FOUND
+  win_no_unicode_translation = 1113  // ERROR_NO_UNICODE_TRANSLATION
+};
+
+// --- System texts -------------------------------------------------------------------
+
+// Writes the C runtime's text for the errno value `code` into buffer[0, size) as a
+// NUL-terminated string (strerror_s / strerror_r). Needs size > 0. Returns 0 or the
+// errno value the call reported (ERANGE when the platform says the buffer is too small).
+// A text longer than the buffer may come back cut short with a result of 0.
+int errno_text(int code, char* buffer, size_t size) noexcept;
+
+// Writes the system's text for the Windows error code `code` into buffer[0, size) with
+// its terminating NUL and stores its length (without the NUL) in *length
+// (FormatMessageW with FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, the
+// user's default language). Returns 0 or the Windows code of the failure:
+// win_insufficient_buffer when the text does not fit.
+int windows_text(int code, utf16_char* buffer, size_t size, size_t* length) noexcept;
+
+// --- UTF-8 and UTF-16 ---------------------------------------------------------------
+
+// MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, ...): converts [s, s + size) into
+// out[0, out_size), or with out_size == 0 only counts. Stores the number of units in
+// *count. Needs size > 0. Returns 0 or a Windows code (win_no_unicode_translation for
+// malformed input, win_insufficient_buffer when out is too small).
+int utf8_to_utf16(const char* s, int size, utf16_char* out, int out_size,
+                  int* count) noexcept;
+
+// WideCharToMultiByte(CP_UTF8, 0, ...): the other direction, replacing unpaired
+// surrogates with U+FFFD. Same conventions.
+int utf16_to_utf8(const utf16_char* s, int size, char* out, int out_size,
+                  int* count) noexcept;
+
+// --- Streams and descriptors (errno values) -----------------------------------------
+
+int open_stream(const char* path, const char* mode, FILE** stream) noexcept;  // fopen
+int close_stream(FILE* stream) noexcept;                                      // fclose
+int stream_descriptor(FILE* stream, int* fd) noexcept;                        // _fileno
+int attach_stream(int fd, const char* mode, FILE** stream) noexcept;          // _fdopen
+
+// Opens `path` with the caller's flags; a file it creates gets owner read and write
+// permission only. Stores the descriptor (or -1) in *fd.
+int open_descriptor(const char* path, int flags, int* fd) noexcept;
+int close_descriptor(int fd) noexcept;  // _close
+// Read and write at most `count` bytes (the caller clips it to 4294967295) and store
+// the number transferred in *done.
+int read_descriptor(int fd, void* buffer, unsigned count, size_t* done) noexcept;
+int write_descriptor(int fd, const void* data, unsigned count, size_t* done) noexcept;
+int duplicate_descriptor(int fd, int* new_fd) noexcept;      // _dup
+int duplicate_descriptor_onto(int fd, int target) noexcept;  // _dup2
+// Makes a pipe: fds[0] reads, fds[1] writes (on Windows a 65536-byte binary pipe).
+int create_pipe(int fds[2]) noexcept;
+
+// The size of the file behind `fd`. On Windows this is GetFileSize on the descriptor's
+// handle and the result is a Windows code; elsewhere fstat and an errno value.
+int file_size(int fd, long long* size) noexcept;
+// Whether file_size reports Windows codes (and so must raise windows_error).
+extern const bool file_size_reports_windows_codes;
+
+// The size of a virtual-memory page (GetSystemInfo / sysconf).
+long page_size() noexcept;
+
+}  // namespace os
+}  // namespace internal
+}  // namespace v6
+}  // namespace zant
+
+#endif  // ZANT_SRC_OS_OS_H_

@@ -1,2 +1,150 @@
-// The platform layer for Windows.
+// The platform layer for Windows: the Windows API and the C runtime's descriptor calls.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "src/os/os.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+namespace os {
+
+static_assert(sizeof(utf16_char) == sizeof(WCHAR), "UTF-16 units are WCHARs here");
+
+namespace {
+constexpr UINT utf8_code_page = CP_UTF8;  // 65001
+static_assert(CP_UTF8 == 65001, "the UTF-8 code page");
+static_assert(MB_ERR_INVALID_CHARS == 8, "strict UTF-8 decoding");
+static_assert(ERROR_INVALID_PARAMETER == win_invalid_parameter, "Windows code");
+static_assert(ERROR_INSUFFICIENT_BUFFER == win_insufficient_buffer, "Windows code");
+static_assert(ERROR_MR_MID_NOT_FOUND == win_message_not_found, "Windows code");
+static_assert(ERROR_NO_UNICODE_TRANSLATION == win_no_unicode_translation, "Windows code");
+
+// The pipe's buffer size and mode: 64 KiB, binary (no newline translation).
+constexpr unsigned pipe_buffer_size = 65536;
+static_assert(_O_BINARY == 0x8000, "binary pipe mode");
+}  // namespace
+
+int errno_text(int code, char* buffer, size_t size) noexcept {
+  return strerror_s(buffer, size, code);
+}
+
+int windows_text(int code, utf16_char* buffer, size_t size, size_t* length) noexcept {
+  *length = 0;
+  // 0x1200: FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS; 0x400:
+  // MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), the user's default language.
+  static_assert((FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS) == 0x1200,
+                "message flags");
+  static_assert(MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT) == 0x400, "message language");
+  DWORD capacity = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+  DWORD n = FormatMessageW(0x1200, nullptr, static_cast<DWORD>(code), 0x400,
+                           reinterpret_cast<LPWSTR>(buffer), capacity, nullptr);
+  if (n == 0) return static_cast<int>(GetLastError());
+  *length = wcslen(reinterpret_cast<const wchar_t*>(buffer));
+  return 0;
+}
+
+int utf8_to_utf16(const char* s, int size, utf16_char* out, int out_size,
+                  int* count) noexcept {
+  *count = MultiByteToWideChar(utf8_code_page, MB_ERR_INVALID_CHARS, s, size,
+                               reinterpret_cast<LPWSTR>(out), out_size);
+  return *count == 0 ? static_cast<int>(GetLastError()) : 0;
+}
+
+int utf16_to_utf8(const utf16_char* s, int size, char* out, int out_size,
+                  int* count) noexcept {
+  *count = WideCharToMultiByte(utf8_code_page, 0, reinterpret_cast<LPCWSTR>(s), size, out,
+                               out_size, nullptr, nullptr);
+  return *count == 0 ? static_cast<int>(GetLastError()) : 0;
+}
+
+int open_stream(const char* path, const char* mode, FILE** stream) noexcept {
+  *stream = std::fopen(path, mode);
+  return *stream == nullptr ? errno : 0;
+}
+
+int close_stream(FILE* stream) noexcept { return std::fclose(stream) != 0 ? errno : 0; }
+
+int stream_descriptor(FILE* stream, int* fd) noexcept {
+  *fd = _fileno(stream);
+  return *fd == -1 ? errno : 0;
+}
+
+int attach_stream(int fd, const char* mode, FILE** stream) noexcept {
+  *stream = _fdopen(fd, mode);
+  return *stream == nullptr ? errno : 0;
+}
+
+int open_descriptor(const char* path, int flags, int* fd) noexcept {
+  // The result of _sopen_s is not used: the descriptor still being -1 is the failure
+  // test, and errno holds the reason.
+  *fd = -1;
+  _sopen_s(fd, path, flags, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+  return *fd == -1 ? errno : 0;
+}
+
+int close_descriptor(int fd) noexcept { return _close(fd) != 0 ? errno : 0; }
+
+int read_descriptor(int fd, void* buffer, unsigned count, size_t* done) noexcept {
+  int n = _read(fd, buffer, count);
+  *done = n < 0 ? 0 : static_cast<size_t>(n);
+  return n < 0 ? errno : 0;
+}
+
+int write_descriptor(int fd, const void* data, unsigned count, size_t* done) noexcept {
+  int n = _write(fd, data, count);
+  *done = n < 0 ? 0 : static_cast<size_t>(n);
+  return n < 0 ? errno : 0;
+}
+
+int duplicate_descriptor(int fd, int* new_fd) noexcept {
+  *new_fd = _dup(fd);
+  return *new_fd == -1 ? errno : 0;
+}
+
+int duplicate_descriptor_onto(int fd, int target) noexcept {
+  return _dup2(fd, target) == -1 ? errno : 0;
+}
+
+int create_pipe(int fds[2]) noexcept {
+  return _pipe(fds, pipe_buffer_size, _O_BINARY) != 0 ? errno : 0;
+}
+
+int file_size(int fd, long long* size) noexcept {
+  *size = 0;
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  DWORD high = 0;
+  // GetFileSize answers INVALID_FILE_SIZE both for a failure and for a size whose low
+  // half is all ones; only the last error tells them apart, so clear it first.
+  SetLastError(0);
+  DWORD low = GetFileSize(handle, &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != 0)
+    return static_cast<int>(GetLastError());
+  *size = static_cast<long long>((static_cast<unsigned long long>(high) << 32) | low);
+  return 0;
+}
+
+const bool file_size_reports_windows_codes = true;
+
+long page_size() noexcept {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return static_cast<long>(info.dwPageSize);
+}
+
+}  // namespace os
+}  // namespace internal
+}  // namespace v6
+}  // namespace zant

@@ -1,0 +1,127 @@
+// zant file handles: owning wrappers of C stdio streams and C runtime file descriptors,
+// and the page-size query.
+#ifndef ZANT_FILE_HANDLES_H_
+#define ZANT_FILE_HANDLES_H_
+
+#include <cstddef>
+#include <cstdio>
+
+#include "zant/format.h"
+
+namespace zant {
+inline namespace v6 {
+
+// Owns a FILE* (or nothing: null). Failures throw system_error with errno; the
+// destructor never throws and reports a failed close on stderr.
+class ZANT_API stream_handle {
+ public:
+  stream_handle() noexcept : stream_(nullptr) {}
+  // Adopts f (which may be null: an empty handle).
+  explicit stream_handle(std::FILE* f) noexcept : stream_(f) {}
+  // fopen(path, mode); throws system_error "cannot open file PATH".
+  stream_handle(const char* path, const char* mode);
+
+  stream_handle(const stream_handle&) = delete;
+  stream_handle& operator=(const stream_handle&) = delete;
+  // The source is left empty.
+  stream_handle(stream_handle&& other) noexcept : stream_(other.stream_) {
+    other.stream_ = nullptr;
+  }
+  // Closes what this handle held (a failure is reported as by the destructor), then
+  // takes other's stream; other is left empty.
+  stream_handle& operator=(stream_handle&& other) noexcept;
+
+  ~stream_handle() noexcept;
+
+  // The held stream, or null.
+  std::FILE* get() const noexcept { return stream_; }
+
+  // Closes the stream; nothing happens on an empty handle. The handle is empty
+  // afterwards even when fclose fails, which throws system_error "cannot close file":
+  // a failed close is never tried again.
+  void close_stream();
+
+  // The stream's descriptor, still owned by the stream. Throws system_error "cannot get
+  // file descriptor" (EBADF for an empty handle).
+  int stream_descriptor() const;
+
+ private:
+  std::FILE* stream_;
+};
+
+// Owns a C runtime file descriptor (or nothing: -1). Failures throw system_error with
+// errno (windows_error for byte_size on Windows); the destructor never throws and
+// reports a failed close on stderr.
+class ZANT_API descriptor_handle {
+ public:
+  descriptor_handle() noexcept : descriptor_(-1) {}
+  // Adopts fd (-1: an empty handle).
+  explicit descriptor_handle(int fd) noexcept : descriptor_(fd) {}
+  // Opens path with the C runtime's open flags (O_RDONLY, O_CREAT, ... as the caller
+  // combines them); a created file is readable and writable by its owner, others may
+  // open it too. Throws system_error "cannot open file PATH".
+  descriptor_handle(const char* path, int open_flags);
+
+  descriptor_handle(const descriptor_handle&) = delete;
+  descriptor_handle& operator=(const descriptor_handle&) = delete;
+  descriptor_handle(descriptor_handle&& other) noexcept : descriptor_(other.descriptor_) {
+    other.descriptor_ = -1;
+  }
+  // Closes what this handle held (a failure is reported as by the destructor), then
+  // takes other's descriptor; other is left empty.
+  descriptor_handle& operator=(descriptor_handle&& other) noexcept;
+
+  ~descriptor_handle() noexcept;
+
+  // The held descriptor, or -1.
+  int get() const noexcept { return descriptor_; }
+
+  // Closes the descriptor; nothing happens on an empty handle. The handle is empty
+  // afterwards even when the close fails, which throws system_error "cannot close
+  // file".
+  void close_descriptor();
+
+  // One read of up to count bytes (at most 4294967295 per call). Returns the number
+  // read, which may be short and is 0 at end of file. Throws system_error "cannot read
+  // from file".
+  size_t read_bytes(void* buffer, size_t count);
+  // One write of up to count bytes (at most 4294967295 per call). Returns the number
+  // written, which may be short. Throws system_error "cannot write to file".
+  size_t write_bytes(const void* data, size_t count);
+
+  // The size of the file in bytes. Throws "cannot get file size": windows_error on
+  // Windows, system_error elsewhere.
+  long long byte_size() const;
+
+  // A new handle owning a duplicate of fd (which this call does not own). Throws
+  // system_error "cannot duplicate file descriptor FD".
+  static descriptor_handle duplicate(int fd);
+
+  // Makes target refer to this handle's file (dup2). Whoever owned target still owns
+  // it. Throws system_error "cannot duplicate file descriptor FD to TARGET".
+  void duplicate_onto(int target);
+  // The same, storing errno in error on failure instead of throwing; on success error
+  // is left as it was.
+  void duplicate_onto(int target, int& error) noexcept;
+
+  // Closes both handles (read_side first; a failure throws before any pipe exists),
+  // then makes a pipe and hands read_side its reading end and write_side its writing
+  // end. Throws system_error "cannot create pipe", leaving both empty.
+  static void create_pipe(descriptor_handle& read_side, descriptor_handle& write_side);
+
+  // A stream over this descriptor (fdopen). On success the stream owns the descriptor
+  // and this handle is empty; on failure (system_error "cannot associate stream with
+  // file descriptor") this handle keeps it.
+  stream_handle attach_stream(const char* mode);
+
+ private:
+  int descriptor_;
+};
+
+// The size of a virtual-memory page in bytes.
+ZANT_API long system_page_size();
+
+}  // namespace v6
+}  // namespace zant
+
+#endif  // ZANT_FILE_HANDLES_H_

@@ -1,0 +1,166 @@
+// stream_handle, descriptor_handle and system_page_size over the platform layer.
+#include "zant/file_handles.h"
+
+#include <cerrno>
+#include <climits>
+
+#include "src/os/os.h"
+
+namespace zant {
+inline namespace v6 {
+namespace {
+
+// The largest count one read or write passes on: the C runtime's calls take an
+// unsigned int. Larger requests are clipped and come back as short counts.
+constexpr size_t max_transfer = 4294967295u;
+static_assert(UINT_MAX == max_transfer, "read and write counts are 32-bit");
+
+unsigned clip_count(size_t count) noexcept {
+  return static_cast<unsigned>(count > max_transfer ? max_transfer : count);
+}
+
+}  // namespace
+
+// ---- stream_handle -------------------------------------------------------------------
+
+stream_handle::stream_handle(const char* path, const char* mode) : stream_(nullptr) {
+  int error = internal::os::open_stream(path, mode, &stream_);
+  if (stream_ == nullptr) throw system_error(error, "cannot open file {}", path);
+}
+
+stream_handle& stream_handle::operator=(stream_handle&& other) noexcept {
+  if (this != &other) {
+    if (stream_ != nullptr) {
+      int error = internal::os::close_stream(stream_);
+      if (error != 0) print_errno_report(error, "cannot close file");
+    }
+    stream_ = other.stream_;
+    other.stream_ = nullptr;
+  }
+  return *this;
+}
+
+stream_handle::~stream_handle() noexcept {
+  if (stream_ == nullptr) return;
+  int error = internal::os::close_stream(stream_);
+  if (error != 0) print_errno_report(error, "cannot close file");
+}
+
+void stream_handle::close_stream() {
+  if (stream_ == nullptr) return;
+  int error = internal::os::close_stream(stream_);
+  stream_ = nullptr;
+  if (error != 0) throw system_error(error, "cannot close file");
+}
+
+int stream_handle::stream_descriptor() const {
+  // The C runtimes crash on a null stream rather than fail; an empty handle has no
+  // descriptor, which is what EBADF says.
+  if (stream_ == nullptr) throw system_error(EBADF, "cannot get file descriptor");
+  int fd = -1;
+  int error = internal::os::stream_descriptor(stream_, &fd);
+  if (fd == -1) throw system_error(error, "cannot get file descriptor");
+  return fd;
+}
+
+// ---- descriptor_handle ---------------------------------------------------------------
+
+descriptor_handle::descriptor_handle(const char* path, int open_flags) : descriptor_(-1) {
+  int error = internal::os::open_descriptor(path, open_flags, &descriptor_);
+  if (descriptor_ == -1) throw system_error(error, "cannot open file {}", path);
+}
+
+descriptor_handle& descriptor_handle::operator=(descriptor_handle&& other) noexcept {
+  if (this != &other) {
+    if (descriptor_ != -1) {
+      int error = internal::os::close_descriptor(descriptor_);
+      if (error != 0) print_errno_report(error, "cannot close file");
+    }
+    descriptor_ = other.descriptor_;
+    other.descriptor_ = -1;
+  }
+  return *this;
+}
+
+descriptor_handle::~descriptor_handle() noexcept {
+  if (descriptor_ == -1) return;
+  int error = internal::os::close_descriptor(descriptor_);
+  if (error != 0) print_errno_report(error, "cannot close file");
+}
+
+void descriptor_handle::close_descriptor() {
+  if (descriptor_ == -1) return;
+  int error = internal::os::close_descriptor(descriptor_);
+  descriptor_ = -1;
+  if (error != 0) throw system_error(error, "cannot close file");
+}
+
+size_t descriptor_handle::read_bytes(void* buffer, size_t count) {
+  size_t done = 0;
+  int error =
+      internal::os::read_descriptor(descriptor_, buffer, clip_count(count), &done);
+  if (error != 0) throw system_error(error, "cannot read from file");
+  return done;
+}
+
+size_t descriptor_handle::write_bytes(const void* data, size_t count) {
+  size_t done = 0;
+  int error = internal::os::write_descriptor(descriptor_, data, clip_count(count), &done);
+  if (error != 0) throw system_error(error, "cannot write to file");
+  return done;
+}
+
+long long descriptor_handle::byte_size() const {
+  long long size = 0;
+  int error = internal::os::file_size(descriptor_, &size);
+  if (error != 0) {
+    if (internal::os::file_size_reports_windows_codes)
+      throw windows_error(error, "cannot get file size");
+    throw system_error(error, "cannot get file size");
+  }
+  return size;
+}
+
+descriptor_handle descriptor_handle::duplicate(int fd) {
+  int new_fd = -1;
+  int error = internal::os::duplicate_descriptor(fd, &new_fd);
+  if (new_fd == -1) throw system_error(error, "cannot duplicate file descriptor {}", fd);
+  return descriptor_handle(new_fd);
+}
+
+void descriptor_handle::duplicate_onto(int target) {
+  int error = internal::os::duplicate_descriptor_onto(descriptor_, target);
+  if (error != 0)
+    throw system_error(error, "cannot duplicate file descriptor {} to {}", descriptor_,
+                       target);
+}
+
+void descriptor_handle::duplicate_onto(int target, int& error) noexcept {
+  int result = internal::os::duplicate_descriptor_onto(descriptor_, target);
+  if (result != 0) error = result;
+}
+
+void descriptor_handle::create_pipe(descriptor_handle& read_side,
+                                    descriptor_handle& write_side) {
+  read_side.close_descriptor();
+  write_side.close_descriptor();
+  int fds[2] = {0, 0};
+  int error = internal::os::create_pipe(fds);
+  if (error != 0) throw system_error(error, "cannot create pipe");
+  read_side = descriptor_handle(fds[0]);
+  write_side = descriptor_handle(fds[1]);
+}
+
+stream_handle descriptor_handle::attach_stream(const char* mode) {
+  std::FILE* f = nullptr;
+  int error = internal::os::attach_stream(descriptor_, mode, &f);
+  if (f == nullptr)
+    throw system_error(error, "cannot associate stream with file descriptor");
+  descriptor_ = -1;
+  return stream_handle(f);
+}
+
+long system_page_size() { return internal::os::page_size(); }
+
+}  // namespace v6
+}  // namespace zant

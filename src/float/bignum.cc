@@ -1,0 +1,193 @@
+// bignum: fixed-capacity unsigned big integers for the exact shortest fallback.
+#include "src/float/bignum.h"
+
+#include <cassert>
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+bignum::~bignum() {
+  assert(bigits_.capacity() <= bigits_capacity &&
+         "bigits_.capacity() <= bigits_capacity");
+}
+
+void bignum::assign(uint64_t n) {
+  bigits_.resize(0);
+  bigits_.push_back(static_cast<uint32_t>(n));
+  if ((n >> 32) != 0) bigits_.push_back(static_cast<uint32_t>(n >> 32));
+  word_exp_ = 0;
+}
+
+void bignum::copy_from(const bignum& other) {
+  bigits_.resize(0);
+  bigits_.append(other.bigits_.begin(), other.bigits_.end());
+  word_exp_ = other.word_exp_;
+}
+
+void bignum::set_pow10(int k) {
+  assert(k >= 0 && "exp >= 0");
+  if (k == 0) {
+    assign(1);
+    return;
+  }
+  // 10^k = 5^k * 2^k; 5^k by squaring from the top bit of k down.
+  int bit = 1;
+  while (bit <= k) bit <<= 1;
+  bit >>= 1;  // the top bit of k, accounted for by starting from 5
+  assign(5);
+  for (bit >>= 1; bit != 0; bit >>= 1) {
+    square_in_place();
+    if ((k & bit) != 0) multiply(uint32_t(5));
+  }
+  shift_left(k);
+}
+
+void bignum::shift_left(int s) {
+  assert(s >= 0 && "shift >= 0");
+  // Zero stays a single zero bigit at exponent 0, which the comparisons rely on.
+  if (bigits_.size() == 1 && bigits_[0] == 0) return;
+  word_exp_ += s / 32;
+  int r = s % 32;
+  if (r == 0) return;
+  uint32_t carry = 0;
+  for (uint32_t& b : bigits_) {
+    uint32_t next = b >> (32 - r);
+    b = (b << r) | carry;
+    carry = next;
+  }
+  if (carry != 0) bigits_.push_back(carry);
+}
+
+void bignum::multiply(uint32_t m) {
+  uint64_t carry = 0;
+  for (uint32_t& b : bigits_) {
+    uint64_t t = uint64_t(b) * m + carry;
+    b = static_cast<uint32_t>(t);
+    carry = t >> 32;
+  }
+  if (carry != 0) bigits_.push_back(static_cast<uint32_t>(carry));
+  trim_high_zeros();
+}
+
+void bignum::multiply(uint64_t m) {
+  ZANT_ASSERT(m != 0, "");
+  const uint64_t low = m & 0xffffffff, high = m >> 32;
+  uint64_t carry = 0;
+  for (uint32_t& b : bigits_) {
+    uint64_t t = low * b + (carry & 0xffffffff);
+    uint64_t next = (carry >> 32) + high * b + (t >> 32);
+    b = static_cast<uint32_t>(t);
+    carry = next;
+  }
+  while (carry != 0) {
+    bigits_.push_back(static_cast<uint32_t>(carry));
+    carry >>= 32;
+  }
+}
+
+void bignum::square_in_place() {
+  size_t n = bigits_.size();
+  basic_memory_buffer<uint32_t, bigits_capacity> x;
+  x.append(bigits_.begin(), bigits_.end());
+  bigits_.resize(2 * n);
+  // Column sums can exceed 64 bits: `overflow` counts the wraps of `sum`.
+  uint64_t sum = 0, overflow = 0;
+  for (size_t i = 0; i < 2 * n; ++i) {
+    size_t first = i < n ? 0 : i - n + 1;
+    for (size_t j = first; j <= i && j < n; ++j) {
+      uint64_t p = uint64_t(x[j]) * x[i - j];
+      sum += p;
+      if (sum < p) ++overflow;
+    }
+    bigits_[i] = static_cast<uint32_t>(sum);
+    sum = (sum >> 32) | (overflow << 32);
+    overflow = 0;
+  }
+  trim_high_zeros();
+  word_exp_ *= 2;
+}
+
+void bignum::trim_high_zeros() {
+  size_t n = bigits_.size();
+  while (n > 1 && bigits_[n - 1] == 0) --n;
+  bigits_.resize(n);
+}
+
+int compare_bignums(const bignum& a, const bignum& b) {
+  int na = a.num_bigits(), nb = b.num_bigits();
+  if (na != nb) return na > nb ? 1 : -1;
+  int bottom = a.word_exp_ < b.word_exp_ ? a.word_exp_ : b.word_exp_;
+  // Missing words on either side count as zeros.
+  for (int i = na - 1; i >= bottom; --i) {
+    uint32_t x = a.bigit_at(i), y = b.bigit_at(i);
+    if (x != y) return x > y ? 1 : -1;
+  }
+  return 0;
+}
+
+int compare_sum(const bignum& a, const bignum& b, const bignum& c) {
+  int m = a.num_bigits() > b.num_bigits() ? a.num_bigits() : b.num_bigits();
+  int nc = c.num_bigits();
+  if (m + 1 < nc) return -1;
+  if (m > nc) return 1;
+  int bottom = a.word_exp_;
+  if (b.word_exp_ < bottom) bottom = b.word_exp_;
+  if (c.word_exp_ < bottom) bottom = c.word_exp_;
+  // borrow is what c still exceeds a + b by, in units of the current word; once
+  // it reaches 2 the lower words of a + b (less than 2 units) cannot catch up.
+  uint64_t borrow = 0;
+  for (int i = nc - 1; i >= bottom; --i) {
+    uint64_t s = uint64_t(a.bigit_at(i)) + b.bigit_at(i);
+    uint64_t r = c.bigit_at(i) + borrow;
+    if (s > r) return 1;
+    borrow = r - s;
+    if (borrow > 1) return -1;
+    borrow <<= 32;
+  }
+  return borrow != 0 ? -1 : 0;
+}
+
+void bignum::subtract_scaled(const bignum& other) {
+  ZANT_ASSERT(other.word_exp_ >= word_exp_, "unaligned bigints");
+  ZANT_ASSERT(compare_bignums(*this, other) >= 0, "");
+  size_t offset = static_cast<size_t>(other.word_exp_ - word_exp_);
+  uint64_t borrow = 0;
+  size_t i = 0;
+  for (; i < other.bigits_.size(); ++i) {
+    uint64_t t = uint64_t(bigits_[offset + i]) - other.bigits_[i] - borrow;
+    bigits_[offset + i] = static_cast<uint32_t>(t);
+    borrow = (t >> 32) & 1;
+  }
+  for (; borrow != 0 && offset + i < bigits_.size(); ++i) {
+    uint64_t t = uint64_t(bigits_[offset + i]) - borrow;
+    bigits_[offset + i] = static_cast<uint32_t>(t);
+    borrow = (t >> 32) & 1;
+  }
+  trim_high_zeros();
+}
+
+int bignum::take_quotient_digit(const bignum& divisor) {
+  ZANT_ASSERT(&divisor != this, "");
+  if (compare_bignums(*this, divisor) < 0) return 0;
+  ZANT_ASSERT(divisor.bigits_[divisor.bigits_.size() - 1] != 0, "");
+  // Align the word exponents so that the divisor can be subtracted in place.
+  if (word_exp_ > divisor.word_exp_) {
+    size_t zeros = static_cast<size_t>(word_exp_ - divisor.word_exp_);
+    size_t n = bigits_.size();
+    bigits_.resize(n + zeros);
+    for (size_t i = n; i-- > 0;) bigits_[i + zeros] = bigits_[i];
+    for (size_t i = 0; i < zeros; ++i) bigits_[i] = 0;
+    word_exp_ = divisor.word_exp_;
+  }
+  int quotient = 0;
+  while (compare_bignums(*this, divisor) >= 0) {
+    subtract_scaled(divisor);
+    ++quotient;
+  }
+  return quotient;
+}
+
+}  // namespace internal
+}  // namespace v6
+}  // namespace zant

@@ -1,0 +1,363 @@
+// The Grisu digit generator: shortest and precision digits from 64-bit integer
+// arithmetic, and float_to_digits, which routes what it cannot decide to the exact
+// big-number fallback (shortest) or to the C runtime's printf (precision).
+#include "src/float/grisu.h"
+
+#include <cassert>
+#include <cfloat>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "src/float/cached_powers.h"
+#include "src/float/diy_fp.h"
+#include "src/float/exact_shortest.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+namespace {
+
+constexpr uint64_t powers_of_ten[20] = {1,
+                                        10,
+                                        100,
+                                        1000,
+                                        10000,
+                                        100000,
+                                        1000000,
+                                        10000000,
+                                        100000000,
+                                        1000000000,
+                                        10000000000,
+                                        100000000000,
+                                        1000000000000,
+                                        10000000000000,
+                                        100000000000000,
+                                        1000000000000000,
+                                        10000000000000000,
+                                        100000000000000000,
+                                        1000000000000000000,
+                                        10000000000000000000u};
+
+// The number of decimal digits of n, at least 1.
+inline int digit_count(uint32_t n) {
+  int count = 1;
+  while (count < 10 && n >= powers_of_ten[count]) ++count;
+  return count;
+}
+
+// Adds one unit of the last digit to out[0..count), carrying; "999" becomes
+// "1000" (count grows by one, the exponent of the last digit stays).
+inline void increment_digits(char* out, int& count) {
+  ++out[count - 1];
+  for (int i = count - 1; i > 0 && out[i] > '9'; --i) {
+    out[i] = '0';
+    ++out[i - 1];
+  }
+  if (out[0] > '9') {
+    out[0] = '1';
+    out[count++] = '0';
+  }
+}
+
+// Shortest digits: generation stops at the first digit whose cut lies inside the
+// unsafe interval, and round_weed moves that digit towards the value.
+struct shortest_digit_handler {
+  char* out;
+  int count;
+  uint64_t high_distance;  // scaled upper bound minus scaled value
+
+  digit_status before_digits(uint64_t, uint64_t, uint64_t, int&) {
+    return digit_status::keep_going;
+  }
+
+  digit_status after_digit(char digit, uint64_t divisor, uint64_t remainder,
+                           uint64_t error, int& exp, bool integral) {
+    out[count++] = static_cast<char>('0' + digit);
+    if (remainder >= error) return digit_status::keep_going;
+    // exp is -1, -2, ... in the fractional phase and never below -19 there: the
+    // error, ten times larger per digit, exceeds the remainder (< 2^60) by then.
+    uint64_t unit = integral ? 1 : powers_of_ten[-exp];
+    return round_weed(out[count - 1], remainder, divisor, error, high_distance, unit);
+  }
+};
+
+// A given number of digits: significant digits, or in fixed style digits after the
+// point (turned into a total count once the integral digits are known).
+struct precision_digit_handler {
+  char* out;
+  int count;
+  int precision;
+  int decimal_exponent;  // minus the decimal exponent of the cached power
+  bool fixed;
+
+  digit_status before_digits(uint64_t divisor, uint64_t remainder, uint64_t error,
+                             int& exp) {
+    if (!fixed) return digit_status::keep_going;
+    precision += exp + decimal_exponent;
+    if (precision > 0) return digit_status::keep_going;
+    // Below half a unit of the last requested decimal: no digit at all.
+    if (precision < 0) return digit_status::finished;
+    // Rounds either to one unit just above the leading digit or to zero.
+    round_verdict verdict = decide_rounding(divisor, remainder, error);
+    if (verdict == round_verdict::undecided) return digit_status::failed;
+    out[count++] = verdict == round_verdict::round_up ? '1' : '0';
+    return digit_status::finished;
+  }
+
+  digit_status after_digit(char digit, uint64_t divisor, uint64_t remainder,
+                           uint64_t error, int&, bool integral) {
+    ZANT_ASSERT(remainder < divisor, "");
+    out[count++] = static_cast<char>('0' + digit);
+    // Checked after every fractional digit, so the error, ten times larger per
+    // digit, never overflows.
+    if (!integral && (error >= divisor || error >= divisor - error))
+      return digit_status::failed;
+    if (count < precision) return digit_status::keep_going;
+    if (integral) ZANT_ASSERT(error == 1 && divisor > 2, "");
+    switch (decide_rounding(divisor, remainder, error)) {
+      case round_verdict::round_down:
+        return digit_status::finished;
+      case round_verdict::undecided:
+        return digit_status::failed;
+      case round_verdict::round_up:
+        break;
+    }
+    increment_digits(out, count);
+    return digit_status::finished;
+  }
+};
+
+// Needs a scaled value whose exponent lies in [-60, -32] (so its integral part is
+// non-zero and has at most 32 bits) and a handler. Generates its digits, most
+// significant first, until the handler says finished or failed; exp is then the
+// decimal exponent, relative to the scaled value, of the last digit produced.
+template <typename Handler>
+digit_status generate_digits(diy_fp fp_value, uint64_t error, int& exp,
+                             Handler& handler) {
+  int shift = -fp_value.e;
+  uint64_t one = uint64_t(1) << shift;
+  uint64_t integral64 = fp_value.f >> shift;
+  ZANT_ASSERT(integral64 != 0, "");
+  ZANT_ASSERT((integral64 >> 32) == 0, "");
+  uint32_t integral = static_cast<uint32_t>(integral64);
+  uint64_t fractional = fp_value.f & (one - 1);
+  exp = digit_count(integral);
+  // 10^(exp-1) <= integral < 2^(64 - shift), so none of the shifted powers below
+  // overflows.
+  digit_status status = handler.before_digits(powers_of_ten[exp - 1] << shift,
+                                              fp_value.f / 10, 10 * error, exp);
+  if (status != digit_status::keep_going) return status;
+  while (exp > 0) {
+    uint32_t digit = 0;
+    // Division by a constant for each digit position.
+    switch (exp) {
+#define ZANT_DIGIT_CASE(n, p) \
+  case n:                     \
+    digit = integral / p;     \
+    integral %= p;            \
+    break
+      ZANT_DIGIT_CASE(10, 1000000000u);
+      ZANT_DIGIT_CASE(9, 100000000u);
+      ZANT_DIGIT_CASE(8, 10000000u);
+      ZANT_DIGIT_CASE(7, 1000000u);
+      ZANT_DIGIT_CASE(6, 100000u);
+      ZANT_DIGIT_CASE(5, 10000u);
+      ZANT_DIGIT_CASE(4, 1000u);
+      ZANT_DIGIT_CASE(3, 100u);
+      ZANT_DIGIT_CASE(2, 10u);
+      ZANT_DIGIT_CASE(1, 1u);
+#undef ZANT_DIGIT_CASE
+      default:
+        ZANT_ASSERT(false, "invalid number of digits");
+    }
+    --exp;
+    uint64_t remainder = (static_cast<uint64_t>(integral) << shift) + fractional;
+    status = handler.after_digit(static_cast<char>(digit), powers_of_ten[exp] << shift,
+                                 remainder, error, exp, true);
+    if (status != digit_status::keep_going) return status;
+  }
+  for (;;) {
+    // fractional < one <= 2^60 and error < one here, so ten times either fits.
+    fractional *= 10;
+    error *= 10;
+    char digit = static_cast<char>(fractional >> shift);
+    fractional &= one - 1;
+    --exp;
+    status = handler.after_digit(digit, one, fractional, error, exp, false);
+    if (status != digit_status::keep_going) return status;
+  }
+}
+
+// Decimal text of digits * 10^exp10, for strtold.
+int digits_to_text(const char* digits, int count, int exp10, char* text, size_t size) {
+  return std::snprintf(text, size, "%.*se%d", count, digits, exp10);
+}
+
+// The shortest digits of a long double wider than double: the fewest significant
+// digits whose correctly rounded text (from the C runtime) reads back to the value.
+// Reading back is monotonic in the digit count, so a binary search finds it.
+int long_double_shortest(long double value, float_spec spec, buffer<char>& buf) {
+  spec.style = float_style::exponent;
+  constexpr int max_digits = std::numeric_limits<long double>::max_digits10;
+  char best[max_digits + 1];
+  int best_count = 0, best_exp = 0;
+  int lo = 1, hi = max_digits;
+  while (lo <= hi) {
+    int mid = lo + (hi - lo) / 2;
+    buf.clear();
+    int exp10 = printf_float_digits(value, mid, spec, buf);
+    char text[max_digits + 16];
+    int count = static_cast<int>(buf.size());
+    digits_to_text(buf.data(), count, exp10, text, sizeof text);
+    if (std::strtold(text, nullptr) == value) {
+      best_count = count;
+      best_exp = exp10;
+      std::memcpy(best, buf.data(), static_cast<size_t>(count));
+      hi = mid - 1;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  ZANT_ASSERT(best_count > 0, "no digit string reads back to the value");
+  buf.clear();
+  buf.append(best, best + best_count);
+  return best_exp;
+}
+
+}  // namespace
+
+round_verdict decide_rounding(uint64_t divisor, uint64_t remainder, uint64_t error) {
+  ZANT_ASSERT(remainder < divisor, "");
+  ZANT_ASSERT(error < divisor, "");
+  ZANT_ASSERT(error < divisor - error, "");
+  // Written so that nothing overflows, whatever the divisor.
+  if (remainder <= divisor - remainder && (divisor - remainder) - remainder >= 2 * error)
+    return round_verdict::round_down;
+  if (remainder >= error) {
+    uint64_t low = remainder - error, rest = divisor - remainder;
+    if (low >= rest && low - rest >= error) return round_verdict::round_up;
+  }
+  return round_verdict::undecided;
+}
+
+digit_status round_weed(char& last_digit, uint64_t remainder, uint64_t ten_kappa,
+                        uint64_t delta, uint64_t diff, uint64_t unit) {
+  // The value lies within diff -+ 1 (times unit) below the upper bound: small and
+  // big are the nearest and farthest places it can be.
+  uint64_t small = (diff - 1) * unit;
+  uint64_t big = (diff + 1) * unit;
+  // remainder < delta on entry and delta - remainder >= ten_kappa is tested before
+  // each remainder + ten_kappa, so no sum below overflows.
+  while (remainder < small && delta - remainder >= ten_kappa &&
+         (remainder + ten_kappa < small ||
+          small - remainder >= remainder + ten_kappa - small)) {
+    --last_digit;
+    remainder += ten_kappa;
+  }
+  if (remainder < big && delta - remainder >= ten_kappa &&
+      (remainder + ten_kappa < big || big - remainder > remainder + ten_kappa - big))
+    return digit_status::failed;
+  if (2 * unit <= remainder && remainder <= delta && delta - remainder >= 4 * unit)
+    return digit_status::finished;
+  return digit_status::failed;
+}
+
+bool grisu_shortest(double value, bool single_precision, char* out, int& count,
+                    int& exp10, int& first_exp10) {
+  diy_fp v = left_justify(diy_fp_from_double(value));
+  boundary_pair b =
+      single_precision ? boundaries_of_binary32(value) : boundaries_of_double(value);
+  int k = 0;
+  diy_fp c = cached_power_of_ten(grisu_min_exp - (v.e + 64), k);
+  diy_fp sv = multiply_rounded(v, c);
+  diy_fp lo = multiply_rounded({b.lower, v.e}, c);
+  diy_fp hi = multiply_rounded({b.upper, v.e}, c);
+  assert(grisu_min_exp <= hi.e && hi.e <= grisu_max_exp &&
+         "min_exp <= fp_value.e && fp_value.e <= -32");
+  // Widened by one unit on each side for the rounding of the products. hi.f + 1
+  // cannot wrap: both factors are below 2^64 - 2^10, so their product's top half
+  // is below 2^64 - 2^11.
+  diy_fp fp_value = {hi.f + 1, hi.e};
+  uint64_t delta = fp_value.f - lo.f + 1;
+  shortest_digit_handler handler{out, 0, fp_value.f - sv.f};
+  int exp = 0;
+  digit_status status = generate_digits(fp_value, delta, exp, handler);
+  count = handler.count;
+  if (status == digit_status::failed) {
+    first_exp10 = exp + count - 1 - k;
+    return false;
+  }
+  exp10 = exp - k;
+  return true;
+}
+
+bool grisu_precision(double value, int precision, bool fixed, char* out, int& count,
+                     int& exp10) {
+  diy_fp v = left_justify(diy_fp_from_double(value));
+  int k = 0;
+  diy_fp c = cached_power_of_ten(grisu_min_exp - (v.e + 64), k);
+  diy_fp s = multiply_rounded(v, c);
+  precision_digit_handler handler{out, 0, precision, -k, fixed};
+  int exp = 0;
+  digit_status status = generate_digits(s, 1, exp, handler);
+  count = handler.count;
+  if (status == digit_status::failed) return false;
+  exp10 = exp - k;
+  return true;
+}
+
+int float_to_digits(double value, int precision, float_spec spec, buffer<char>& buf) {
+  ZANT_ASSERT(value >= 0, "value is negative");
+  bool fixed = spec.style == float_style::fixed;
+  if (value == 0) {
+    if (precision > 0 && fixed) {
+      buf.resize(to_unsigned_checked(precision));
+      std::memset(buf.data(), '0', buf.size());
+      return -precision;
+    }
+    buf.push_back('0');
+    return 0;
+  }
+  if (!spec.use_fast_path) return printf_float_digits(value, precision, spec, buf);
+  if (precision > 17) return printf_float_digits(value, precision, spec, buf);
+  if (buf.capacity() < static_cast<size_t>(grisu_max_digits))
+    buf.enlarge(grisu_max_digits);
+  int count = 0, exp10 = 0;
+  if (precision < 0) {
+    int first_exp10 = 0;
+    if (grisu_shortest(value, spec.single_precision, buf.data(), count, exp10,
+                       first_exp10)) {
+      buf.resize(static_cast<size_t>(count));
+      return exp10;
+    }
+    exact_shortest_digits(value, spec.single_precision, buf, first_exp10);
+    return first_exp10;
+  }
+  if (!grisu_precision(value, precision, fixed, buf.data(), count, exp10))
+    return printf_float_digits(value, precision, spec, buf);
+  if (!fixed) {
+    while (count > 0 && buf[static_cast<size_t>(count - 1)] == '0') {
+      --count;
+      ++exp10;
+    }
+  }
+  buf.resize(static_cast<size_t>(count));
+  return exp10;
+}
+
+int float_to_digits(long double value, int precision, float_spec spec,
+                    buffer<char>& buf) {
+  if (std::numeric_limits<long double>::digits == std::numeric_limits<double>::digits)
+    return float_to_digits(static_cast<double>(value), precision, spec, buf);
+  // A wider long double: the decompositions above are those of a 64-bit double, so
+  // everything goes through the C runtime, which formats any width exactly.
+  ZANT_ASSERT(value >= 0, "value is negative");
+  if (value == 0) return float_to_digits(0.0, precision, spec, buf);
+  if (precision < 0 && spec.use_fast_path) return long_double_shortest(value, spec, buf);
+  return printf_float_digits(value, precision, spec, buf);
+}
+
+}  // namespace internal
+}  // namespace v6
+}  // namespace zant

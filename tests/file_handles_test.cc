@@ -1,0 +1,406 @@
+// Tests of stream_handle, descriptor_handle and system_page_size on real files, pipes
+// and descriptors; each test checks that it leaves as many descriptors open as it
+// found.
+#include "zant/file_handles.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "tests/file_testing.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using file_testing::open_descriptor_count;
+using file_testing::temp_path;
+using zant::descriptor_handle;
+using zant::stream_handle;
+
+constexpr int binary = file_testing::binary_flag;
+
+std::string errno_text_of(int code) { return std::strerror(code); }
+
+// Checks that the failure e carries `code` and the text message + ": " + its text.
+void expect_error(const zant::system_error& e, int code, const std::string& message) {
+  EXPECT_EQ(e.error_code(), code);
+  EXPECT_EQ(std::string(e.what()), message + ": " + errno_text_of(code));
+}
+
+#define EXPECT_SYSTEM_ERROR(statement, code, message) \
+  try {                                               \
+    statement;                                        \
+    ADD_FAILURE() << "no exception";                  \
+  } catch (const zant::system_error& e) {             \
+    expect_error(e, code, message);                   \
+  }
+
+class FileHandlesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { descriptors_before_ = open_descriptor_count(); }
+  void TearDown() override {
+    EXPECT_EQ(open_descriptor_count(), descriptors_before_) << "a descriptor leaked";
+  }
+
+  // A descriptor number that is not open, and far above those the tests open, so that
+  // no file opened meanwhile takes it.
+  static int closed_descriptor() {
+    constexpr int fd = 987;
+    EXPECT_FALSE(file_testing::descriptor_is_open(fd));
+    return fd;
+  }
+
+ private:
+  int descriptors_before_ = 0;
+};
+
+// ---- stream_handle
+// ---------------------------------------------------------------------
+
+TEST_F(FileHandlesTest, StreamWritesAndCloses) {
+  temp_path path("stream_writes");
+  stream_handle s(path.c_str(), "wb");
+  ASSERT_NE(s.get(), nullptr);
+  std::fputs("stream text", s.get());
+  s.close_stream();
+  EXPECT_EQ(s.get(), nullptr);
+  EXPECT_NO_THROW(s.close_stream());  // an empty handle closes nothing
+  EXPECT_EQ(path.read(), "stream text");
+}
+
+TEST_F(FileHandlesTest, OpeningAMissingFileNamesThePath) {
+  std::string missing = "no_such_directory_zant/missing.txt";
+  EXPECT_SYSTEM_ERROR(stream_handle(missing.c_str(), "rb"), ENOENT,
+                      "cannot open file " + missing);
+  EXPECT_SYSTEM_ERROR(descriptor_handle(missing.c_str(), O_RDONLY), ENOENT,
+                      "cannot open file " + missing);
+}
+
+TEST_F(FileHandlesTest, StreamAdoptsAndItsDestructorCloses) {
+  temp_path path("stream_adopts");
+  int before = open_descriptor_count();
+  {
+    stream_handle s(std::fopen(path.c_str(), "wb"));
+    ASSERT_NE(s.get(), nullptr);
+    EXPECT_EQ(open_descriptor_count(), before + 1);
+  }
+  EXPECT_EQ(open_descriptor_count(), before);
+  stream_handle empty;
+  EXPECT_EQ(empty.get(), nullptr);
+}
+
+TEST_F(FileHandlesTest, StreamDescriptorBelongsToTheStream) {
+  temp_path path("stream_descriptor");
+  stream_handle s(path.c_str(), "wb");
+  int fd = s.stream_descriptor();
+  EXPECT_TRUE(file_testing::descriptor_is_open(fd));
+  s.close_stream();
+  EXPECT_FALSE(file_testing::descriptor_is_open(fd));
+  EXPECT_SYSTEM_ERROR(s.stream_descriptor(), EBADF, "cannot get file descriptor");
+}
+
+TEST_F(FileHandlesTest, AFailedStreamCloseEmptiesTheHandle) {
+  temp_path path("stream_close_fails");
+  stream_handle s(path.c_str(), "wb");
+  // Closing the descriptor behind the stream's back makes fclose fail.
+  file_testing::raw_close(s.stream_descriptor());
+  EXPECT_SYSTEM_ERROR(s.close_stream(), EBADF, "cannot close file");
+  EXPECT_EQ(s.get(), nullptr);
+  EXPECT_NO_THROW(s.close_stream());
+}
+
+TEST_F(FileHandlesTest, AFailedCloseInAStreamDestructorIsReported) {
+  temp_path path("stream_destructor_fails");
+  file_testing::redirect err(stderr, 2, "stream_destructor_stderr");
+  {
+    stream_handle s(path.c_str(), "wb");
+    file_testing::raw_close(s.stream_descriptor());
+  }
+  EXPECT_EQ(err.text(), "cannot close file: " + errno_text_of(EBADF) + "\n");
+}
+
+TEST_F(FileHandlesTest, StreamMovesOwnership) {
+  temp_path a_path("stream_move_a"), b_path("stream_move_b");
+  int before = open_descriptor_count();
+  stream_handle a(a_path.c_str(), "wb");
+  stream_handle b(b_path.c_str(), "wb");
+  std::FILE* b_stream = b.get();
+  a = std::move(b);  // a's first file is closed
+  EXPECT_EQ(a.get(), b_stream);
+  EXPECT_EQ(b.get(), nullptr);
+  EXPECT_EQ(open_descriptor_count(), before + 1);
+  stream_handle c(std::move(a));
+  EXPECT_EQ(c.get(), b_stream);
+  EXPECT_EQ(a.get(), nullptr);
+  c = stream_handle();
+  EXPECT_EQ(open_descriptor_count(), before);
+}
+
+// ---- descriptor_handle
+// -----------------------------------------------------------------
+
+TEST_F(FileHandlesTest, DescriptorWritesReadsAndReportsEndOfFile) {
+  temp_path path("descriptor_rw");
+  {
+    descriptor_handle out(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | binary);
+    EXPECT_EQ(out.write_bytes("hello\nworld", 11), 11u);
+    EXPECT_EQ(out.byte_size(), 11);
+    out.close_descriptor();
+    EXPECT_EQ(out.get(), -1);
+  }
+  descriptor_handle in(path.c_str(), O_RDONLY | binary);
+  char text[32] = {};
+  EXPECT_EQ(in.read_bytes(text, 5), 5u);
+  EXPECT_EQ(std::string(text, 5), "hello");
+  EXPECT_EQ(in.read_bytes(text, sizeof(text)), 6u);  // short, and no second try
+  EXPECT_EQ(std::string(text, 6), "\nworld");
+  EXPECT_EQ(in.read_bytes(text, sizeof(text)), 0u);  // end of file
+  EXPECT_EQ(in.byte_size(), 11);
+}
+
+TEST_F(FileHandlesTest, ReadAndWriteFailuresThrow) {
+  temp_path path("descriptor_rw_fails");
+  path.write("abc");
+  descriptor_handle in(path.c_str(), O_RDONLY | binary);
+  EXPECT_SYSTEM_ERROR(in.write_bytes("x", 1), EBADF, "cannot write to file");
+  descriptor_handle out(path.c_str(), O_WRONLY | binary);
+  char byte;
+  EXPECT_SYSTEM_ERROR(out.read_bytes(&byte, 1), EBADF, "cannot read from file");
+  EXPECT_EQ(path.read(), "abc");
+}
+
+TEST_F(FileHandlesTest, CreatedFilesAreForTheOwnerOnly) {
+  temp_path path("descriptor_created");
+  descriptor_handle d(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | binary);
+#ifndef _WIN32
+  struct stat info;
+  ASSERT_EQ(fstat(d.get(), &info), 0);
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(info.st_mode & 0777, 0600 & ~mask);
+#endif
+  // O_EXCL: a second creation fails, naming the path.
+  EXPECT_SYSTEM_ERROR(descriptor_handle(path.c_str(), O_WRONLY | O_CREAT | O_EXCL),
+                      EEXIST, "cannot open file " + path.str());
+}
+
+TEST_F(FileHandlesTest, AFailedCloseEmptiesTheHandleAndIsNotRepeated) {
+  temp_path path("descriptor_close_fails"), other_path("descriptor_other");
+  path.write("x");
+  other_path.write("y");
+  descriptor_handle d(path.c_str(), O_RDONLY | binary);
+  int fd = d.get();
+  file_testing::raw_close(fd);  // behind the handle's back
+  EXPECT_SYSTEM_ERROR(d.close_descriptor(), EBADF, "cannot close file");
+  EXPECT_EQ(d.get(), -1);
+  // The number is free again; a second close must not touch its new owner.
+  descriptor_handle other(other_path.c_str(), O_RDONLY | binary);
+  ASSERT_EQ(other.get(), fd);
+  EXPECT_NO_THROW(d.close_descriptor());
+  EXPECT_TRUE(file_testing::descriptor_is_open(fd));
+}
+
+TEST_F(FileHandlesTest, AFailedCloseInADescriptorDestructorIsReported) {
+  temp_path path("descriptor_destructor_fails");
+  path.write("x");
+  file_testing::redirect err(stderr, 2, "descriptor_destructor_stderr");
+  {
+    descriptor_handle d(path.c_str(), O_RDONLY | binary);
+    file_testing::raw_close(d.get());
+  }
+  std::string report = err.text();
+  EXPECT_EQ(report, "cannot close file: " + errno_text_of(EBADF) + "\n");
+}
+
+TEST_F(FileHandlesTest, DescriptorMovesOwnership) {
+  temp_path a_path("descriptor_move_a"), b_path("descriptor_move_b");
+  a_path.write("a");
+  b_path.write("b");
+  int before = open_descriptor_count();
+  descriptor_handle a(a_path.c_str(), O_RDONLY | binary);
+  descriptor_handle b(b_path.c_str(), O_RDONLY | binary);
+  int b_fd = b.get();
+  a = std::move(b);
+  EXPECT_EQ(a.get(), b_fd);
+  EXPECT_EQ(b.get(), -1);
+  EXPECT_EQ(open_descriptor_count(), before + 1);
+  char c = 0;
+  EXPECT_EQ(a.read_bytes(&c, 1), 1u);
+  EXPECT_EQ(c, 'b');
+  descriptor_handle moved(std::move(a));
+  EXPECT_EQ(moved.get(), b_fd);
+  EXPECT_EQ(a.get(), -1);
+  moved = descriptor_handle();
+  EXPECT_EQ(open_descriptor_count(), before);
+}
+
+TEST_F(FileHandlesTest, DuplicateOwnsANewDescriptorOfTheSameFile) {
+  temp_path path("descriptor_duplicate");
+  descriptor_handle d(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | binary);
+  {
+    descriptor_handle copy = descriptor_handle::duplicate(d.get());
+    EXPECT_NE(copy.get(), d.get());
+    EXPECT_EQ(copy.write_bytes("dup", 3), 3u);
+  }
+  EXPECT_TRUE(file_testing::descriptor_is_open(d.get()));
+  EXPECT_EQ(d.write_bytes("+", 1), 1u);  // shares the file position with the copy
+  d.close_descriptor();
+  EXPECT_EQ(path.read(), "dup+");
+}
+
+TEST_F(FileHandlesTest, DuplicatingAnInvalidDescriptorFails) {
+  EXPECT_SYSTEM_ERROR(descriptor_handle::duplicate(-1), EBADF,
+                      "cannot duplicate file descriptor -1");
+  int fd = closed_descriptor();
+  EXPECT_SYSTEM_ERROR(descriptor_handle::duplicate(fd), EBADF,
+                      "cannot duplicate file descriptor " + std::to_string(fd));
+}
+
+TEST_F(FileHandlesTest, DuplicateOntoRedirectsTheTarget) {
+  temp_path a_path("onto_a"), b_path("onto_b");
+  descriptor_handle a(a_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | binary);
+  descriptor_handle b(b_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | binary);
+  int error = 12345;
+  a.duplicate_onto(b.get(), error);
+  EXPECT_EQ(error, 12345);  // untouched on success
+  EXPECT_EQ(b.write_bytes("via b", 5), 5u);
+  a.duplicate_onto(b.get());
+  EXPECT_EQ(b.write_bytes("!", 1), 1u);
+  a.close_descriptor();
+  b.close_descriptor();
+  EXPECT_EQ(a_path.read(), "via b!");
+  EXPECT_EQ(b_path.read(), "");
+}
+
+TEST_F(FileHandlesTest, DuplicateOntoFailures) {
+  temp_path path("onto_fails");
+  descriptor_handle d(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | binary);
+  EXPECT_SYSTEM_ERROR(
+      d.duplicate_onto(-1), EBADF,
+      "cannot duplicate file descriptor " + std::to_string(d.get()) + " to -1");
+  int error = 0;
+  d.duplicate_onto(-1, error);
+  EXPECT_EQ(error, EBADF);
+  descriptor_handle empty;
+  EXPECT_SYSTEM_ERROR(
+      empty.duplicate_onto(d.get()), EBADF,
+      "cannot duplicate file descriptor -1 to " + std::to_string(d.get()));
+  EXPECT_TRUE(file_testing::descriptor_is_open(d.get()));
+}
+
+TEST_F(FileHandlesTest, CreatePipeClosesBothHandlesFirst) {
+  temp_path a_path("pipe_a"), b_path("pipe_b");
+  a_path.write("a");
+  b_path.write("b");
+  descriptor_handle read_side(a_path.c_str(), O_RDONLY | binary);
+  descriptor_handle write_side(b_path.c_str(), O_RDONLY | binary);
+  int holding = open_descriptor_count();
+  descriptor_handle::create_pipe(read_side, write_side);
+  // The two files were closed and the pipe's two ends took their place.
+  EXPECT_EQ(open_descriptor_count(), holding);
+  EXPECT_EQ(write_side.write_bytes("through", 7), 7u);
+  write_side.close_descriptor();
+  char text[16];
+  EXPECT_EQ(read_side.read_bytes(text, sizeof(text)), 7u);
+  EXPECT_EQ(std::string(text, 7), "through");
+  EXPECT_EQ(read_side.read_bytes(text, sizeof(text)), 0u);  // the writer is gone
+}
+
+TEST_F(FileHandlesTest, CreatePipeStopsWhenAFirstCloseFails) {
+  temp_path a_path("pipe_fails_a"), b_path("pipe_fails_b");
+  a_path.write("a");
+  b_path.write("b");
+  descriptor_handle read_side(a_path.c_str(), O_RDONLY | binary);
+  descriptor_handle write_side(b_path.c_str(), O_RDONLY | binary);
+  int write_fd = write_side.get();
+  file_testing::raw_close(read_side.get());
+  int holding = open_descriptor_count();
+  EXPECT_SYSTEM_ERROR(descriptor_handle::create_pipe(read_side, write_side), EBADF,
+                      "cannot close file");
+  EXPECT_EQ(read_side.get(), -1);
+  EXPECT_EQ(write_side.get(), write_fd);        // untouched
+  EXPECT_EQ(open_descriptor_count(), holding);  // and no pipe was made
+  char c = 0;
+  EXPECT_EQ(write_side.read_bytes(&c, 1), 1u);
+  EXPECT_EQ(c, 'b');
+}
+
+TEST_F(FileHandlesTest, AnAttachedStreamOwnsTheDescriptor) {
+  temp_path path("attach");
+  descriptor_handle d(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | binary);
+  int fd = d.get();
+  int holding = open_descriptor_count();
+  {
+    stream_handle s = d.attach_stream("wb");
+    EXPECT_EQ(d.get(), -1);
+    EXPECT_EQ(s.stream_descriptor(), fd);
+    std::fputs("attached", s.get());
+    d.close_descriptor();  // closes nothing now
+    EXPECT_TRUE(file_testing::descriptor_is_open(fd));
+    EXPECT_EQ(open_descriptor_count(), holding);
+  }
+  // The stream's destructor closed the stream and the descriptor.
+  EXPECT_FALSE(file_testing::descriptor_is_open(fd));
+  EXPECT_EQ(path.read(), "attached");
+}
+
+TEST_F(FileHandlesTest, AFailedAttachKeepsTheDescriptor) {
+  temp_path path("attach_fails");
+  descriptor_handle d(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | binary);
+  int fd = d.get();
+  try {
+    stream_handle s = d.attach_stream("not a mode");
+    ADD_FAILURE() << "no exception";
+  } catch (const zant::system_error& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot associate stream with file descriptor: " +
+                                         errno_text_of(e.error_code()));
+  }
+  EXPECT_EQ(d.get(), fd);
+  EXPECT_EQ(d.write_bytes("kept", 4), 4u);
+}
+
+TEST_F(FileHandlesTest, ByteSizeOfAnInvalidDescriptorFails) {
+  descriptor_handle d(closed_descriptor());
+  try {
+    d.byte_size();
+    ADD_FAILURE() << "no exception";
+  } catch (const zant::system_error& e) {
+    std::string what = e.what();
+    EXPECT_EQ(what.rfind("cannot get file size: ", 0), 0u) << what;
+#ifdef _WIN32
+    // A Windows failure: the handle of a closed descriptor is invalid.
+    EXPECT_NE(dynamic_cast<const zant::windows_error*>(&e), nullptr);
+    EXPECT_EQ(e.error_code(), ERROR_INVALID_HANDLE);
+#else
+    expect_error(e, EBADF, "cannot get file size");
+#endif
+  }
+  file_testing::redirect err(stderr, 2, "byte_size_stderr");
+  d = descriptor_handle();  // its close fails too, and is reported
+  EXPECT_EQ(err.text(), "cannot close file: " + errno_text_of(EBADF) + "\n");
+}
+
+TEST(SystemPageSizeTest, IsThePlatformsPageSize) {
+  long size = zant::system_page_size();
+  EXPECT_GT(size, 0);
+  EXPECT_EQ(size & (size - 1), 0) << "a power of two";
+#ifdef _WIN32
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  EXPECT_EQ(size, static_cast<long>(info.dwPageSize));
+#else
+  EXPECT_EQ(size, sysconf(_SC_PAGESIZE));
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Tests of the error reports to stderr and of the assertion report.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <ostream>
+#include <string>
+
+#include "tests/file_testing.h"
+#include "zant/format.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+// While set, every allocation through operator new fails, as when memory runs out.
+static bool allocations_fail = false;
+
+void* operator new(std::size_t n) {
+  if (allocations_fail) throw std::bad_alloc();
+  void* p = std::malloc(n == 0 ? 1 : n);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+std::string errno_text_of(int code) { return std::strerror(code); }
+
+std::string windows_text_of(int code) {
+#ifdef _WIN32
+  wchar_t text[2048];
+  DWORD n =
+      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                     static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                     text, 2048, nullptr);
+  if (n == 0) return std::string();
+  char utf8[8192];
+  int m = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), utf8, sizeof(utf8),
+                              nullptr, nullptr);
+  return std::string(utf8, static_cast<size_t>(m));
+#else
+  return code == 1113 ? "No mapping for the Unicode character exists in the target "
+                        "multi-byte code page.\r\n"
+                      : "";
+#endif
+}
+
+constexpr int unknown_windows_code = 0x2badc0de;
+
+// What a reporter call writes to stderr.
+template <typename Report>
+std::string stderr_of(Report report) {
+  file_testing::redirect err(stderr, 2, "report_stderr");
+  report();
+  return err.text();
+}
+
+void write_one_character(zant::buffer<char>& out, int, zant::string_view) noexcept {
+  out.push_back('x');
+}
+
+TEST(ErrorReportTest, WritesTheWritersTextAndALineBreak) {
+  EXPECT_EQ(stderr_of([] { zant::print_error_report(write_one_character, 0, "m"); }),
+            "x\n");
+}
+
+TEST(ErrorReportTest, ReportsErrnoCodesWithTheirText) {
+  EXPECT_EQ(stderr_of([] { zant::print_errno_report(ENOENT, "cannot close file"); }),
+            "cannot close file: " + errno_text_of(ENOENT) + "\n");
+  EXPECT_EQ(stderr_of([] { zant::print_errno_report(EBADF, ""); }),
+            ": " + errno_text_of(EBADF) + "\n");
+}
+
+TEST(ErrorReportTest, ReportsWindowsCodesWithTheirTextOrTheNumber) {
+  // The system text keeps its own line break; the report adds one more.
+  EXPECT_EQ(stderr_of([] { zant::print_windows_report(1113, "cannot convert"); }),
+            "cannot convert: " + windows_text_of(1113) + "\n");
+  EXPECT_EQ(stderr_of([] { zant::print_windows_report(unknown_windows_code, "m"); }),
+            "m: error " + std::to_string(unknown_windows_code) + "\n");
+  EXPECT_EQ(stderr_of([] { zant::print_windows_report(-5, "m"); }), "m: error -5\n");
+  std::string long_message(600, 'L');
+  EXPECT_EQ(
+      stderr_of([&] { zant::print_windows_report(unknown_windows_code, long_message); }),
+      "error " + std::to_string(unknown_windows_code) + "\n");
+}
+
+TEST(ErrorReportTest, ReportsEvenWhenNoMemoryCanBeHad) {
+  std::string long_message(600, 'L');
+  std::string short_text, long_text, windows_text;
+  {
+    file_testing::redirect err(stderr, 2, "report_no_memory_1");
+    allocations_fail = true;
+    zant::print_errno_report(ENOENT, "cannot close file");
+    allocations_fail = false;
+    short_text = err.text();
+  }
+  {
+    // The whole line needs more than the 500 characters on the stack.
+    file_testing::redirect err(stderr, 2, "report_no_memory_2");
+    allocations_fail = true;
+    zant::print_errno_report(ENOENT, long_message);
+    allocations_fail = false;
+    long_text = err.text();
+  }
+  {
+    file_testing::redirect err(stderr, 2, "report_no_memory_3");
+    allocations_fail = true;
+    zant::print_windows_report(1113, "cannot convert");
+    allocations_fail = false;
+    windows_text = err.text();
+  }
+  EXPECT_EQ(short_text, "cannot close file: " + errno_text_of(ENOENT) + "\n");
+  EXPECT_EQ(long_text, "error " + std::to_string(ENOENT) + "\n");
+  EXPECT_EQ(windows_text, "cannot convert: " + windows_text_of(1113) + "\n");
+}
+
+TEST(ErrorReportTest, AFailingStderrIsIgnored) {
+  // stderr pointed at a file opened for reading only: every write fails.
+  file_testing::redirect err(stderr, 2, "report_read_only", /*read_only=*/true);
+  zant::print_errno_report(ENOENT, "cannot close file");
+  zant::print_windows_report(1113, "cannot convert");
+  zant::print_error_report(write_one_character, 0, "m");
+  EXPECT_EQ(err.text(), "");
+}
+
+// ---- The assertion report
+// ------------------------------------------------------------------
+
+// Matches a dead child's stderr that is exactly `expected`.
+class stderr_is : public ::testing::MatcherInterface<const std::string&> {
+ public:
+  explicit stderr_is(std::string expected) : expected_(std::move(expected)) {}
+  bool MatchAndExplain(const std::string& text,
+                       ::testing::MatchResultListener*) const override {
+    return text == expected_;
+  }
+  void DescribeTo(std::ostream* os) const override { *os << "is \"" << expected_ << '"'; }
+  void DescribeNegationTo(std::ostream* os) const override {
+    *os << "is not \"" << expected_ << '"';
+  }
+
+ private:
+  std::string expected_;
+};
+
+::testing::Matcher<const std::string&> exactly(const std::string& expected) {
+  return ::testing::MakeMatcher(new stderr_is(expected));
+}
+
+TEST(AssertionReportDeathTest, PrintsFileLineAndMessageWithoutALineBreakAndAborts) {
+  EXPECT_DEATH(
+      zant::internal::report_assertion_failure("src/some/file.cc", 1234, "broken"),
+      exactly("src/some/file.cc:1234: assertion failed: broken"));
+  EXPECT_DEATH(zant::internal::report_assertion_failure("f.cc", 7, ""),
+               exactly("f.cc:7: assertion failed: "));
+  EXPECT_DEATH(zant::internal::report_assertion_failure("{}.cc", -1, "{}"),
+               exactly("{}.cc:-1: assertion failed: {}"));
+}
+
+TEST(AssertionReportDeathTest, TheMacroReportsItsOwnSite) {
+  int line = __LINE__ + 1;
+  EXPECT_DEATH(ZANT_ASSERT(1 + 1 == 3, "arithmetic is broken"),
+               exactly(std::string(__FILE__) + ":" + std::to_string(line) +
+                       ": assertion failed: arithmetic is broken"));
+}
+
+TEST(AssertionReportDeathTest, AbortsEvenWhenTheReportCannotBeWritten) {
+  // stderr pointed at a file opened for reading only, so the report fails to print.
+  const char* read_only = ZANT_TEST_DATA_DIR "/README.md";
+  EXPECT_DEATH(
+      {
+        int fd = file_testing::raw_open(read_only, O_RDONLY);
+        file_testing::raw_dup2(fd, 2);
+        zant::internal::report_assertion_failure("f.cc", 1, "unseen");
+      },
+      exactly(""));
+}
+
+}  // namespace

@@ -1,0 +1,447 @@
+// Tests of UTF-8/UTF-16 conversion: utf16_text, utf8_text and the codec behind them on
+// platforms without the Windows code-page functions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/os/utf_codec.h"
+#include "zant/format.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+using zant::utf16_char;
+using zant::utf16_string_view;
+using units = std::vector<uint16_t>;
+
+units units_of(const utf16_char* s, size_t n) {
+  units result;
+  for (size_t i = 0; i < n; ++i) result.push_back(static_cast<uint16_t>(s[i]));
+  return result;
+}
+
+std::basic_string<utf16_char> text_of(const units& u) {
+  std::basic_string<utf16_char> s;
+  for (uint16_t x : u) s.push_back(static_cast<utf16_char>(x));
+  return s;
+}
+
+// The system's own text for a Windows error code, as the library should quote it.
+std::string windows_text_of(int code) {
+#ifdef _WIN32
+  wchar_t text[2048];
+  DWORD n =
+      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                     static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                     text, 2048, nullptr);
+  if (n == 0) return std::string();
+  char utf8[8192];
+  int m = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), utf8, sizeof(utf8),
+                              nullptr, nullptr);
+  return std::string(utf8, static_cast<size_t>(m));
+#else
+  // Without the Windows message tables the library carries the English texts of the
+  // codes it reports itself.
+  switch (code) {
+    case 87:
+      return "The parameter is incorrect.\r\n";
+    case 1113:
+      return "No mapping for the Unicode character exists in the target multi-byte "
+             "code page.\r\n";
+  }
+  return std::string();
+#endif
+}
+
+// ---- UTF-8 to UTF-16 ------------------------------------------------------------------
+
+struct decode_row {
+  int line;
+  std::string input;
+  bool valid;
+  units expected;
+};
+
+const std::vector<decode_row>& decode_rows() {
+  static const std::vector<decode_row> rows = {
+      {__LINE__, "abc", true, {0x61, 0x62, 0x63}},
+      {__LINE__, std::string("a\0b", 3), true, {0x61, 0, 0x62}},
+      {__LINE__, std::string("\0", 1), true, {0}},
+      {__LINE__, "\x7F", true, {0x7F}},
+      {__LINE__, "\xC2\x80", true, {0x80}},
+      {__LINE__, "\xDF\xBF", true, {0x7FF}},
+      {__LINE__, "\xE0\xA0\x80", true, {0x800}},
+      {__LINE__, "\xED\x9F\xBF", true, {0xD7FF}},
+      {__LINE__, "\xEE\x80\x80", true, {0xE000}},
+      {__LINE__, "\xEF\xBF\xBD", true, {0xFFFD}},
+      {__LINE__, "\xEF\xBF\xBF", true, {0xFFFF}},
+      {__LINE__, "\xF0\x90\x80\x80", true, {0xD800, 0xDC00}},
+      {__LINE__, "\xF0\x9F\x98\x80", true, {0xD83D, 0xDE00}},
+      {__LINE__, "\xF4\x8F\xBF\xBF", true, {0xDBFF, 0xDFFF}},
+      {__LINE__, "x\xC3\xA9y\xE2\x82\xAC", true, {0x78, 0xE9, 0x79, 0x20AC}},
+      // A continuation byte where a character must start.
+      {__LINE__, "\x80", false, {}},
+      {__LINE__, "\xBF", false, {}},
+      {__LINE__, "a\x80z", false, {}},
+      {__LINE__, "\xC3\xA9\xA9", false, {}},
+      // A lead byte whose sequence is cut short, at the end or by another character.
+      {__LINE__, "\xC3", false, {}},
+      {__LINE__, "ab\xC3", false, {}},
+      {__LINE__, "\xC3z", false, {}},
+      {__LINE__, "\xE2\x82", false, {}},
+      {__LINE__, "\xE2\x82z", false, {}},
+      {__LINE__, "\xE2z\xAC", false, {}},
+      {__LINE__, "\xF0\x9F\x98", false, {}},
+      {__LINE__, "\xF0\x9F", false, {}},
+      {__LINE__, std::string("\xC3\0", 2), false, {}},
+      // Overlong forms.
+      {__LINE__, "\xC0\x80", false, {}},
+      {__LINE__, "\xC0\xAF", false, {}},
+      {__LINE__, "\xC1\xBF", false, {}},
+      {__LINE__, "\xE0\x80\x80", false, {}},
+      {__LINE__, "\xE0\x9F\xBF", false, {}},
+      {__LINE__, "\xF0\x80\x80\x80", false, {}},
+      {__LINE__, "\xF0\x8F\xBF\xBF", false, {}},
+      // Encoded surrogates, alone and as a pair.
+      {__LINE__, "\xED\xA0\x80", false, {}},
+      {__LINE__, "\xED\xAF\xBF", false, {}},
+      {__LINE__, "\xED\xB0\x80", false, {}},
+      {__LINE__, "\xED\xBF\xBF", false, {}},
+      {__LINE__, "\xED\xA0\xBD\xED\xB8\x80", false, {}},
+      // Values above U+10FFFF.
+      {__LINE__, "\xF4\x90\x80\x80", false, {}},
+      {__LINE__, "\xF4\xBF\xBF\xBF", false, {}},
+      {__LINE__, "\xF5\x80\x80\x80", false, {}},
+      {__LINE__, "\xF7\xBF\xBF\xBF", false, {}},
+      // Bytes F8 to FF, including the old five- and six-byte forms.
+      {__LINE__, "\xF8", false, {}},
+      {__LINE__, "\xF8\x88\x80\x80\x80", false, {}},
+      {__LINE__, "\xFC\x84\x80\x80\x80\x80", false, {}},
+      {__LINE__, "\xFE", false, {}},
+      {__LINE__, "\xFF", false, {}},
+      {__LINE__, "ok\xFF", false, {}},
+  };
+  return rows;
+}
+
+// The public class: on Windows MultiByteToWideChar, elsewhere our codec, through the
+// same table.
+TEST(Utf16TextTest, ConvertsValidAndRejectsMalformedUtf8) {
+  for (const decode_row& row : decode_rows()) {
+    SCOPED_TRACE(row.line);
+    zant::string_view input(row.input.data(), row.input.size());
+    if (row.valid) {
+      zant::utf16_text text(input);
+      EXPECT_EQ(units_of(text.c_str(), text.size()), row.expected);
+      EXPECT_EQ(text.c_str()[text.size()], 0);
+      continue;
+    }
+    try {
+      zant::utf16_text text(input);
+      ADD_FAILURE() << "no exception";
+    } catch (const zant::windows_error& e) {
+      EXPECT_EQ(e.error_code(), 1113);
+      EXPECT_EQ(std::string(e.what()),
+                "cannot convert string from UTF-8 to UTF-16: " + windows_text_of(1113));
+    }
+  }
+}
+
+TEST(Utf16TextTest, EmptyInputGivesOnlyTheNul) {
+  zant::utf16_text text(zant::string_view("", 0));
+  EXPECT_EQ(text.size(), 0u);
+  EXPECT_EQ(text.c_str()[0], 0);
+  zant::utf16_text null_view{zant::string_view()};
+  EXPECT_EQ(null_view.size(), 0u);
+  EXPECT_EQ(null_view.c_str()[0], 0);
+}
+
+TEST(Utf16TextTest, EmbeddedNulsAreCountedButEndCStr) {
+  zant::utf16_text text(zant::string_view("ab\0cd", 5));
+  ASSERT_EQ(text.size(), 5u);
+  EXPECT_EQ(std::char_traits<utf16_char>::length(text.c_str()), 2u);
+  EXPECT_EQ(units_of(text.c_str(), 5), (units{'a', 'b', 0, 'c', 'd'}));
+}
+
+bool stored_inside(const void* object, size_t object_size, const void* p) {
+  auto begin = reinterpret_cast<uintptr_t>(object);
+  auto q = reinterpret_cast<uintptr_t>(p);
+  return q >= begin && q < begin + object_size;
+}
+
+TEST(Utf16TextTest, TextsBelow500UnitsStayInline) {
+  std::string s499(499, 'q');
+  zant::utf16_text inline_text(s499);
+  EXPECT_EQ(inline_text.size(), 499u);
+  EXPECT_TRUE(stored_inside(&inline_text, sizeof(inline_text), inline_text.c_str()));
+
+  std::string s500(500, 'q');
+  zant::utf16_text heap_text(s500);
+  EXPECT_EQ(heap_text.size(), 500u);
+  EXPECT_FALSE(stored_inside(&heap_text, sizeof(heap_text), heap_text.c_str()));
+  EXPECT_EQ(heap_text.c_str()[500], 0);
+  EXPECT_EQ(units_of(heap_text.c_str(), 500), units(500, 'q'));
+}
+
+TEST(Utf16TextTest, InputLongerThanIntMaxIsRejectedUnread) {
+  // The view's size is all that counts: the conversion must fail before reading.
+  char byte = 'x';
+  zant::string_view huge(&byte, static_cast<size_t>(INT_MAX) + 1);
+  try {
+    zant::utf16_text text(huge);
+    ADD_FAILURE() << "no exception";
+  } catch (const zant::windows_error& e) {
+    EXPECT_EQ(e.error_code(), 87);
+    EXPECT_EQ(std::string(e.what()),
+              "cannot convert string from UTF-8 to UTF-16: " + windows_text_of(87));
+  }
+}
+
+// ---- UTF-16 to UTF-8 ------------------------------------------------------------------
+
+struct encode_row {
+  int line;
+  units input;
+  std::string expected;
+};
+
+const std::vector<encode_row>& encode_rows() {
+  static const std::vector<encode_row> rows = {
+      {__LINE__, {0x41}, "A"},
+      {__LINE__, {0x41, 0, 0x42}, std::string("A\0B", 3)},
+      {__LINE__, {0x7F}, "\x7F"},
+      {__LINE__, {0x80}, "\xC2\x80"},
+      {__LINE__, {0x7FF}, "\xDF\xBF"},
+      {__LINE__, {0x800}, "\xE0\xA0\x80"},
+      {__LINE__, {0xD7FF}, "\xED\x9F\xBF"},
+      {__LINE__, {0xE000}, "\xEE\x80\x80"},
+      {__LINE__, {0xFFFF}, "\xEF\xBF\xBF"},
+      {__LINE__, {0xD800, 0xDC00}, "\xF0\x90\x80\x80"},
+      {__LINE__, {0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+      {__LINE__, {0xDBFF, 0xDFFF}, "\xF4\x8F\xBF\xBF"},
+      // Unpaired surrogates become U+FFFD, one for each.
+      {__LINE__, {0xD800}, "\xEF\xBF\xBD"},
+      {__LINE__, {0xDBFF}, "\xEF\xBF\xBD"},
+      {__LINE__, {0xDC00}, "\xEF\xBF\xBD"},
+      {__LINE__, {0xDFFF}, "\xEF\xBF\xBD"},
+      {__LINE__,
+       {0x61, 0xD800, 0x62},
+       "a\xEF\xBF\xBD"
+       "b"},
+      {__LINE__, {0xDC00, 0xD800}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {__LINE__, {0xD800, 0xD800, 0xDC00}, "\xEF\xBF\xBD\xF0\x90\x80\x80"},
+      {__LINE__, {0xD83D, 0xDE00, 0xDE00}, "\xF0\x9F\x98\x80\xEF\xBF\xBD"},
+      {__LINE__, {0xD800, 0}, std::string("\xEF\xBF\xBD\0", 4)},
+  };
+  return rows;
+}
+
+TEST(Utf8TextTest, ConvertsAndReplacesUnpairedSurrogates) {
+  for (const encode_row& row : encode_rows()) {
+    SCOPED_TRACE(row.line);
+    std::basic_string<utf16_char> input = text_of(row.input);
+    zant::utf8_text text(utf16_string_view(input.data(), input.size()));
+    EXPECT_EQ(std::string(text.c_str(), text.size()), row.expected);
+    EXPECT_EQ(text.c_str()[text.size()], '\0');
+
+    zant::utf8_text again;
+    EXPECT_EQ(again.try_convert(utf16_string_view(input.data(), input.size())), 0);
+    EXPECT_EQ(std::string(again.c_str(), again.size()), row.expected);
+  }
+}
+
+TEST(Utf8TextTest, EmptyTexts) {
+  zant::utf8_text fresh;
+  EXPECT_EQ(fresh.size(), 0u);
+  EXPECT_STREQ(fresh.c_str(), "");
+  zant::utf8_text converted{utf16_string_view()};
+  EXPECT_EQ(converted.size(), 0u);
+  EXPECT_STREQ(converted.c_str(), "");
+}
+
+TEST(Utf8TextTest, TryConvertReportsTooLongInputAndLeavesTheTextEmpty) {
+  utf16_char unit = 'x';
+  utf16_string_view huge(&unit, static_cast<size_t>(INT_MAX) + 1);
+  zant::utf8_text text(utf16_string_view(&unit, 1));
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(text.try_convert(huge), 87);
+  EXPECT_EQ(text.size(), 0u);
+  EXPECT_STREQ(text.c_str(), "");
+  try {
+    zant::utf8_text thrown(huge);
+    ADD_FAILURE() << "no exception";
+  } catch (const zant::windows_error& e) {
+    EXPECT_EQ(e.error_code(), 87);
+    EXPECT_EQ(std::string(e.what()),
+              "cannot convert string from UTF-16 to UTF-8: " + windows_text_of(87));
+  }
+}
+
+TEST(Utf8TextTest, TextsBelow500BytesStayInline) {
+  std::basic_string<utf16_char> s(499, 'q');
+  zant::utf8_text inline_text(utf16_string_view(s.data(), s.size()));
+  EXPECT_TRUE(stored_inside(&inline_text, sizeof(inline_text), inline_text.c_str()));
+  s.push_back('q');
+  zant::utf8_text heap_text(utf16_string_view(s.data(), s.size()));
+  EXPECT_EQ(heap_text.size(), 500u);
+  EXPECT_FALSE(stored_inside(&heap_text, sizeof(heap_text), heap_text.c_str()));
+  EXPECT_EQ(std::string(heap_text.c_str()), std::string(500, 'q'));
+}
+
+TEST(UtfRoundTripTest, EveryScalarValueSurvivesBothDirections) {
+  std::basic_string<utf16_char> all;
+  for (uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    if (cp < 0x10000) {
+      all.push_back(static_cast<utf16_char>(cp));
+    } else {
+      all.push_back(static_cast<utf16_char>(0xD800 + ((cp - 0x10000) >> 10)));
+      all.push_back(static_cast<utf16_char>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    }
+  }
+  zant::utf8_text utf8(utf16_string_view(all.data(), all.size()));
+  // 128 one-byte, 1920 two-byte, 61440 three-byte and 1048576 four-byte characters.
+  EXPECT_EQ(utf8.size(), 128u + 1920u * 2 + 61440u * 3 + 1048576u * 4);
+  zant::utf16_text back(zant::string_view(utf8.c_str(), utf8.size()));
+  ASSERT_EQ(back.size(), all.size());
+  EXPECT_TRUE(std::equal(all.begin(), all.end(), back.c_str()));
+}
+
+// ---- The codec itself
+// -------------------------------------------------------------------
+
+namespace utf = zant::internal::utf;
+
+// A reference classification of a UTF-8 byte string built the long way: read the
+// sequence length from the lead byte's high bits, gather the value, then reject
+// anything whose length is not the shortest for its value, surrogates and values
+// beyond U+10FFFF.
+bool reference_valid(const unsigned char* s, size_t n) {
+  size_t i = 0;
+  while (i < n) {
+    unsigned lead = s[i];
+    size_t len = lead < 0x80         ? 1
+                 : (lead >> 5) == 6  ? 2
+                 : (lead >> 4) == 14 ? 3
+                 : (lead >> 3) == 30 ? 4
+                                     : 0;
+    if (len == 0 || i + len > n) return false;
+    uint32_t cp = len == 1 ? lead : lead & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    size_t shortest = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+    if (shortest != len || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+    i += len;
+  }
+  return true;
+}
+
+TEST(UtfCodecTest, AgreesWithTheReferenceOnEveryShortSequence) {
+  // Every sequence of one, two and three bytes, and every four-byte sequence whose
+  // last two bytes are continuation bytes or a few others.
+  uint16_t out[8];
+  auto check = [&](const unsigned char* s, size_t n) {
+    utf::codec_result r = utf::decode_utf8(reinterpret_cast<const char*>(s), n, out, 8);
+    bool valid = r.status == utf::codec_status::ok;
+    if (valid != reference_valid(s, n)) {
+      ADD_FAILURE() << "bytes " << std::hex << int(s[0]) << ' '
+                    << (n > 1 ? int(s[1]) : -1) << ' ' << (n > 2 ? int(s[2]) : -1) << ' '
+                    << (n > 3 ? int(s[3]) : -1);
+      return false;
+    }
+    return true;
+  };
+  unsigned char s[4];
+  for (unsigned a = 0; a < 256; ++a) {
+    s[0] = static_cast<unsigned char>(a);
+    if (!check(s, 1)) return;
+    for (unsigned b = 0; b < 256; ++b) {
+      s[1] = static_cast<unsigned char>(b);
+      if (!check(s, 2)) return;
+      for (unsigned c = 0; c < 256; ++c) {
+        s[2] = static_cast<unsigned char>(c);
+        if (!check(s, 3)) return;
+      }
+    }
+  }
+  const unsigned tails[] = {0x00, 0x7F, 0x80, 0xA5, 0xBF, 0xC0, 0xF0, 0xFF};
+  for (unsigned a = 0xC0; a < 256; ++a) {
+    for (unsigned b = 0; b < 256; ++b) {
+      for (unsigned c : tails) {
+        for (unsigned d : tails) {
+          s[0] = static_cast<unsigned char>(a);
+          s[1] = static_cast<unsigned char>(b);
+          s[2] = static_cast<unsigned char>(c);
+          s[3] = static_cast<unsigned char>(d);
+          if (!check(s, 4)) return;
+        }
+      }
+    }
+  }
+}
+
+TEST(UtfCodecTest, CountsWithoutOutputAndReportsAShortOutput) {
+  const char text[] = "a\xC3\xA9\xF0\x9F\x98\x80";  // a, U+00E9, U+1F600
+  utf::codec_result counted = utf::decode_utf8<uint16_t>(text, 7, nullptr, 0);
+  EXPECT_EQ(counted.status, utf::codec_status::ok);
+  EXPECT_EQ(counted.count, 4u);
+  uint16_t out[3];
+  EXPECT_EQ(utf::decode_utf8(text, 7, out, 3).status, utf::codec_status::too_small);
+  // Malformed input is reported as such even when the output is too small as well.
+  EXPECT_EQ(utf::decode_utf8("abcd\xFF", 5, out, 3).status, utf::codec_status::malformed);
+
+  const uint16_t wide[] = {0x61, 0xE9, 0xD83D, 0xDE00};
+  utf::codec_result bytes = utf::encode_utf8(wide, 4, nullptr, 0);
+  EXPECT_EQ(bytes.status, utf::codec_status::ok);
+  EXPECT_EQ(bytes.count, 7u);
+  char narrow[6];
+  EXPECT_EQ(utf::encode_utf8(wide, 4, narrow, 6).status, utf::codec_status::too_small);
+}
+
+#ifdef _WIN32
+// Where the system's converter exists, our codec (which the other platforms use) must
+// give the same answers for every sequence of up to three bytes.
+TEST(UtfCodecTest, AgreesWithMultiByteToWideChar) {
+  wchar_t system_out[8];
+  uint16_t codec_out[8];
+  unsigned char s[3];
+  auto check = [&](size_t n) {
+    const char* p = reinterpret_cast<const char*>(s);
+    int m = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, p, static_cast<int>(n),
+                                system_out, 8);
+    utf::codec_result r = utf::decode_utf8(p, n, codec_out, 8);
+    bool same = (m != 0) == (r.status == utf::codec_status::ok);
+    if (same && m != 0)
+      same = units_of(system_out, static_cast<size_t>(m)) ==
+             units(codec_out, codec_out + r.count);
+    if (!same)
+      ADD_FAILURE() << "bytes " << std::hex << int(s[0]) << ' '
+                    << (n > 1 ? int(s[1]) : -1) << ' ' << (n > 2 ? int(s[2]) : -1);
+    return same;
+  };
+  for (unsigned a = 0; a < 256; ++a) {
+    s[0] = static_cast<unsigned char>(a);
+    if (!check(1)) return;
+    for (unsigned b = 0; b < 256; ++b) {
+      s[1] = static_cast<unsigned char>(b);
+      if (!check(2)) return;
+      if (a < 0xE0) continue;
+      for (unsigned c = 0; c < 256; ++c) {
+        s[2] = static_cast<unsigned char>(c);
+        if (!check(3)) return;
+      }
+    }
+  }
+}
+#endif
+
+}  // namespace
