@@ -15,6 +15,7 @@ count() {  # instructions executed by a run of $1 calls
   valgrind --tool=callgrind --callgrind-out-file="$2" "$bin" --zant_profile="$name" \
     --zant_profile_calls="$1" 2>&1 | sed -n 's/.*Collected : //p'
 }
+"$bin" --zant_profile="$name" --zant_profile_calls=1 >/dev/null  # fails early if it cannot run
 base=$(count 0 /tmp/zant-profile.base.out)
 total=$(count "$calls" "$out")
 echo "$name: $(( (total - base) / calls )) instructions per call"

@@ -35,6 +35,7 @@ TARGETS = {
 def run_bench(binary, extra):
     out = os.path.join(os.path.dirname(os.path.abspath(binary)), "zant-bench.json")
     cmd = [binary, "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
+           "--benchmark_enable_random_interleaving=true",
            "--benchmark_out_format=json", "--benchmark_out=" + out] + extra
     subprocess.run(cmd, check=True, stdout=sys.stderr)
     return out

@@ -760,7 +760,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "zant-bench: no benchmark named %s\n", profile.c_str());
       return 1;
     }
-    it->second(calls);
+    try {
+      it->second(calls);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "zant-bench: %s failed: %s\n", profile.c_str(), e.what());
+      return 1;
+    }
     return 0;
   }
   benchmark::Initialize(&argc, argv);
