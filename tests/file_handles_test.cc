@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "tests/file_testing.h"
+#include "tests/system_texts.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -30,7 +31,7 @@ using zant::stream_handle;
 
 constexpr int binary = file_testing::binary_flag;
 
-std::string errno_text_of(int code) { return std::strerror(code); }
+using system_texts::errno_text_of;
 
 // Checks that the failure e carries `code` and the text message + ": " + its text.
 void expect_error(const zant::system_error& e, int code, const std::string& message) {

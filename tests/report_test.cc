@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/file_testing.h"
+#include "tests/system_texts.h"
 #include "zant/format.h"
 
 #ifdef _WIN32
@@ -16,28 +17,9 @@
 
 namespace {
 
-std::string errno_text_of(int code) { return std::strerror(code); }
-
-std::string windows_text_of(int code) {
-#ifdef _WIN32
-  wchar_t text[2048];
-  DWORD n =
-      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                     static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                     text, 2048, nullptr);
-  if (n == 0) return std::string();
-  char utf8[8192];
-  int m = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), utf8, sizeof(utf8),
-                              nullptr, nullptr);
-  return std::string(utf8, static_cast<size_t>(m));
-#else
-  return code == 1113 ? "No mapping for the Unicode character exists in the target "
-                        "multi-byte code page.\r\n"
-                      : "";
-#endif
-}
-
-constexpr int unknown_windows_code = 0x2badc0de;
+using system_texts::errno_text_of;
+using system_texts::unknown_windows_code;
+using system_texts::windows_text_of;
 
 // What a reporter call writes to stderr.
 template <typename Report>

@@ -1,0 +1,231 @@
+// Fuzz target: floating-point bits and a spec. Every call returns or throws
+// format_error; `{}` reads back to the same bits and has the shortest digits;
+// e, f, g (and E, F, G) with a precision give the text snprintf gives.
+//
+// Input: byte 0 picks the value type (bits 0-1: float, double, long double, double)
+// and the mode (bit 2: 0 = checked request built from the next bytes, 1 = the rest
+// of the input is a spec written as "{:" spec "}"). Then the value's bytes, then:
+// checked mode: one byte of presentation (none, e, f, g, E, F, G, shortest) and two
+// bytes of precision; free mode: the spec text.
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "zant/format.h"
+
+namespace {
+
+bool float_formatting_missing = false;
+
+// The narrow and the wide result of one field of one value; aborts when they differ
+// or when anything but format_error (or a refusal of the cap) leaves the call.
+struct result {
+  bool ok = false;
+  bool capped = false;
+  std::string text;  // the output, or the message of the format_error
+};
+
+template <typename T>
+result format_both(const std::string& fmt, T value) {
+  result n, w;
+  {
+    fuzz::capped_scope cap;
+    try {
+      n.text = zant::format(fmt, value);
+      n.ok = true;
+    } catch (const zant::format_error& e) {
+      n.text = e.what();
+    } catch (const std::bad_alloc&) {
+      if (!fuzz::cap_hit) fuzz::fail("bad_alloc although no allocation was refused");
+      n.capped = true;
+    }
+  }
+  {
+    std::wstring wfmt = fuzz::widen_bytes(fmt);
+    fuzz::capped_scope cap;
+    try {
+      std::wstring s = zant::format(wfmt, value);
+      w.text = fuzz::narrow_units(s.data(), s.size());
+      w.ok = true;
+    } catch (const zant::format_error& e) {
+      w.text = e.what();
+    } catch (const std::bad_alloc&) {
+      if (!fuzz::cap_hit) fuzz::fail("bad_alloc although no allocation was refused");
+      w.capped = true;
+    }
+  }
+  if (!n.capped && !w.capped && (n.ok != w.ok || n.text != w.text))
+    fuzz::fail("narrow and wide output differ",
+               "format " + fmt + "\nnarrow " + n.text + "\nwide   " + w.text);
+  return n.capped ? w : n;
+}
+
+template <typename T>
+std::string describe(T value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%La (%.21Lg)", static_cast<long double>(value),
+                static_cast<long double>(value));
+  return buf;
+}
+
+// The significant digits of a decimal text: sign, point, exponent, and leading and
+// trailing zeros removed.
+std::string significant_digits(const std::string& s) {
+  std::string digits;
+  for (char c : s) {
+    if (c == 'e' || c == 'E') break;
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return "0";
+  size_t last = digits.find_last_not_of('0');
+  return digits.substr(first, last - first + 1);
+}
+
+template <typename T>
+T read_back(const char* s, char** end) {
+  if constexpr (std::is_same<T, float>::value)
+    return std::strtof(s, end);
+  else if constexpr (std::is_same<T, double>::value)
+    return std::strtod(s, end);
+  else
+    return std::strtold(s, end);
+}
+
+// Bits of a value that matter: a long double has 6 bytes of padding.
+template <typename T>
+bool same_bits(T a, T b) {
+  constexpr size_t n = std::is_same<T, long double>::value ? 10 : sizeof(T);
+  return std::memcmp(&a, &b, n) == 0;
+}
+
+template <typename T>
+void check_shortest(T value) {
+  result r = format_both("{}", value);
+  if (r.capped) fuzz::fail("{} of a value needed more than the allocation cap");
+  if (!r.ok) fuzz::fail("{} of a value failed", describe(value) + ": " + r.text);
+  const std::string& s = r.text;
+  if (std::isnan(value)) {
+    if (s != (std::signbit(value) ? "-nan" : "nan"))
+      fuzz::fail("{} of a NaN", describe(value) + " gave " + s);
+    return;
+  }
+  if (std::isinf(value)) {
+    if (s != (value < 0 ? "-inf" : "inf"))
+      fuzz::fail("{} of an infinity", describe(value) + " gave " + s);
+    return;
+  }
+  char* end = nullptr;
+  errno = 0;
+  T back = read_back<T>(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !same_bits(back, value))
+    fuzz::fail("{} does not read back to the same value", describe(value) + " gave " + s);
+  if constexpr (!std::is_same<T, long double>::value) {
+    // The shortest digits are unique (to_chars picks the closest among the shortest).
+    char ref[64];
+    auto res = std::to_chars(ref, ref + sizeof ref, value, std::chars_format::scientific);
+    std::string expected = significant_digits(std::string(ref, res.ptr));
+    if (significant_digits(s) != expected)
+      fuzz::fail("{} is not the shortest round-trip text",
+                 describe(value) + " gave " + s + ", to_chars digits " + expected);
+  }
+}
+
+template <typename T>
+void check_precision(T value, char type, int precision) {
+  std::string fmt = "{:." + std::to_string(precision) + type + "}";
+  result r = format_both(fmt, value);
+  if (r.capped) return;
+  if (!r.ok) fuzz::fail("a precision field failed", fmt + " of " + describe(value));
+  char conv[8] = {'%', '.', '*'};
+  int k = 3;
+  if (std::is_same<T, long double>::value) conv[k++] = 'L';
+  conv[k++] = type;
+  conv[k] = 0;
+  std::string expected(static_cast<size_t>(precision) + 400, '\0');
+  int n;
+  if constexpr (std::is_same<T, long double>::value)
+    n = std::snprintf(&expected[0], expected.size(), conv, precision, value);
+  else
+    n = std::snprintf(&expected[0], expected.size(), conv, precision,
+                      static_cast<double>(value));
+  if (n < 0 || static_cast<size_t>(n) >= expected.size()) return;
+  expected.resize(static_cast<size_t>(n));
+  if (r.text != expected)
+    fuzz::fail("a precision field differs from snprintf", fmt + " of " + describe(value) +
+                                                              "\nzant     " + r.text +
+                                                              "\nsnprintf " + expected);
+}
+
+template <typename T>
+void run(T value, bool free_mode, const uint8_t* rest, size_t rest_size) {
+  if (free_mode) {
+    std::string fmt = "{:" + fuzz::narrow_of(rest, rest_size) + "}";
+    format_both(fmt, value);
+    return;
+  }
+  unsigned presentation = rest_size > 0 ? rest[0] % 8 : 7;
+  int precision = rest_size > 2 ? (rest[1] | (rest[2] << 8)) % 1200 : 6;
+  static const char types[] = {0, 'e', 'f', 'g', 'E', 'F', 'G'};
+  if (presentation == 7 || presentation == 0) {
+    check_shortest(value);
+    return;
+  }
+  if (std::isfinite(value)) check_precision(value, types[presentation], precision);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  try {
+    zant::format("{}", 1.5);
+  } catch (const zant::format_error& e) {
+    std::fprintf(stderr,
+                 "float_fuzzer: floating-point formatting is not built (%s); "
+                 "every input passes unchecked\n",
+                 e.what());
+    float_formatting_missing = true;
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (float_formatting_missing || size < 1) return 0;
+  unsigned kind = data[0] & 3;
+  bool free_mode = (data[0] & 4) != 0;
+  ++data, --size;
+  if (kind == 0) {
+    if (size < 4) return 0;
+    float f;
+    std::memcpy(&f, data, 4);
+    run(f, free_mode, data + 4, size - 4);
+  } else if (kind == 2) {
+    if (size < 10) return 0;
+    // An x87 extended value; its explicit integer bit is made to agree with the
+    // exponent, since the other encodings are not values a program can compute.
+    uint64_t mantissa;
+    uint16_t sign_exponent;
+    std::memcpy(&mantissa, data, 8);
+    std::memcpy(&sign_exponent, data + 8, 2);
+    if ((sign_exponent & 0x7fff) != 0)
+      mantissa |= uint64_t(1) << 63;
+    else
+      mantissa &= ~(uint64_t(1) << 63);
+    long double v = 0;
+    std::memcpy(&v, &mantissa, 8);
+    std::memcpy(reinterpret_cast<char*>(&v) + 8, &sign_exponent, 2);
+    run(v, free_mode, data + 10, size - 10);
+  } else {
+    if (size < 8) return 0;
+    double d;
+    std::memcpy(&d, data, 8);
+    run(d, free_mode, data + 8, size - 8);
+  }
+  return 0;
+}

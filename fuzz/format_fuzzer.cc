@@ -1,0 +1,230 @@
+// Fuzz target: a format string, narrow and the same bytes widened, against a fixed
+// mixed argument pack. Every call must return or throw format_error (or bad_alloc when
+// the allocation cap refused a huge field); narrow and wide must agree.
+#include <cfloat>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <locale>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "zant/format.h"
+
+namespace {
+
+// A user type with a formatter of its own, which parses its spec by hand: 'r' swaps
+// the coordinates, '{' '}' takes a repeat count from the next automatic argument,
+// anything else is skipped. It writes through a nested format_to.
+struct point {
+  int x, y;
+};
+
+}  // namespace
+
+template <typename Char>
+struct zant::formatter<point, Char> {
+  bool swap = false;
+  int repeat_arg = -1;
+
+  const Char* parse(zant::basic_format_parse_context<Char>& ctx) {
+    const Char* p = ctx.begin();
+    for (; p != ctx.end() && *p != Char('}'); ++p) {
+      if (*p == Char('r')) swap = true;
+      if (*p == Char('{') && p + 1 != ctx.end() && p[1] == Char('}')) {
+        repeat_arg = ctx.next_arg_id();
+        ++p;
+      }
+    }
+    return p;
+  }
+
+  void format(const point& v, zant::buffer_context<Char>& ctx) {
+    int repeat = 1;
+    if (repeat_arg >= 0) {
+      auto a = ctx.arg(repeat_arg);
+      if (a.kind() == zant::int_kind) repeat = a.value().as_int & 3;
+    }
+    static const Char text[] = {'(', '{', '}', ',', ' ', '{', '}', ')', 0};
+    for (int i = 0; i < repeat; ++i)
+      zant::format_to(ctx.out(), text, swap ? v.y : v.x, swap ? v.x : v.y);
+  }
+};
+
+namespace {
+
+// A locale with digit grouping and a separator, so that 'n' fields take their
+// grouped path: groups of 3 then 2 (as in 12,34,56,789), separator '\'', point ','.
+template <typename Char>
+struct grouping_punct : std::numpunct<Char> {
+  Char do_thousands_sep() const override { return Char('\''); }
+  Char do_decimal_point() const override { return Char(','); }
+  std::string do_grouping() const override { return "\3\2"; }
+};
+
+const std::locale& grouping_locale() {
+  static const std::locale loc(
+      std::locale(std::locale::classic(), new grouping_punct<char>),
+      new grouping_punct<wchar_t>);
+  return loc;
+}
+
+struct outcome {
+  bool capped = false;  // the allocation cap refused the call's output
+  bool failed = false;  // format_error
+  std::string text;     // the output (narrowed) or the error message
+};
+
+// The texts of the packs, in the code-unit type of the call.
+// The C strings are static arrays, so that the narrow and the wide one have addresses
+// of the same digit count; `{:p}` of them is compared after masking the address.
+const char narrow_cstr[] = "cstring";
+const wchar_t wide_cstr[] = L"cstring";
+template <typename Char>
+const Char* cstr_of() {
+  if constexpr (std::is_same<Char, char>::value)
+    return narrow_cstr;
+  else
+    return wide_cstr;
+}
+
+// "0x" and the lower-case hex digits of p, as {:p} writes them.
+std::string address_text(const void* p) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "0x%llx",
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+  return buf;
+}
+
+// s with every occurrence of the address text of p replaced by "0x" and as many 'C'
+// as it has digits.
+std::string mask_address(std::string s, const void* p) {
+  std::string a = address_text(p);
+  std::string mask = "0x" + std::string(a.size() - 2, 'C');
+  for (size_t i = s.find(a); i != std::string::npos; i = s.find(a, i + mask.size()))
+    s.replace(i, a.size(), mask);
+  return s;
+}
+
+template <typename Char>
+struct pack_texts {
+  std::basic_string<Char> str = widen("str{}"), name = widen("name"), w = widen("w"),
+                          huge = widen("huge"), pt = widen("pt"), n = widen("n");
+  static std::basic_string<Char> widen(const char* s) {
+    return std::basic_string<Char>(s, s + std::strlen(s));
+  }
+};
+
+template <typename Char>
+std::string narrowed(const Char* p, size_t n) {
+  if constexpr (std::is_same<Char, char>::value)
+    return std::string(p, n);
+  else
+    return fuzz::narrow_units(p, n);
+}
+
+// Runs f (which formats and returns the narrowed text) and classifies what happened.
+template <typename F>
+outcome classify(F f) {
+  outcome r;
+  fuzz::capped_scope cap;
+  try {
+    r.text = f();
+  } catch (const zant::format_error& e) {
+    r.failed = true;
+    r.text = e.what();
+  } catch (const std::bad_alloc&) {
+    if (!fuzz::cap_hit) fuzz::fail("std::bad_alloc although no allocation was refused");
+    r.capped = true;
+  } catch (const std::exception& e) {
+    fuzz::fail("an exception other than format_error escaped", e.what());
+  } catch (...) {
+    fuzz::fail("a non-standard exception escaped");
+  }
+  return r;
+}
+
+// The three calls for one code-unit type: vformat over the full pack (more than the
+// packed maximum, so the list is unpacked), vformat_to with a locale into an exact
+// buffer that already holds text, and vformat over a packed pack.
+template <typename Char>
+void run_all(const std::basic_string<Char>& fmt, outcome out[3]) {
+  using context = zant::buffer_context<Char>;
+  static const pack_texts<Char> t;
+  using name = zant::basic_string_view<Char>;
+  const std::basic_string<Char>& str = t.str;
+  const Char* cstr = cstr_of<Char>();
+  const Char* null_cstr = nullptr;
+  const point pt{1, -2};
+  const void* ptr = reinterpret_cast<const void*>(uintptr_t(0xdeadbeef));
+  zant::basic_string_view<Char> view(fmt.data(), fmt.size());
+
+  auto full = zant::make_format_args<context>(
+      7, static_cast<signed char>(-12), static_cast<unsigned short>(65535), INT_MIN,
+      4000000000u, LLONG_MIN, ULLONG_MAX, -0.0001234, FLT_MAX, 1.1L, str, cstr, null_cstr,
+      static_cast<Char>('c'), true, ptr, nullptr, zant::arg(name(t.name), 123ULL),
+      zant::arg(name(t.w), 20), zant::arg(name(t.huge), INT_MAX), pt,
+      zant::arg(name(t.pt), pt), 0u);
+  zant::basic_format_args<context> full_args(full);
+
+  out[0] = classify([&] {
+    std::basic_string<Char> s = zant::vformat(view, full_args);
+    return narrowed(s.data(), s.size());
+  });
+
+  out[1] = classify([&] {
+    fuzz::exact_buffer<Char> buf;
+    const Char prefix[] = {'p', 'r', 'e'};
+    buf.append(prefix, prefix + 3);
+    std::string result;
+    try {
+      zant::vformat_to(buf, view, full_args, zant::locale_handle(grouping_locale()));
+    } catch (...) {
+      if (buf.size() < 3 || narrowed(buf.data(), 3) != "pre")
+        fuzz::fail("a failed vformat_to damaged the text already in the buffer");
+      throw;
+    }
+    if (buf.size() < 3 || narrowed(buf.data(), 3) != "pre")
+      fuzz::fail("vformat_to damaged the text already in the buffer");
+    return narrowed(buf.data() + 3, buf.size() - 3);
+  });
+
+  auto packed = zant::make_format_args<context>(
+      3, zant::arg(name(t.n), static_cast<Char>('z')), str, pt, 2.5, false, -1LL,
+      zant::arg(name(t.w), 5u), cstr, ptr, 1.0f, 65u);
+  zant::basic_format_args<context> packed_args(packed);
+  out[2] = classify([&] {
+    std::basic_string<Char> s = zant::vformat(view, packed_args);
+    return narrowed(s.data(), s.size());
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string narrow = fuzz::narrow_of(data, size);
+  std::wstring wide = fuzz::widen_bytes(narrow);
+  outcome n[3], w[3];
+  run_all(narrow, n);
+  run_all(wide, w);
+  static const char* const call_names[3] = {"vformat over the unpacked pack",
+                                            "vformat_to with a locale",
+                                            "vformat over the packed pack"};
+  // Masking is unambiguous only when the sizes agree and the input does not spell an
+  // address itself (the fuzzer learns them from the comparisons below).
+  bool maskable = address_text(narrow_cstr).size() == address_text(wide_cstr).size() &&
+                  narrow.find(address_text(narrow_cstr).substr(2)) == std::string::npos &&
+                  narrow.find(address_text(wide_cstr).substr(2)) == std::string::npos;
+  for (int i = 0; i < 3; ++i) {
+    if (n[i].capped || w[i].capped) continue;  // the cap depends on the unit size
+    n[i].text = mask_address(n[i].text, narrow_cstr);
+    w[i].text = mask_address(w[i].text, wide_cstr);
+    if (!maskable && n[i].text != w[i].text) continue;
+    if (n[i].failed != w[i].failed || n[i].text != w[i].text)
+      fuzz::fail(call_names[i], std::string("narrow ") +
+                                    (n[i].failed ? "error: " : "text: ") + n[i].text +
+                                    "\nwide   " + (w[i].failed ? "error: " : "text: ") +
+                                    w[i].text);
+  }
+  return 0;
+}

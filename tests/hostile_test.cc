@@ -1,0 +1,616 @@
+// Hostile input: the largest widths and precisions, nested dynamic specs, long
+// names, NULs and malformed code units in format strings, thousands of fields, and
+// output that outgrows the inline storage of every kind of buffer, for char and
+// wchar_t.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "tests/test_args.h"
+#include "zant/format.h"
+
+using test::cstr;
+using test::named_int;
+using test::text;
+
+namespace {
+
+// Refuses any allocation above limit_bytes with std::bad_alloc, as a system would
+// whose memory ran out; otherwise std::allocator.
+constexpr size_t limit_bytes = size_t(16) << 20;
+
+template <typename T>
+struct capped_allocator {
+  using value_type = T;
+  capped_allocator() = default;
+  template <typename U>
+  capped_allocator(const capped_allocator<U>&) noexcept {}
+
+  T* allocate(size_t n) {
+    if (n > limit_bytes / sizeof(T)) throw std::bad_alloc();
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+
+  friend bool operator==(capped_allocator, capped_allocator) { return true; }
+  friend bool operator!=(capped_allocator, capped_allocator) { return false; }
+};
+
+template <typename Char>
+using capped_buffer = zant::basic_memory_buffer<Char, 500, capped_allocator<Char>>;
+
+// Always on the heap and grown to exactly the capacity asked for, so that the
+// sanitizers of the asan lane see a write one past what a writer claimed.
+template <typename T>
+class exact_buffer : public zant::buffer<T> {
+ public:
+  exact_buffer() = default;
+  ~exact_buffer() override { delete[] this->data(); }
+  void enlarge(size_t min_capacity) override {
+    T* p = new T[min_capacity];
+    if (this->size() != 0) std::memcpy(p, this->data(), this->size() * sizeof(T));
+    delete[] this->data();
+    this->set_storage(p, min_capacity);
+  }
+};
+
+// Each byte of s as one code unit (0x80..0xff stay 0x80..0xff in wide text).
+template <typename Char>
+std::basic_string<Char> units(const std::string& s) {
+  std::basic_string<Char> r;
+  for (char c : s) r += static_cast<Char>(static_cast<unsigned char>(c));
+  return r;
+}
+
+template <typename Char>
+std::string bytes(const std::basic_string<Char>& s) {
+  return test::narrow(s);
+}
+
+template <typename Char, typename... Args>
+std::basic_string<Char> format_units(const std::basic_string<Char>& fmt,
+                                     const Args&... args) {
+  using context = zant::buffer_context<Char>;
+  return zant::vformat(
+      zant::basic_string_view<Char>(fmt.data(), fmt.size()),
+      zant::basic_format_args<context>(zant::make_format_args<context>(args...)));
+}
+
+// Appends fmt formatted with args to buf.
+template <typename Char, typename... Args>
+void append_to(zant::buffer<Char>& buf, const std::basic_string<Char>& fmt,
+               const Args&... args) {
+  using context = zant::buffer_context<Char>;
+  zant::vformat_to(
+      buf, zant::basic_string_view<Char>(fmt.data(), fmt.size()),
+      zant::basic_format_args<context>(zant::make_format_args<context>(args...)));
+}
+
+// A value of each kind that takes a width, in the output's code-unit type.
+template <typename Char>
+struct kind_values {
+  std::basic_string<Char> str = units<Char>("abc");
+  const Char* c_str = str.c_str();
+  Char code_unit = Char('x');
+  const void* pointer = reinterpret_cast<const void*>(uintptr_t(0x10));
+};
+
+// Runs one field with a width of 2147483647 (literal or from an argument) for every
+// kind into a capped buffer that already holds text: each must fail with bad_alloc,
+// leave the buffer as it was, and leave it usable.
+template <typename Char>
+void check_largest_width_fails_cleanly() {
+  kind_values<Char> v;
+  // Which values each field takes: i signed integers, u unsigned integers and bool,
+  // s strings, c the code unit, p the pointer.
+  struct row {
+    int line;
+    const char* format;
+    const char* kinds;
+  };
+  const row rows[] = {
+      {__LINE__, "{:2147483647}", "iuscp"},  {__LINE__, "{:*^2147483647}", "iuscp"},
+      {__LINE__, "{:<2147483647}", "iuscp"}, {__LINE__, "{:>{}}", "iuscp"},
+      {__LINE__, "{:{w}}", "iuscp"},         {__LINE__, "{:2147483647.1}", "s"},
+      {__LINE__, "{:=+2147483647}", "i"},    {__LINE__, "{:#02147483647x}", "iuc"},
+      {__LINE__, "{:02147483647}", "iu"},    {__LINE__, "{:.>{w}p}", "p"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << r.line << ": " << r.format);
+    std::basic_string<Char> fmt = units<Char>(r.format);
+    auto attempt = [&](char kind, auto value) {
+      if (!std::strchr(r.kinds, kind)) return;
+      capped_buffer<Char> buf;
+      const Char before[] = {'o', 'k'};
+      buf.append(before, before + 2);
+      EXPECT_THROW(append_to(buf, fmt, value, INT_MAX,
+                             zant::arg(units<Char>("w").c_str(), INT_MAX)),
+                   std::bad_alloc)
+          << "kind " << kind;
+      ASSERT_EQ(buf.size(), 2u);
+      EXPECT_EQ(buf[0], Char('o'));
+      EXPECT_EQ(buf[1], Char('k'));
+      append_to(buf, units<Char>("{:3}"), 7);
+      EXPECT_EQ(bytes(std::basic_string<Char>(buf.data(), buf.size())), "ok  7");
+    };
+    attempt('i', 42);
+    attempt('i', -42LL);
+    attempt('u', 42u);
+    attempt('u', true);
+    attempt('s', v.str);
+    attempt('s', v.c_str);
+    attempt('c', v.code_unit);
+    attempt('p', v.pointer);
+  }
+}
+
+TEST(HugeSpecTest, LargestWidthFailsWithBadAllocAndKeepsTheBuffer) {
+  check_largest_width_fails_cleanly<char>();
+  check_largest_width_fails_cleanly<wchar_t>();
+}
+
+// A width that fits under the cap formats completely, with the body at the right
+// place, for every alignment.
+template <typename Char>
+void check_large_width_formats() {
+  const int width = 3000000;
+  struct row {
+    int line;
+    const char* format;
+    size_t body_at;  // index of the body "abc" in the field
+  };
+  const row rows[] = {
+      {__LINE__, "{:{}}", 0},
+      {__LINE__, "{:<{}}", 0},
+      {__LINE__, "{:>{}}", size_t(width - 3)},
+      {__LINE__, "{:^{}}", size_t((width - 3) / 2)},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << r.line);
+    capped_buffer<Char> buf;
+    std::basic_string<Char> s = units<Char>("abc");
+    append_to(buf, units<Char>(r.format), s, width);
+    ASSERT_EQ(buf.size(), size_t(width));
+    std::basic_string<Char> out(buf.data(), buf.size());
+    EXPECT_EQ(out.find(units<Char>("abc")), r.body_at);
+    EXPECT_EQ(out.find_first_not_of(Char(' ')), r.body_at);
+    EXPECT_EQ(out.find_last_not_of(Char(' ')), r.body_at + 2);
+  }
+  // The zero flag pads between the sign and the digits over the whole width.
+  capped_buffer<Char> buf;
+  append_to(buf, units<Char>("{:+0{}}"), 5, width);
+  ASSERT_EQ(buf.size(), size_t(width));
+  EXPECT_EQ(buf[0], Char('+'));
+  EXPECT_EQ(buf[1], Char('0'));
+  EXPECT_EQ(buf[size_t(width) - 2], Char('0'));
+  EXPECT_EQ(buf[size_t(width) - 1], Char('5'));
+}
+
+TEST(HugeSpecTest, LargeWidthUnderTheLimitFormatsCompletely) {
+  check_large_width_formats<char>();
+  check_large_width_formats<wchar_t>();
+}
+
+TEST(HugeSpecTest, LargestPrecisionCutsNothing) {
+  test::check_rows({
+      {__LINE__, "{:.2147483647}", {text{"abc"}}, "abc"},
+      {__LINE__, "{:.2147483647}", {cstr{"abc"}}, "abc"},
+      {__LINE__, "{:.{}}", {text{"abc"}, INT_MAX}, "abc"},
+      {__LINE__, "{:.{}}", {text{"abc"}, 2147483647u}, "abc"},
+      {__LINE__, "{:.{}}", {text{"abc"}, 2147483647ull}, "abc"},
+      {__LINE__, "{:.{p}}", {text{"abc"}, named_int{"p", INT_MAX}}, "abc"},
+      {__LINE__, "{:5.2147483647}", {text{"abc"}}, "abc  "},
+      {__LINE__, "{:.2147483648}", {text{"abc"}}, "error: number is too big"},
+      {__LINE__, "{:.99999999999999999999}", {text{"abc"}}, "error: number is too big"},
+      {__LINE__, "{:99999999999999999999}", {text{"abc"}}, "error: number is too big"},
+      {__LINE__,
+       "{:.2147483647}",
+       {5},
+       "error: precision not allowed for this argument type"},
+  });
+}
+
+TEST(HugeSpecTest, LargestWidthWithEmptyBodyStillFails) {
+  // An empty string or a zero-precision cut leaves the whole width to fill.
+  capped_buffer<char> buf;
+  EXPECT_THROW(append_to(buf, std::string("{:2147483647}"), std::string()),
+               std::bad_alloc);
+  EXPECT_THROW(append_to(buf, std::string("{:2147483647.0}"), std::string("abc")),
+               std::bad_alloc);
+  EXPECT_EQ(buf.size(), 0u);
+}
+
+TEST(NestedSpecTest, DynamicWidthAndPrecisionForEveryKind) {
+  const void* p16 = reinterpret_cast<const void*>(uintptr_t(16));
+  test::check_rows({
+      {__LINE__, "{:>{}.{}}", {text{"abcdef"}, 8, 3}, "     abc"},
+      {__LINE__, "{0:{1}.{2}}", {text{"abcdef"}, 6, 2}, "ab    "},
+      {__LINE__, "{0:{1}.{1}}", {text{"abcdef"}, 4}, "abcd"},
+      {__LINE__, "{2:{0}.{1}}", {5, 1, cstr{"xyz"}}, "x    "},
+      {__LINE__,
+       "{:{w}.{p}}",
+       {text{"abcdef"}, named_int{"w", 5}, named_int{"p", 4}},
+       "abcd "},
+      {__LINE__,
+       "{s:{w}.{w}}",
+       {named_int{"w", 2}, named_int{"s", 7}},
+       "error: precision not allowed for this argument type"},
+      {__LINE__, "{:*^{}}", {'x', 5}, "**x**"},
+      {__LINE__, "{:{}}", {true, 6}, "true  "},
+      {__LINE__, "{:>{}}", {false, 6u}, " false"},
+      {__LINE__, "{:{}}", {p16, 6}, "  0x10"},
+      {__LINE__, "{:<{}}", {p16, 6ll}, "0x10  "},
+      {__LINE__, "{:+0{}}", {42, 6ull}, "+00042"},
+      {__LINE__, "{:#{}x}", {255u, 7}, "   0xff"},
+      {__LINE__, "{:{}d}", {'a', 4}, "  97"},
+      {__LINE__, "{:{}}{:{}}{:{}}", {1, 2, 3, 4, 5, 6}, " 1   3     5"},
+      {__LINE__, "{:{}.{}}|{}", {text{"abc"}, 4, 1, 9}, "a   |9"},
+      {__LINE__, "{:{}}", {text{"ab"}, named_int{"w", 4}}, "ab  "},  // a name by index
+      {__LINE__, "{:{{}}}", {text{"ab"}, 4}, "error: invalid format string"},
+      {__LINE__, "{:{:}}", {text{"ab"}, 4}, "error: invalid format string"},
+      {__LINE__, "{0:{1:}}", {text{"ab"}, 4}, "error: invalid format string"},
+      {__LINE__, "{:{}", {text{"ab"}, 4}, "error: missing '}' in format string"},
+      {__LINE__, "{:{", {text{"ab"}}, "error: invalid format string"},
+      {__LINE__, "{:.{", {text{"ab"}}, "error: invalid format string"},
+      {__LINE__, "{:{w", {text{"ab"}, named_int{"w", 4}}, "error: invalid format string"},
+      {__LINE__, "{:{}.{}}", {text{"ab"}, 4}, "error: argument index out of range"},
+      {__LINE__, "{:{}}", {text{"ab"}, LLONG_MIN}, "error: negative width"},
+      {__LINE__, "{:.{}}", {text{"ab"}, INT_MIN}, "error: negative precision"},
+      {__LINE__, "{:{}}", {text{"ab"}, ULLONG_MAX}, "error: number is too big"},
+      {__LINE__, "{:{}}", {text{"ab"}, cstr{nullptr}}, "error: width is not integer"},
+      {__LINE__, "{:.{}}", {5, text{"x"}}, "error: precision is not integer"},
+      {__LINE__, "{:{}}", {text{"ab"}, p16}, "error: width is not integer"},
+  });
+}
+
+TEST(NameTest, LongNamesAreFoundWhole) {
+  for (size_t length : {size_t(1), size_t(64), size_t(4096), size_t(100000)}) {
+    SCOPED_TRACE(testing::Message() << "name of " << length << " code units");
+    std::string name(length, 'n');
+    std::string other = name;
+    other.back() = 'm';  // differs only in its last code unit
+    std::string prefix = name.substr(0, length - 1);
+    test::named_int a{name.c_str(), 1}, b{other.c_str(), 2};
+    std::string fmt = "{" + name + "}{" + other + "}";
+    test::check_rows({
+        {__LINE__, fmt.c_str(), {b, a}, "12"},
+        {__LINE__, ("{" + name + ":>3}").c_str(), {a}, "  1"},
+        {__LINE__,
+         ("{:{" + name + "}}").c_str(),
+         {text{"x"}, named_int{name.c_str(), 3}},
+         "x  "},
+        {__LINE__, ("{" + name + "_}").c_str(), {a}, "error: argument not found"},
+        {__LINE__,
+         ("{" + name + " }").c_str(),
+         {a},
+         "error: missing '}' in format string"},
+    });
+    if (length > 1) {
+      test::check_rows(
+          {{__LINE__, ("{" + prefix + "}").c_str(), {a}, "error: argument not found"}});
+    }
+  }
+}
+
+TEST(NameTest, ManyNamedArgumentsAndDuplicates) {
+  // 300 named arguments (the unpacked list form), each found by its name; the first
+  // of two equal names wins.
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back("n" + std::to_string(i));
+  std::vector<test::value> values;
+  std::string fmt, expected;
+  for (int i = 0; i < 300; ++i) values.push_back(named_int{names[size_t(i)].c_str(), i});
+  for (int i = 299; i >= 0; i -= 7) {
+    fmt += "{" + names[size_t(i)] + "},";
+    expected += std::to_string(i) + ",";
+  }
+  values.push_back(named_int{"n5", -1});
+  fmt += "{n5}";
+  expected += "5";
+  test::check_rows({{__LINE__, fmt.c_str(), values, expected}});
+}
+
+template <typename Char>
+void check_nul_and_malformed_units() {
+  using S = std::basic_string<Char>;
+  const std::string nul(1, '\0');
+  // NULs: literal text, fill, and a type that must not read as "no type".
+  EXPECT_EQ(bytes(format_units(units<Char>("a" + nul + "b{}" + nul), 1)),
+            "a" + nul + "b1" + nul);
+  EXPECT_EQ(bytes(format_units(units<Char>("{:" + nul + ">4}"), Char('x'))),
+            nul + nul + nul + "x");
+  EXPECT_EQ(bytes(format_units(units<Char>("{:" + nul + "^5}"), 7)),
+            nul + nul + "7" + nul + nul);
+  for (const char* tail : {"}", "s}"}) {
+    S fmt = units<Char>("{:" + nul + tail);
+    if (std::strlen(tail) == 1) {
+      EXPECT_THROW(format_units(fmt, 5), zant::format_error);
+      EXPECT_THROW(format_units(fmt, S(units<Char>("s"))), zant::format_error);
+    }
+  }
+  EXPECT_THROW(
+      format_units(units<Char>("{a" + nul + "}"), zant::arg(units<Char>("a").c_str(), 1)),
+      zant::format_error);
+  EXPECT_THROW(format_units(units<Char>("{" + nul + "}"), 1), zant::format_error);
+  EXPECT_THROW(format_units(units<Char>("{0" + nul + "}"), 1), zant::format_error);
+  EXPECT_THROW(format_units(units<Char>("{:.{" + nul + "}}"), S(), 1),
+               zant::format_error);
+
+  // Bytes that are not UTF-8 are code units like any other.
+  EXPECT_EQ(bytes(format_units(units<Char>("\xff{}\xfe\x80"), 1)),
+            "\xff"
+            "1\xfe\x80");
+  EXPECT_EQ(bytes(format_units(units<Char>("{:\xff<3}"), S(units<Char>("a")))),
+            "a\xff\xff");
+  EXPECT_EQ(bytes(format_units(units<Char>("{:\xc3>3}"), Char('b'))),
+            "\xc3\xc3"
+            "b");
+  EXPECT_EQ(bytes(format_units(units<Char>("{:\xe9^4}"), true)), "true");
+  EXPECT_EQ(bytes(format_units(units<Char>("\xe9}}\xe9"))), "\xe9}\xe9");
+  try {
+    format_units(units<Char>("\xe9}\xe9"));
+    ADD_FAILURE() << "a lone '}' after a non-ASCII unit was accepted";
+  } catch (const zant::format_error& e) {
+    EXPECT_STREQ(e.what(), "unmatched '}' in format string");
+  }
+  try {
+    format_units(units<Char>("{:\xe4}"), 1);
+    ADD_FAILURE() << "a non-ASCII type was accepted";
+  } catch (const zant::format_error& e) {
+    EXPECT_STREQ(e.what(), "invalid type specifier");
+  }
+}
+
+TEST(CodeUnitTest, NulsAndMalformedUnitsInFormatStrings) {
+  check_nul_and_malformed_units<char>();
+  check_nul_and_malformed_units<wchar_t>();
+}
+
+TEST(CodeUnitTest, WideUnitsBeyondBytesAreFillAndTextButNeverTypes) {
+  // Lone surrogates and, where wchar_t is 32 bits, units beyond U+10FFFF.
+  std::vector<wchar_t> odd = {wchar_t(0xD800), wchar_t(0xDFFF), wchar_t(0xFFFF)};
+  if (sizeof(wchar_t) == 4) {
+    odd.push_back(static_cast<wchar_t>(0x110000));
+    odd.push_back(static_cast<wchar_t>(0x7FFFFFFF));
+  }
+  for (wchar_t u : odd) {
+    SCOPED_TRACE(testing::Message()
+                 << "unit " << std::hex << static_cast<unsigned long>(u));
+    std::wstring fmt = std::wstring(1, u) + L"{:" + std::wstring(1, u) + L"^5}" + u;
+    EXPECT_EQ(format_units(fmt, std::wstring(L"a")),
+              std::wstring(1, u) + u + u + L"a" + u + u + u);
+    // A unit whose low byte is a type letter ('d' = 0x64, 's' = 0x73) is no type.
+    for (wchar_t letter : {L'd', L'x', L's', L'p', L'c'}) {
+      wchar_t alias =
+          static_cast<wchar_t>((static_cast<unsigned long>(u) & ~0xffUL) | letter);
+      if (alias == letter) continue;
+      std::wstring f = std::wstring(L"{:") + alias + L"}";
+      EXPECT_THROW(format_units(f, 5), zant::format_error);
+      EXPECT_THROW(format_units(f, std::wstring(L"s")), zant::format_error);
+    }
+  }
+}
+
+TEST(ManyFieldsTest, ThousandsOfFieldsInOneString) {
+  // 20000 fields on one argument, with and without specs.
+  std::string fmt, expected;
+  for (int i = 0; i < 10000; ++i) {
+    fmt += "{0}{0:>3}";
+    expected += "7  7";
+  }
+  test::check_rows({{__LINE__, fmt.c_str(), {7}, expected}});
+
+  // 5000 arguments (the unpacked list), each taken once by automatic index, then by
+  // manual index in reverse.
+  std::vector<test::value> values;
+  std::string automatic, manual, expected_auto, expected_manual;
+  for (int i = 0; i < 5000; ++i) {
+    values.push_back(i);
+    automatic += "{} ";
+    expected_auto += std::to_string(i) + " ";
+    manual += "{" + std::to_string(4999 - i) + ":x}";
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", 4999 - i);
+    expected_manual += hex;
+  }
+  test::check_rows({
+      {__LINE__, automatic.c_str(), values, expected_auto},
+      {__LINE__, manual.c_str(), values, expected_manual},
+      {__LINE__, (automatic + "{}").c_str(), values,
+       "error: argument index out of range"},
+      {__LINE__, "{5000}", values, "error: argument index out of range"},
+      {__LINE__, "{4999}", values, "4999"},
+  });
+
+  // Escapes and nested widths by the thousand.
+  std::string braces, nested, expected_braces, expected_nested;
+  for (int i = 0; i < 5000; ++i) {
+    braces += "{{}}";
+    expected_braces += "{}";
+    nested += "{0:{1}}";
+    expected_nested += "ab  ";
+  }
+  test::check_rows({
+      {__LINE__, braces.c_str(), {}, expected_braces},
+      {__LINE__, nested.c_str(), {text{"ab"}, 4}, expected_nested},
+  });
+}
+
+TEST(ManyFieldsTest, ErrorAfterThousandsOfFieldsKeepsTheirOutput) {
+  std::string fmt;
+  for (int i = 0; i < 3000; ++i) fmt += "{}";
+  fmt += "}";
+  zant::memory_buffer buf;
+  try {
+    std::vector<zant::basic_format_arg<zant::format_context>> args(
+        3000, zant::internal::make_arg<zant::format_context>(1));
+    zant::vformat_to(buf, fmt, zant::format_args(args.data(), 3000));
+    FAIL();
+  } catch (const zant::format_error& e) {
+    EXPECT_STREQ(e.what(), "unmatched '}' in format string");
+  }
+  EXPECT_EQ(std::string(buf.data(), buf.size()), std::string(3000, '1'));
+}
+
+// A user type whose formatter writes a long run through a nested format_to.
+struct wide_point {
+  int x;
+};
+
+}  // namespace
+
+template <typename Char>
+struct zant::formatter<wide_point, Char> {
+  const Char* parse(zant::basic_format_parse_context<Char>& ctx) { return ctx.begin(); }
+  void format(const wide_point& p, zant::buffer_context<Char>& ctx) {
+    static const Char f[] = {'<', '{', ':', '*', '>', '{', '}', '}', '>', 0};
+    zant::format_to(ctx.out(), f, p.x, 300);
+  }
+};
+
+namespace {
+
+// Groups of three, separator ','.
+template <typename Char>
+struct test_grouping : std::numpunct<Char> {
+  Char do_thousands_sep() const override { return Char(','); }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+struct growth_row {
+  int line;
+  const char* format;
+  std::vector<test::value> args;
+  std::string expected;
+};
+
+// Formats the row after `before` code units already in a Buffer and checks the whole
+// contents: the field's output crosses the end of the inline storage (or, in the
+// exact buffer, of every allocation) wherever before puts it.
+template <typename Char, typename Buffer>
+void check_growth(const growth_row& r, size_t before, const std::locale& loc) {
+  Buffer buf;
+  std::basic_string<Char> filler(before, Char('.'));
+  buf.append(filler.data(), filler.data() + filler.size());
+  test::arg_list<Char> list(r.args);
+  std::basic_string<Char> fmt = units<Char>(r.format);
+  zant::vformat_to(buf, zant::basic_string_view<Char>(fmt.data(), fmt.size()),
+                   list.args(), zant::locale_handle(loc));
+  std::string got = bytes(std::basic_string<Char>(buf.data(), buf.size()));
+  ASSERT_EQ(got.size(), before + r.expected.size())
+      << "after " << before << " code units";
+  EXPECT_TRUE(got == std::string(before, '.') + r.expected)
+      << "after " << before << " code units";
+}
+
+template <typename Char>
+void check_growth_everywhere(const std::vector<growth_row>& rows) {
+  std::locale loc(std::locale(std::locale::classic(), new test_grouping<char>),
+                  new test_grouping<wchar_t>);
+  const size_t befores[] = {0, 1, 250, 490, 495, 498, 499, 500, 501, 700, 749, 750, 751};
+  for (const growth_row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << r.line << ": " << r.format);
+    for (size_t before : befores) {
+      check_growth<Char, zant::basic_memory_buffer<Char>>(r, before, loc);
+      check_growth<Char, zant::basic_memory_buffer<Char, 1>>(r, before, loc);
+      check_growth<Char, exact_buffer<Char>>(r, before, loc);
+      check_growth<Char, capped_buffer<Char>>(r, before, loc);
+    }
+    // vformat's own buffer, after a literal run that fills its inline storage (it
+    // takes no locale: the 'n' rows are for the locale-taking calls only).
+    if (std::strstr(r.format, "n}")) continue;
+    test::arg_list<Char> list(r.args);
+    std::basic_string<Char> fmt = units<Char>(std::string(497, '-') + r.format);
+    std::basic_string<Char> out =
+        zant::vformat(zant::basic_string_view<Char>(fmt.data(), fmt.size()), list.args());
+    EXPECT_TRUE(bytes(out) == std::string(497, '-') + r.expected) << "vformat";
+  }
+}
+
+std::string rep(size_t n, char c) { return std::string(n, c); }
+
+TEST(GrowthTest, EveryWriterCrossesTheInlineStorage) {
+  static const std::string long_text = rep(700, 's');
+  const void* p = reinterpret_cast<const void*>(uintptr_t(0xabcdef));
+  std::string hundred_digits;
+  for (int i = 0; i < 10; ++i) hundred_digits += "0123456789";
+  std::vector<growth_row> rows = {
+      {__LINE__, "", {}, ""},
+      {__LINE__, "lit", {}, "lit"},
+      {__LINE__, "{}", {text{long_text.c_str()}}, long_text},
+      {__LINE__, "{:.650}", {text{long_text.c_str()}}, rep(650, 's')},
+      {__LINE__,
+       "{:*^705}",
+       {text{long_text.c_str()}},
+       rep(2, '*') + long_text + rep(3, '*')},
+      {__LINE__, "{}", {cstr{long_text.c_str()}}, long_text},
+      {__LINE__, "{:>600}", {cstr{"c"}}, rep(599, ' ') + "c"},
+      {__LINE__, "{:^9}", {text{"ab"}}, "   ab    "},
+      {__LINE__, "{}", {42}, "42"},
+      {__LINE__, "{}", {LLONG_MIN}, "-9223372036854775808"},
+      {__LINE__, "{}", {ULLONG_MAX}, "18446744073709551615"},
+      {__LINE__, "{:>600}", {42}, rep(598, ' ') + "42"},
+      {__LINE__, "{:0600}", {-42}, "-" + rep(597, '0') + "42"},
+      {__LINE__, "{:+#0530x}", {255}, "+0x" + rep(525, '0') + "ff"},
+      {__LINE__, "{:#b}", {ULLONG_MAX}, "0b" + rep(64, '1')},
+      {__LINE__, "{:<#520B}", {5u}, "0B101" + rep(515, ' ')},
+      {__LINE__, "{:#o}", {LLONG_MIN}, "-01000000000000000000000"},
+      {__LINE__, "{:X}", {3735928559u}, "DEADBEEF"},
+      {__LINE__, "{:n}", {1234567}, "1,234,567"},
+      {__LINE__, "{:n}", {-1234567890123LL}, "-1,234,567,890,123"},
+      {__LINE__, "{:>510n}", {1234567}, rep(501, ' ') + "1,234,567"},
+      {__LINE__, "{}", {'x'}, "x"},
+      {__LINE__, "{:->520}", {'x'}, rep(519, '-') + "x"},
+      {__LINE__, "{:#520x}", {'a'}, rep(516, ' ') + "0x61"},
+      {__LINE__, "{}", {true}, "true"},
+      {__LINE__, "{:<510}", {false}, "false" + rep(505, ' ')},
+      {__LINE__, "{:0530d}", {true}, rep(529, '0') + "1"},
+      {__LINE__, "{}", {p}, "0xabcdef"},
+      {__LINE__, "{:530}", {p}, rep(522, ' ') + "0xabcdef"},
+      {__LINE__, "{:_<530p}", {p}, "0xabcdef" + rep(522, '_')},
+      {__LINE__, "{:p}", {cstr{nullptr}}, "0x0"},
+      {__LINE__,
+       "{:{}.{}}",
+       {text{long_text.c_str()}, 800, 600},
+       rep(600, 's') + rep(200, ' ')},
+      {__LINE__, "{{}}{{}}", {}, "{}{}"},
+  };
+  // The same fields many times in one call, so that the buffer grows repeatedly.
+  std::string many_format, many_expected;
+  for (int i = 0; i < 40; ++i) {
+    many_format += "{0:>30}{{{1}}}" + hundred_digits;
+    many_expected += rep(28, ' ') + "42{" + "true}" + hundred_digits;
+  }
+  rows.push_back({__LINE__, "", {}, ""});
+  rows.back().format = many_format.c_str();
+  rows.back().args = {42, true};
+  rows.back().expected = many_expected;
+  check_growth_everywhere<char>(rows);
+  check_growth_everywhere<wchar_t>(rows);
+}
+
+template <typename Char>
+void check_user_formatter_growth() {
+  // The user's nested format_to appends to the same buffer, crossing its inline end.
+  for (size_t before : {size_t(0), size_t(300), size_t(499), size_t(500)}) {
+    zant::basic_memory_buffer<Char> buf;
+    std::basic_string<Char> filler(before, Char('.'));
+    buf.append(filler.data(), filler.data() + filler.size());
+    append_to(buf, units<Char>("{}|{}"), wide_point{5}, wide_point{6});
+    std::string expected =
+        std::string(before, '.') + "<" + rep(299, '*') + "5>|<" + rep(299, '*') + "6>";
+    EXPECT_TRUE(bytes(std::basic_string<Char>(buf.data(), buf.size())) == expected)
+        << "after " << before << " code units";
+  }
+}
+
+TEST(GrowthTest, UserFormatterCrossesTheInlineStorage) {
+  check_user_formatter_growth<char>();
+  check_user_formatter_growth<wchar_t>();
+}
+
+}  // namespace
