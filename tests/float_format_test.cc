@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "zant/format.h"
+#include "zant/format-inl.h"
 
 namespace {
 
@@ -326,6 +326,80 @@ TEST(float_format, bad_input) {
   text = zant::format("{:.800e}", 1.7976931348623157e308);
   std::snprintf(expected, sizeof expected, "%.800e", 1.7976931348623157e308);
   EXPECT_EQ(text, expected);
+}
+
+TEST(float_format, presentation_types_map_to_styles_and_flags) {
+  using zant::internal::float_style;
+  struct prow {
+    int line;
+    char type;
+    int precision;
+    bool alternate;
+    float_style style;
+    bool keep_zeros, uppercase, localized;
+  };
+  const auto g = float_style::general, e = float_style::exponent, f = float_style::fixed,
+             a = float_style::hex;
+  const prow rows[] = {
+      {__LINE__, 0, -1, false, g, true, false, false},
+      {__LINE__, 0, 0, false, g, false, false, false},  // {:.0}
+      {__LINE__, 0, 3, false, g, true, false, false},
+      {__LINE__, 'g', -1, false, g, false, false, false},
+      {__LINE__, 'g', -1, true, g, true, false, false},
+      {__LINE__, 'G', 5, false, g, false, true, false},
+      {__LINE__, 'e', -1, false, e, true, false, false},
+      {__LINE__, 'E', -1, false, e, true, true, false},
+      {__LINE__, 'E', 0, false, e, false, true, false},  // {:.0E}
+      {__LINE__, 'f', 0, true, f, true, false, false},
+      {__LINE__, 'F', 2, false, f, true, true, false},
+      {__LINE__, 'a', -1, false, a, false, false, false},
+      {__LINE__, 'A', 3, false, a, false, true, false},
+      {__LINE__, 'n', -1, false, g, false, false, true},
+  };
+  for (const prow& r : rows) {
+    SCOPED_TRACE(r.line);
+    zant::field_spec<wchar_t> spec;
+    spec.type = r.type;
+    spec.precision = r.precision;
+    spec.alternate = r.alternate;
+    zant::internal::float_spec fs = zant::internal::parse_float_presentation(spec);
+    EXPECT_EQ(fs.style, r.style);
+    EXPECT_EQ(fs.keep_zeros, r.keep_zeros);
+    EXPECT_EQ(fs.uppercase, r.uppercase);
+    EXPECT_EQ(fs.localized, r.localized);
+    EXPECT_FALSE(fs.single_precision || fs.use_fast_path);
+    EXPECT_EQ(fs.sign, zant::sign_mode::none);
+  }
+  for (char type : {'%', 'd', 's', 'c', 'x', 'b'}) {
+    zant::field_spec<char> spec;
+    spec.type = type;
+    EXPECT_THROW(zant::internal::parse_float_presentation(spec), zant::format_error)
+        << type;
+  }
+}
+
+TEST(float_format, exponent_digits) {
+  struct erow {
+    int exp;
+    const char* text;
+  };
+  const erow rows[] = {{0, "+00"},      {5, "+05"},      {-10, "-10"},
+                       {99, "+99"},     {100, "+100"},   {-308, "-308"},
+                       {999, "+999"},   {1000, "+1000"}, {-4951, "-4951"},
+                       {9999, "+9999"}, {-9999, "-9999"}};
+  for (const erow& r : rows) {
+    wchar_t out[8];
+    wchar_t* end = zant::internal::append_exponent(r.exp, out);
+    EXPECT_EQ(narrow(std::wstring(out, end)), r.text);
+  }
+  if (std::numeric_limits<long double>::max_exponent10 > 4000) {
+    long double tiny = std::numeric_limits<long double>::denorm_min();
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.3Le", tiny);
+    EXPECT_EQ(zant::format("{:.3e}", tiny), expected);
+    std::snprintf(expected, sizeof expected, "%Lg", 1e-4000L);
+    EXPECT_EQ(zant::format("{:g}", 1e-4000L), expected);
+  }
 }
 
 // Digits and exponent of any text we print ("-1.25e+03", "1250.0", "0.00125"),
