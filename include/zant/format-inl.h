@@ -111,11 +111,11 @@ const Char* scan_arg_id(const Char* first, const Char* last, Target& target) {
 // Turns a width or precision argument into a count: signed values must not be
 // negative, unsigned ones are taken as they are, anything else is refused.
 template <typename Context>
-int count_from_arg(const basic_format_arg<Context>& arg, const char* negative_message,
+int count_from_arg(arg_ref<Context> arg, const char* negative_message,
                    const char* not_integer_message) {
   unsigned long long value = 0;
-  const auto& v = arg.value();
-  switch (arg.kind()) {
+  const auto& v = *arg.value;
+  switch (arg.kind) {
     case int_kind:
       if (v.as_int < 0) throw_format_error(negative_message);
       value = static_cast<unsigned long long>(v.as_int);
@@ -139,11 +139,11 @@ int count_from_arg(const basic_format_arg<Context>& arg, const char* negative_me
 }
 
 template <typename Context>
-int width_from_arg(const basic_format_arg<Context>& arg) {
+int width_from_arg(arg_ref<Context> arg) {
   return count_from_arg(arg, "negative width", "width is not integer");
 }
 template <typename Context>
-int precision_from_arg(const basic_format_arg<Context>& arg) {
+int precision_from_arg(arg_ref<Context> arg) {
   return count_from_arg(arg, "negative precision", "precision is not integer");
 }
 
@@ -180,15 +180,15 @@ class spec_builder {
   // Selects the argument of a nested id, with the numbering rules of fields.
   struct nested_id {
     spec_builder* self;
-    basic_format_arg<context> arg;
-    void on_auto() { arg = self->ctx_->arg(self->parse_ctx_->next_arg_id()); }
+    arg_ref<context> arg;
+    void on_auto() { arg = self->ctx_->arg_slot(self->parse_ctx_->next_arg_id()); }
     void on_index(int index) {
       self->parse_ctx_->check_arg_id(index);
-      arg = self->ctx_->arg(index);
+      arg = self->ctx_->arg_slot(index);
     }
-    void on_name(basic_string_view<Char> name) { arg = self->ctx_->arg(name); }
+    void on_name(basic_string_view<Char> name) { arg = self->ctx_->arg_slot(name); }
   };
-  nested_id nested() { return nested_id{this, {}}; }
+  nested_id nested() { return nested_id{this, {none_kind, nullptr}}; }
   void on_dynamic_width(const nested_id& id) { spec_->width = width_from_arg(id.arg); }
   void on_dynamic_precision(const nested_id& id) {
     spec_->precision = precision_from_arg(id.arg);
@@ -349,26 +349,27 @@ class format_driver {
 
   void emit_text(const Char* first, const Char* last) { ctx_.out().append(first, last); }
 
-  void on_auto() { current_ = ctx_.arg(parse_ctx_.next_arg_id()); }
+  void on_auto() { current_ = ctx_.arg_slot(parse_ctx_.next_arg_id()); }
   void on_index(int index) {
     parse_ctx_.check_arg_id(index);
-    current_ = ctx_.arg(index);
+    current_ = ctx_.arg_slot(index);
   }
-  void on_name(basic_string_view<Char> name) { current_ = ctx_.arg(name); }
+  void on_name(basic_string_view<Char> name) { current_ = ctx_.arg_slot(name); }
 
   // A field without a spec; position is its closing '}'.
   void write_field(const Char* position) {
     parse_ctx_.advance_to(position);
-    arg_writer<Char>(ctx_, parse_ctx_, nullptr).put_argument(current_);
+    arg_writer<Char>(ctx_, parse_ctx_, nullptr)
+        .put_argument(current_.kind, *current_.value);
   }
 
   // A field with a spec starting at first (after the ':'); returns where the spec
   // ended, which the scanner requires to be the field's '}'.
   const Char* write_field_with_spec(const Char* first, const Char* last) {
     parse_ctx_.advance_to(first);
-    arg_kind kind = current_.kind();
+    arg_kind kind = current_.kind;
     if (kind == custom_kind) {
-      typename basic_format_arg<context>::handle(current_.value().as_custom)
+      typename basic_format_arg<context>::handle(current_.value->as_custom)
           .format(parse_ctx_, ctx_);
       return parse_ctx_.begin();
     }
@@ -378,7 +379,8 @@ class format_driver {
     const Char* p = parse_field_spec(first, last, target);
     if (p == last || *p != Char('}')) throw_format_error("missing '}' in format string");
     parse_ctx_.advance_to(p);
-    arg_writer<Char>(ctx_, parse_ctx_, &spec).put_argument(current_);
+    arg_writer<Char>(ctx_, parse_ctx_, &spec)
+        .put_argument(current_.kind, *current_.value);
     return p;
   }
 
@@ -391,7 +393,8 @@ class format_driver {
  private:
   basic_format_parse_context<Char> parse_ctx_;
   context ctx_;
-  basic_format_arg<context> current_;
+  // The argument of the field at hand, read in place; starts as none_kind.
+  arg_ref<context> current_{none_kind, nullptr};
 };
 
 // Emits literal text [first, last), where "}}" stands for '}' and a lone '}' is an
@@ -645,7 +648,11 @@ class arg_writer : public output_writer<Char> {
         ctx_(&ctx),
         parse_ctx_(&parse_ctx) {}
 
-  buffer<Char>& put_argument(const basic_format_arg<context>& arg);
+  buffer<Char>& put_argument(const basic_format_arg<context>& arg) {
+    return put_argument(arg.kind(), arg.value());
+  }
+  // The same for an argument read in place: its kind and its value slot.
+  buffer<Char>& put_argument(arg_kind kind, const arg_value<context>& v);
 
  private:
   void put_bool(bool value);
@@ -668,15 +675,14 @@ class arg_writer : public output_writer<Char> {
 };
 
 template <typename Char>
-buffer<Char>& arg_writer<Char>::put_argument(const basic_format_arg<context>& arg) {
-  const auto& v = arg.value();
-  switch (arg.kind()) {
+buffer<Char>& arg_writer<Char>::put_argument(arg_kind kind, const arg_value<context>& v) {
+  switch (kind) {
     case none_kind:
     case int128_kind:
     case uint128_kind:
       report_valueless_arg();
     case named_arg_kind:
-      check_not_named(arg.kind());
+      check_not_named(kind);
       break;
     case int_kind:
       this->put_integer(v.as_int, spec_);
