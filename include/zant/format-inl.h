@@ -461,6 +461,14 @@ template <typename Char>
 void run_format(buffer<Char>& out, basic_string_view<Char> format_str,
                 basic_format_args<buffer_context<Char>> args, locale_handle loc) {
   format_driver<Char> driver(out, format_str, args, loc);
+  // A format string that is one bare field, the most common call, skips the scan:
+  // the scan would select the next automatic argument and write it the same way.
+  if (format_str.size() == 2 && format_str[0] == Char('{') &&
+      format_str[1] == Char('}')) {
+    driver.on_auto();
+    driver.write_field(format_str.begin() + 1);
+    return;
+  }
   scan_format_string(format_str, driver);
 }
 
