@@ -1031,6 +1031,83 @@ struct is_format_string
     : std::integral_constant<bool, std::is_same<format_char_t<S>, char>::value ||
                                        std::is_same<format_char_t<S>, wchar_t>::value> {};
 
+// Write one value as a field without a spec does ("{}"): the default presentation of
+// its kind, no locale. Compiled into the library for both code-unit types; format_to
+// calls them for a format string that is exactly "{}", skipping the argument list
+// and the driver. A null C string throws format_error "string pointer is null", a
+// float may throw what the float writer throws.
+ZANT_API void write_plain_field(buffer<char>& out, int value);
+ZANT_API void write_plain_field(buffer<char>& out, unsigned value);
+ZANT_API void write_plain_field(buffer<char>& out, long long value);
+ZANT_API void write_plain_field(buffer<char>& out, unsigned long long value);
+ZANT_API void write_plain_field(buffer<char>& out, bool value);
+ZANT_API void write_plain_field(buffer<char>& out, char value);
+ZANT_API void write_plain_field(buffer<char>& out, float value);
+ZANT_API void write_plain_field(buffer<char>& out, double value);
+ZANT_API void write_plain_field(buffer<char>& out, long double value);
+ZANT_API void write_plain_field(buffer<char>& out, const char* value);
+ZANT_API void write_plain_field(buffer<char>& out, string_value<char> value);
+ZANT_API void write_plain_field(buffer<char>& out, const void* value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, int value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, unsigned value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, long long value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, unsigned long long value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, bool value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, wchar_t value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, float value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, double value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, long double value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, const wchar_t* value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, string_value<wchar_t> value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, const void* value);
+
+// Writes value into buf and returns true when format_str is exactly "{}" and the
+// value is of a built-in kind; otherwise writes nothing and returns false, and the
+// caller takes the general path (named and custom arguments always do). For a
+// literal format string the test folds away at compile time.
+template <typename Char, typename T>
+inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> format_str,
+                                 const T& value) {
+  using mapper = arg_mapper<buffer_context<Char>>;
+  constexpr arg_kind k = mapper::template kind_of<T>();
+  if constexpr (k == named_arg_kind || k == custom_kind) {
+    return false;
+  } else {
+    if (format_str.size() != 2 || format_str[0] != Char('{') ||
+        format_str[1] != Char('}'))
+      return false;
+    arg_value<buffer_context<Char>> v;
+    mapper::fill(v, value);
+    if constexpr (k == int_kind) {
+      write_plain_field(buf, v.as_int);
+    } else if constexpr (k == uint_kind) {
+      write_plain_field(buf, v.as_uint);
+    } else if constexpr (k == long_long_kind) {
+      write_plain_field(buf, v.as_long_long);
+    } else if constexpr (k == ulong_long_kind) {
+      write_plain_field(buf, v.as_ulong_long);
+    } else if constexpr (k == bool_kind) {
+      write_plain_field(buf, v.as_bool);
+    } else if constexpr (k == char_kind) {
+      write_plain_field(buf, v.as_char);
+    } else if constexpr (k == float_kind) {
+      write_plain_field(buf, v.as_float);
+    } else if constexpr (k == double_kind) {
+      write_plain_field(buf, v.as_double);
+    } else if constexpr (k == long_double_kind) {
+      write_plain_field(buf, v.as_long_double);
+    } else if constexpr (k == cstring_kind) {
+      write_plain_field(buf, v.as_cstring);
+    } else if constexpr (k == string_kind) {
+      write_plain_field(buf, v.as_string);
+    } else {
+      static_assert(k == pointer_kind, "every built-in kind is handled");
+      write_plain_field(buf, v.as_pointer);
+    }
+    return true;
+  }
+}
+
 }  // namespace internal
 
 // Formats args according to format_str into a new std::string (or std::wstring for a
@@ -1049,6 +1126,11 @@ template <
     typename Char, typename S, typename... Args,
     typename = std::enable_if_t<std::is_same<internal::format_char_t<S>, Char>::value>>
 buffer<Char>& format_to(buffer<Char>& buf, const S& format_str, const Args&... args) {
+  if constexpr (sizeof...(Args) == 1) {
+    if (internal::try_write_sole_field(buf, internal::to_format_view<Char>(format_str),
+                                       args...))
+      return buf;
+  }
   return vformat_to(buf, internal::to_format_view<Char>(format_str),
                     basic_format_args<buffer_context<Char>>(
                         make_format_args<buffer_context<Char>>(args...)));

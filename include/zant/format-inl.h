@@ -663,7 +663,6 @@ class arg_writer : public output_writer<Char> {
   buffer<Char>& put_argument(arg_kind kind, const arg_value<context>& v);
 
  private:
-  void put_bool(bool value);
   void put_char(Char value);
   template <typename T>
   void put_float(T value) {
@@ -705,7 +704,7 @@ buffer<Char>& arg_writer<Char>::put_argument(arg_kind kind, const arg_value<cont
       this->put_integer(v.as_ulong_long, spec_);
       break;
     case bool_kind:
-      put_bool(v.as_bool);
+      this->put_bool(v.as_bool, spec_);
       break;
     case char_kind:
       put_char(v.as_char);
@@ -743,17 +742,17 @@ buffer<Char>& arg_writer<Char>::put_argument(arg_kind kind, const arg_value<cont
 }
 
 template <typename Char>
-void arg_writer<Char>::put_bool(bool value) {
-  if (spec_ && spec_->type != 0) {
-    this->put_integer(value ? 1 : 0, spec_);
+void output_writer<Char>::put_bool(bool value, const field_spec<Char>* spec) {
+  if (spec && spec->type != 0) {
+    put_integer(value ? 1 : 0, spec);
     return;
   }
   const char* text = value ? "true" : "false";
   text_body<Char, char> body{text, value ? size_t(4) : size_t(5)};
-  if (!spec_)
-    body.write(this->claim(body.size()));
+  if (!spec)
+    body.write(claim(body.size()));
   else
-    this->emit_aligned(*spec_, body);
+    emit_aligned(*spec, body);
 }
 
 template <typename Char>
