@@ -62,6 +62,14 @@ TEST(ScannerTest, LiteralTextAndBraces) {
       {__LINE__, "{0:}", {4}, "4"},
       {__LINE__, "{0:", {4}, "error: missing '}' in format string"},
       {__LINE__, "{:d", {4}, "error: missing '}' in format string"},
+      {__LINE__, "{}:{:}|{:d}", {1, 2, 3}, "1:2|3"},
+      {__LINE__, "{:}", {}, "error: argument index out of range"},
+      {__LINE__,
+       "{0}{:}",
+       {1},
+       "error: cannot switch from manual to automatic argument indexing"},
+      {__LINE__, "{}}{}", {1, 2}, "error: unmatched '}' in format string"},
+      {__LINE__, "{}}}{}", {1, 2}, "1}2"},
   });
 }
 

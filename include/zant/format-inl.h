@@ -348,6 +348,7 @@ class format_driver {
       : parse_ctx_(format_str), ctx_(out, args, loc) {}
 
   void emit_text(const Char* first, const Char* last) { ctx_.out().append(first, last); }
+  void emit_code_unit(Char c) { ctx_.out().push_back(c); }
 
   void on_auto() { current_ = ctx_.arg_slot(parse_ctx_.next_arg_id()); }
   void on_index(int index) {
@@ -401,6 +402,12 @@ class format_driver {
 // error. Text up to the last complete pair is emitted before the error is raised.
 template <typename Char, typename Driver>
 void copy_literal_text(const Char* first, const Char* last, Driver& driver) {
+  // A single code unit between two fields (":" or ", ") is the common run: no search,
+  // no block copy.
+  if (last - first == 1 && *first != Char('}')) {
+    driver.emit_code_unit(*first);
+    return;
+  }
   for (;;) {
     const Char* brace = find_code_unit(first, last, Char('}'));
     if (!brace) {
@@ -438,6 +445,15 @@ void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
     if (*p == Char('}')) {
       driver.on_auto();
       driver.write_field(p);
+      ++p;
+      continue;
+    }
+    if (*p == Char(':')) {
+      // An empty id before a spec, as scan_arg_id would read it.
+      driver.on_auto();
+      p = driver.write_field_with_spec(p + 1, end);
+      if (p == end || *p != Char('}'))
+        driver.report_format_error("unknown format specifier");
       ++p;
       continue;
     }
