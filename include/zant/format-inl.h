@@ -495,6 +495,20 @@ void run_format(buffer<Char>& out, basic_string_view<Char> format_str,
 
 namespace internal {
 
+// Puts the two digits at pair in front of p and returns the new front (narrow
+// output: one 2-byte copy).
+template <typename Char>
+inline Char* put_digit_pair(Char* p, const char* pair) {
+  p -= 2;
+  if constexpr (sizeof(Char) == 1) {
+    std::memcpy(p, pair, 2);
+  } else {
+    p[0] = static_cast<Char>(pair[0]);
+    p[1] = static_cast<Char>(pair[1]);
+  }
+  return p;
+}
+
 // Writes the n decimal digits of magnitude at p, two at a time from the end.
 template <typename Char, typename UInt>
 void write_decimal_digits(Char* p, UInt magnitude, int n) {
@@ -504,13 +518,10 @@ void write_decimal_digits(Char* p, UInt magnitude, int n) {
   while (magnitude >= 100) {
     unsigned k = static_cast<unsigned>(magnitude % 100) * 2;
     magnitude /= 100;
-    *--p = static_cast<Char>(pairs[k + 1]);
-    *--p = static_cast<Char>(pairs[k]);
+    p = put_digit_pair(p, pairs + k);
   }
   if (magnitude >= 10) {
-    unsigned k = static_cast<unsigned>(magnitude) * 2;
-    *--p = static_cast<Char>(pairs[k + 1]);
-    *--p = static_cast<Char>(pairs[k]);
+    p = put_digit_pair(p, pairs + static_cast<unsigned>(magnitude) * 2);
   } else {
     *--p = static_cast<Char>('0' + static_cast<unsigned>(magnitude));
   }
