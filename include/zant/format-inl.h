@@ -676,8 +676,10 @@ class arg_writer : public output_writer<Char> {
  public:
   using context = buffer_context<Char>;
 
+  // spec is the field's own spec, or null; the float writer may adjust it in place
+  // (the field is its last reader), which spares a copy.
   arg_writer(context& ctx, basic_format_parse_context<Char>& parse_ctx,
-             const field_spec<Char>* spec) noexcept
+             field_spec<Char>* spec) noexcept
       : output_writer<Char>(ctx.out(), ctx.locale()),
         spec_(spec),
         ctx_(&ctx),
@@ -693,9 +695,12 @@ class arg_writer : public output_writer<Char> {
   void put_char(Char value);
   template <typename T>
   void put_float(T value) {
-    field_spec<Char> spec;
-    if (spec_) spec = *spec_;
-    this->write_floating_point(value, spec);
+    if (spec_) {
+      this->write_floating_point(value, *spec_);
+    } else {
+      field_spec<Char> spec;
+      this->write_floating_point(value, spec);
+    }
   }
   // Checks a spec's type against the set a text or pointer kind accepts.
   void check_type(const char* allowed) const {
@@ -703,7 +708,7 @@ class arg_writer : public output_writer<Char> {
       throw_format_error("invalid type specifier");
   }
 
-  const field_spec<Char>* spec_;
+  field_spec<Char>* spec_;
   context* ctx_;
   basic_format_parse_context<Char>* parse_ctx_;
 };
