@@ -49,6 +49,50 @@ void append_decimal(buffer<char>& out, int value) {
 template class output_writer<char>;
 template class output_writer<wchar_t>;
 
+// The sole "{}" fields: what arg_writer does for each kind without a spec.
+#define ZANT_PLAIN_FIELDS(Char)                                                        \
+  void write_plain_field(buffer<Char>& out, int value) {                               \
+    output_writer<Char>(out).put_integer(value, nullptr);                              \
+  }                                                                                    \
+  void write_plain_field(buffer<Char>& out, unsigned value) {                          \
+    output_writer<Char>(out).put_integer(value, nullptr);                              \
+  }                                                                                    \
+  void write_plain_field(buffer<Char>& out, long long value) {                         \
+    output_writer<Char>(out).put_integer(value, nullptr);                              \
+  }                                                                                    \
+  void write_plain_field(buffer<Char>& out, unsigned long long value) {                \
+    output_writer<Char>(out).put_integer(value, nullptr);                              \
+  }                                                                                    \
+  void write_plain_field(buffer<Char>& out, bool value) {                              \
+    output_writer<Char>(out).put_bool(value, nullptr);                                 \
+  }                                                                                    \
+  void write_plain_field(buffer<Char>& out, Char value) { out.push_back(value); }      \
+  void write_plain_field(buffer<Char>& out, float value) {                             \
+    field_spec<Char> spec;                                                             \
+    output_writer<Char>(out).write_floating_point(value, spec);                        \
+  }                                                                                    \
+  void write_plain_field(buffer<Char>& out, double value) {                            \
+    field_spec<Char> spec;                                                             \
+    output_writer<Char>(out).write_floating_point(value, spec);                        \
+  }                                                                                    \
+  void write_plain_field(buffer<Char>& out, long double value) {                       \
+    field_spec<Char> spec;                                                             \
+    output_writer<Char>(out).write_floating_point(value, spec);                        \
+  }                                                                                    \
+  void write_plain_field(buffer<Char>& out, const Char* value) {                       \
+    output_writer<Char>(out).put_cstring(value, nullptr);                              \
+  }                                                                                    \
+  void write_plain_field(buffer<Char>& out, string_value<Char> value) {                \
+    output_writer<Char>(out).put_text(basic_string_view<Char>(value.data, value.size), \
+                                      nullptr);                                        \
+  }                                                                                    \
+  void write_plain_field(buffer<Char>& out, const void* value) {                       \
+    output_writer<Char>(out).put_pointer(reinterpret_cast<uintptr_t>(value), nullptr); \
+  }
+ZANT_PLAIN_FIELDS(char)
+ZANT_PLAIN_FIELDS(wchar_t)
+#undef ZANT_PLAIN_FIELDS
+
 }  // namespace internal
 
 std::string vformat(string_view format_str, format_args args) {

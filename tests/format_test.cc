@@ -62,6 +62,14 @@ TEST(ScannerTest, LiteralTextAndBraces) {
       {__LINE__, "{0:}", {4}, "4"},
       {__LINE__, "{0:", {4}, "error: missing '}' in format string"},
       {__LINE__, "{:d", {4}, "error: missing '}' in format string"},
+      {__LINE__, "{}:{:}|{:d}", {1, 2, 3}, "1:2|3"},
+      {__LINE__, "{:}", {}, "error: argument index out of range"},
+      {__LINE__,
+       "{0}{:}",
+       {1},
+       "error: cannot switch from manual to automatic argument indexing"},
+      {__LINE__, "{}}{}", {1, 2}, "error: unmatched '}' in format string"},
+      {__LINE__, "{}}}{}", {1, 2}, "1}2"},
   });
 }
 
@@ -354,6 +362,74 @@ TEST(DriverTest, FormatToAppendsAndReturnsTheBuffer) {
   zant::wmemory_buffer wbuf;
   zant::format_to(wbuf, L"{}{}", 1, L'x');
   EXPECT_EQ(to_string(wbuf), L"1x");
+}
+
+// format_to with the single field "{}" writes the value without the scanner; the text
+// must be what the scanning path writes for "{0}" and for " {}" (then cut).
+template <typename Char, typename T>
+void expect_sole_field(int line, const T& value, const char* expected) {
+  SCOPED_TRACE(line);
+  std::basic_string<Char> want = test::widen<Char>(expected);
+  zant::basic_memory_buffer<Char> sole;
+  sole.push_back(Char('>'));
+  zant::format_to(sole, test::widen<Char>("{}").c_str(), value);
+  EXPECT_EQ(to_string(sole), Char('>') + want);
+  zant::basic_memory_buffer<Char> literal;
+  if constexpr (std::is_same<Char, char>::value)
+    zant::format_to(literal, "{}", value);
+  else
+    zant::format_to(literal, L"{}", value);
+  EXPECT_EQ(to_string(literal), want);
+  zant::basic_memory_buffer<Char> indexed;
+  zant::format_to(indexed, test::widen<Char>("{0}").c_str(), value);
+  EXPECT_EQ(to_string(indexed), want);
+  zant::basic_memory_buffer<Char> scanned;
+  zant::format_to(scanned, test::widen<Char>(" {}").c_str(), value);
+  EXPECT_EQ(to_string(scanned), Char(' ') + want);
+}
+
+template <typename Char>
+void check_sole_fields() {
+  enum unscoped { seven = 7 };
+  static const Char word[] = {Char('w'), Char('o'), Char('r'), Char('d'), Char(0)};
+  const Char* cword = word;
+  std::basic_string<Char> str(word);
+  expect_sole_field<Char>(__LINE__, 0, "0");
+  expect_sole_field<Char>(__LINE__, INT_MIN, "-2147483648");
+  expect_sole_field<Char>(__LINE__, 4294967295u, "4294967295");
+  expect_sole_field<Char>(__LINE__, LLONG_MIN, "-9223372036854775808");
+  expect_sole_field<Char>(__LINE__, 18446744073709551615ull, "18446744073709551615");
+  expect_sole_field<Char>(__LINE__, static_cast<short>(-12), "-12");
+  expect_sole_field<Char>(__LINE__, seven, "7");
+  expect_sole_field<Char>(__LINE__, true, "true");
+  expect_sole_field<Char>(__LINE__, false, "false");
+  expect_sole_field<Char>(__LINE__, Char('q'), "q");
+  expect_sole_field<Char>(__LINE__, 'c', "c");  // a char argument of a wide call widens
+  expect_sole_field<Char>(__LINE__, word, "word");
+  expect_sole_field<Char>(__LINE__, cword, "word");
+  expect_sole_field<Char>(__LINE__, str, "word");
+  expect_sole_field<Char>(__LINE__, std::basic_string<Char>(), "");
+  expect_sole_field<Char>(__LINE__, reinterpret_cast<const void*>(0x1f), "0x1f");
+  expect_sole_field<Char>(__LINE__, nullptr, "0x0");
+
+  // The failures are the scanning path's, and leave nothing behind.
+  zant::basic_memory_buffer<Char> buf;
+  const Char* null = nullptr;
+  try {
+    zant::format_to(buf, test::widen<Char>("{}").c_str(), null);
+    ADD_FAILURE() << "no exception";
+  } catch (const zant::format_error& e) {
+    EXPECT_STREQ(e.what(), "string pointer is null");
+  }
+  EXPECT_EQ(buf.size(), 0u);
+  // Named arguments take the general path and are unwrapped there.
+  zant::format_to(buf, test::widen<Char>("{}").c_str(), zant::arg(word, 5));
+  EXPECT_EQ(to_string(buf), test::widen<Char>("5"));
+}
+
+TEST(DriverTest, SoleFieldWritesWhatTheScanWrites) {
+  check_sole_fields<char>();
+  check_sole_fields<wchar_t>();
 }
 
 TEST(DriverTest, FormatAcceptsEveryFormatStringType) {

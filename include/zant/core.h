@@ -370,6 +370,20 @@ class basic_format_arg {
   arg_kind kind_;
 };
 
+namespace internal {
+
+// An argument seen where it is stored: its kind and a pointer to its value slot in the
+// caller's arg_store (or in the call's name table), both of which outlive the field
+// being written. Reading the slot in place, at the width of the member in use, avoids
+// copying the whole (16-byte, long double aligned) slot for every field.
+template <typename Context>
+struct arg_ref {
+  arg_kind kind;
+  const arg_value<Context>* value;  // null for none_kind
+};
+
+}  // namespace internal
+
 // Stands for "no value" in visits of none_kind and the reserved 128-bit kinds.
 struct monostate {};
 
@@ -444,17 +458,32 @@ class basic_format_args {
   // The argument at index, with a named argument replaced by the value it wraps; a
   // none_kind argument when there is none. Never throws.
   format_arg get(int index) const noexcept {
-    format_arg result;
-    if (!is_packed()) {
+    internal::arg_ref<Context> r = get_ref(index);
+    return r.kind == none_kind ? format_arg() : format_arg(*r.value, r.kind);
+  }
+
+  // The same argument as get(index), referred to in place instead of copied.
+  internal::arg_ref<Context> get_ref(int index) const noexcept {
+    internal::arg_ref<Context> r{none_kind, nullptr};
+    if (is_packed()) {
+      // Index 12 reads bits 60-63, which a packed descriptor keeps clear: none_kind.
+      if (index < 0 || index > internal::max_packed_count) return r;
+      r.kind = kind_at(index);
+      if (r.kind == none_kind) return r;
+      r.value = &values_[index];
+    } else {
       // A negative index has no argument in either form (and must not index the array).
-      if (index >= 0 && index < static_cast<int>(static_cast<uint32_t>(descriptor_)))
-        result = args_[index];
-    } else if (index >= 0 && index <= internal::max_packed_count) {
-      arg_kind k = kind_at(index);
-      if (k != none_kind) result = format_arg(values_[index], k);
+      if (index < 0 || index >= static_cast<int>(static_cast<uint32_t>(descriptor_)))
+        return r;
+      r.kind = args_[index].kind();
+      r.value = &args_[index].value();
     }
-    if (result.kind() == named_arg_kind) result = result.value().as_named->argument;
-    return result;
+    if (ZANT_UNLIKELY(r.kind == named_arg_kind)) {
+      const format_arg& wrapped = r.value->as_named->argument;
+      r.kind = wrapped.kind();
+      r.value = &wrapped.value();
+    }
+    return r;
   }
 
   // The most arguments this list can hold.
@@ -560,18 +589,31 @@ class basic_format_context {
 
   // The argument at index; format_error "argument index out of range" if absent.
   format_arg arg(int index) const {
-    format_arg a = args_.get(index);
-    if (!a) internal::throw_format_error("argument index out of range");
-    return a;
+    internal::arg_ref<basic_format_context> r = arg_slot(index);
+    return format_arg(*r.value, r.kind);
   }
 
   // The first argument named name; format_error "argument not found" if none.
   format_arg arg(basic_string_view<Char> name) const {
+    internal::arg_ref<basic_format_context> r = arg_slot(name);
+    return format_arg(*r.value, r.kind);
+  }
+
+  // arg(index) and arg(name) without the copy: the kind and the argument's slot in
+  // place (in the caller's storage or the name table, valid for the whole call).
+  // Same failures as arg(); the kind is never none_kind.
+  internal::arg_ref<basic_format_context> arg_slot(int index) const {
+    internal::arg_ref<basic_format_context> r = args_.get_ref(index);
+    if (ZANT_UNLIKELY(r.kind == none_kind))
+      internal::throw_format_error("argument index out of range");
+    return r;
+  }
+  internal::arg_ref<basic_format_context> arg_slot(basic_string_view<Char> name) const {
     if (!names_) build_name_table();
     for (uint32_t i = 0; i < name_count_; ++i) {
       if (names_[i].name == name) {
         if (!names_[i].argument) break;
-        return names_[i].argument;
+        return {names_[i].argument.kind(), &names_[i].argument.value()};
       }
     }
     internal::throw_format_error("argument not found");
@@ -789,9 +831,16 @@ struct arg_mapper {
 
   template <typename T>
   static value_type value_of(const T& v) {
+    value_type r;
+    fill(r, v);
+    return r;
+  }
+
+  // Writes the value of v into the slot r, through the member of its kind only.
+  template <typename T>
+  static void fill(value_type& r, const T& v) {
     using U = std::remove_cv_t<T>;
     constexpr arg_kind k = kind_of<U>();
-    value_type r;
     if constexpr (k == named_arg_kind) {
       static_assert(sizeof(U) == 0, "named arguments are stored by arg_store");
     } else if constexpr (k == custom_kind) {
@@ -803,7 +852,7 @@ struct arg_mapper {
       r.as_char = static_cast<Char>(static_cast<std::make_unsigned_t<U>>(v));
       if constexpr (std::is_same<U, Char>::value) r.as_char = v;
     } else if constexpr (std::is_enum<U>::value) {
-      return value_of(static_cast<std::underlying_type_t<U>>(v));
+      fill(r, static_cast<std::underlying_type_t<U>>(v));
     } else if constexpr (k == int_kind) {
       r.as_int = static_cast<int>(v);
     } else if constexpr (k == uint_kind) {
@@ -826,7 +875,6 @@ struct arg_mapper {
     } else if constexpr (k == pointer_kind) {
       r.as_pointer = v;
     }
-    return r;
   }
 };
 
@@ -887,23 +935,26 @@ class arg_store_base {
   const entry_type* entries() const noexcept { return entries_; }
 
  private:
+  // Packed slots are written in place, through their member only: a temporary slot
+  // copied whole would be read with loads wider than the store that wrote it.
   template <typename T>
   void store(size_t& i, int& named, const T& value) {
-    basic_format_arg<Context> a;
     if constexpr (internal::is_named_arg<T>::value) {
       named_arg_record<char_type>& r = named_[named++];
       r.name = value.name;
       r.argument = internal::make_arg<Context>(value.value);
-      internal::arg_value<Context> v;
-      v.as_named = &r;
-      a = basic_format_arg<Context>(v, named_arg_kind);
+      if constexpr (is_packed) {
+        entries_[i++].as_named = &r;
+      } else {
+        internal::arg_value<Context> v;
+        v.as_named = &r;
+        entries_[i++] = basic_format_arg<Context>(v, named_arg_kind);
+      }
+    } else if constexpr (is_packed) {
+      internal::arg_mapper<Context>::fill(entries_[i++], value);
     } else {
-      a = internal::make_arg<Context>(value);
+      entries_[i++] = internal::make_arg<Context>(value);
     }
-    if constexpr (is_packed)
-      entries_[i++] = a.value();
-    else
-      entries_[i++] = a;
   }
 
   entry_type entries_[count > 0 ? count : 1];
@@ -980,6 +1031,83 @@ struct is_format_string
     : std::integral_constant<bool, std::is_same<format_char_t<S>, char>::value ||
                                        std::is_same<format_char_t<S>, wchar_t>::value> {};
 
+// Write one value as a field without a spec does ("{}"): the default presentation of
+// its kind, no locale. Compiled into the library for both code-unit types; format_to
+// calls them for a format string that is exactly "{}", skipping the argument list
+// and the driver. A null C string throws format_error "string pointer is null", a
+// float may throw what the float writer throws.
+ZANT_API void write_plain_field(buffer<char>& out, int value);
+ZANT_API void write_plain_field(buffer<char>& out, unsigned value);
+ZANT_API void write_plain_field(buffer<char>& out, long long value);
+ZANT_API void write_plain_field(buffer<char>& out, unsigned long long value);
+ZANT_API void write_plain_field(buffer<char>& out, bool value);
+ZANT_API void write_plain_field(buffer<char>& out, char value);
+ZANT_API void write_plain_field(buffer<char>& out, float value);
+ZANT_API void write_plain_field(buffer<char>& out, double value);
+ZANT_API void write_plain_field(buffer<char>& out, long double value);
+ZANT_API void write_plain_field(buffer<char>& out, const char* value);
+ZANT_API void write_plain_field(buffer<char>& out, string_value<char> value);
+ZANT_API void write_plain_field(buffer<char>& out, const void* value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, int value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, unsigned value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, long long value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, unsigned long long value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, bool value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, wchar_t value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, float value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, double value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, long double value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, const wchar_t* value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, string_value<wchar_t> value);
+ZANT_API void write_plain_field(buffer<wchar_t>& out, const void* value);
+
+// Writes value into buf and returns true when format_str is exactly "{}" and the
+// value is of a built-in kind; otherwise writes nothing and returns false, and the
+// caller takes the general path (named and custom arguments always do). For a
+// literal format string the test folds away at compile time.
+template <typename Char, typename T>
+inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> format_str,
+                                 const T& value) {
+  using mapper = arg_mapper<buffer_context<Char>>;
+  constexpr arg_kind k = mapper::template kind_of<T>();
+  if constexpr (k == named_arg_kind || k == custom_kind) {
+    return false;
+  } else {
+    if (format_str.size() != 2 || format_str[0] != Char('{') ||
+        format_str[1] != Char('}'))
+      return false;
+    arg_value<buffer_context<Char>> v;
+    mapper::fill(v, value);
+    if constexpr (k == int_kind) {
+      write_plain_field(buf, v.as_int);
+    } else if constexpr (k == uint_kind) {
+      write_plain_field(buf, v.as_uint);
+    } else if constexpr (k == long_long_kind) {
+      write_plain_field(buf, v.as_long_long);
+    } else if constexpr (k == ulong_long_kind) {
+      write_plain_field(buf, v.as_ulong_long);
+    } else if constexpr (k == bool_kind) {
+      write_plain_field(buf, v.as_bool);
+    } else if constexpr (k == char_kind) {
+      write_plain_field(buf, v.as_char);
+    } else if constexpr (k == float_kind) {
+      write_plain_field(buf, v.as_float);
+    } else if constexpr (k == double_kind) {
+      write_plain_field(buf, v.as_double);
+    } else if constexpr (k == long_double_kind) {
+      write_plain_field(buf, v.as_long_double);
+    } else if constexpr (k == cstring_kind) {
+      write_plain_field(buf, v.as_cstring);
+    } else if constexpr (k == string_kind) {
+      write_plain_field(buf, v.as_string);
+    } else {
+      static_assert(k == pointer_kind, "every built-in kind is handled");
+      write_plain_field(buf, v.as_pointer);
+    }
+    return true;
+  }
+}
+
 }  // namespace internal
 
 // Formats args according to format_str into a new std::string (or std::wstring for a
@@ -998,6 +1126,11 @@ template <
     typename Char, typename S, typename... Args,
     typename = std::enable_if_t<std::is_same<internal::format_char_t<S>, Char>::value>>
 buffer<Char>& format_to(buffer<Char>& buf, const S& format_str, const Args&... args) {
+  if constexpr (sizeof...(Args) == 1) {
+    if (internal::try_write_sole_field(buf, internal::to_format_view<Char>(format_str),
+                                       args...))
+      return buf;
+  }
   return vformat_to(buf, internal::to_format_view<Char>(format_str),
                     basic_format_args<buffer_context<Char>>(
                         make_format_args<buffer_context<Char>>(args...)));

@@ -112,11 +112,11 @@ const Char* scan_arg_id(const Char* first, const Char* last, Target& target) {
 // Turns a width or precision argument into a count: signed values must not be
 // negative, unsigned ones are taken as they are, anything else is refused.
 template <typename Context>
-int count_from_arg(const basic_format_arg<Context>& arg, const char* negative_message,
+int count_from_arg(arg_ref<Context> arg, const char* negative_message,
                    const char* not_integer_message) {
   unsigned long long value = 0;
-  const auto& v = arg.value();
-  switch (arg.kind()) {
+  const auto& v = *arg.value;
+  switch (arg.kind) {
     case int_kind:
       if (v.as_int < 0) throw_format_error(negative_message);
       value = static_cast<unsigned long long>(v.as_int);
@@ -140,11 +140,11 @@ int count_from_arg(const basic_format_arg<Context>& arg, const char* negative_me
 }
 
 template <typename Context>
-int width_from_arg(const basic_format_arg<Context>& arg) {
+int width_from_arg(arg_ref<Context> arg) {
   return count_from_arg(arg, "negative width", "width is not integer");
 }
 template <typename Context>
-int precision_from_arg(const basic_format_arg<Context>& arg) {
+int precision_from_arg(arg_ref<Context> arg) {
   return count_from_arg(arg, "negative precision", "precision is not integer");
 }
 
@@ -181,15 +181,15 @@ class spec_builder {
   // Selects the argument of a nested id, with the numbering rules of fields.
   struct nested_id {
     spec_builder* self;
-    basic_format_arg<context> arg;
-    void on_auto() { arg = self->ctx_->arg(self->parse_ctx_->next_arg_id()); }
+    arg_ref<context> arg;
+    void on_auto() { arg = self->ctx_->arg_slot(self->parse_ctx_->next_arg_id()); }
     void on_index(int index) {
       self->parse_ctx_->check_arg_id(index);
-      arg = self->ctx_->arg(index);
+      arg = self->ctx_->arg_slot(index);
     }
-    void on_name(basic_string_view<Char> name) { arg = self->ctx_->arg(name); }
+    void on_name(basic_string_view<Char> name) { arg = self->ctx_->arg_slot(name); }
   };
-  nested_id nested() { return nested_id{this, {}}; }
+  nested_id nested() { return nested_id{this, {none_kind, nullptr}}; }
   void on_dynamic_width(const nested_id& id) { spec_->width = width_from_arg(id.arg); }
   void on_dynamic_precision(const nested_id& id) {
     spec_->precision = precision_from_arg(id.arg);
@@ -349,27 +349,29 @@ class format_driver {
       : parse_ctx_(format_str), ctx_(out, args, loc) {}
 
   void emit_text(const Char* first, const Char* last) { ctx_.out().append(first, last); }
+  void emit_code_unit(Char c) { ctx_.out().push_back(c); }
 
-  void on_auto() { current_ = ctx_.arg(parse_ctx_.next_arg_id()); }
+  void on_auto() { current_ = ctx_.arg_slot(parse_ctx_.next_arg_id()); }
   void on_index(int index) {
     parse_ctx_.check_arg_id(index);
-    current_ = ctx_.arg(index);
+    current_ = ctx_.arg_slot(index);
   }
-  void on_name(basic_string_view<Char> name) { current_ = ctx_.arg(name); }
+  void on_name(basic_string_view<Char> name) { current_ = ctx_.arg_slot(name); }
 
   // A field without a spec; position is its closing '}'.
   void write_field(const Char* position) {
     parse_ctx_.advance_to(position);
-    arg_writer<Char>(ctx_, parse_ctx_, nullptr).put_argument(current_);
+    arg_writer<Char>(ctx_, parse_ctx_, nullptr)
+        .put_argument(current_.kind, *current_.value);
   }
 
   // A field with a spec starting at first (after the ':'); returns where the spec
   // ended, which the scanner requires to be the field's '}'.
   const Char* write_field_with_spec(const Char* first, const Char* last) {
     parse_ctx_.advance_to(first);
-    arg_kind kind = current_.kind();
+    arg_kind kind = current_.kind;
     if (kind == custom_kind) {
-      typename basic_format_arg<context>::handle(current_.value().as_custom)
+      typename basic_format_arg<context>::handle(current_.value->as_custom)
           .format(parse_ctx_, ctx_);
       return parse_ctx_.begin();
     }
@@ -379,7 +381,8 @@ class format_driver {
     const Char* p = parse_field_spec(first, last, target);
     if (p == last || *p != Char('}')) throw_format_error("missing '}' in format string");
     parse_ctx_.advance_to(p);
-    arg_writer<Char>(ctx_, parse_ctx_, &spec).put_argument(current_);
+    arg_writer<Char>(ctx_, parse_ctx_, &spec)
+        .put_argument(current_.kind, *current_.value);
     return p;
   }
 
@@ -392,13 +395,20 @@ class format_driver {
  private:
   basic_format_parse_context<Char> parse_ctx_;
   context ctx_;
-  basic_format_arg<context> current_;
+  // The argument of the field at hand, read in place; starts as none_kind.
+  arg_ref<context> current_{none_kind, nullptr};
 };
 
 // Emits literal text [first, last), where "}}" stands for '}' and a lone '}' is an
 // error. Text up to the last complete pair is emitted before the error is raised.
 template <typename Char, typename Driver>
 void copy_literal_text(const Char* first, const Char* last, Driver& driver) {
+  // A single code unit between two fields (":" or ", ") is the common run: no search,
+  // no block copy.
+  if (last - first == 1 && *first != Char('}')) {
+    driver.emit_code_unit(*first);
+    return;
+  }
   for (;;) {
     const Char* brace = find_code_unit(first, last, Char('}'));
     if (!brace) {
@@ -439,6 +449,15 @@ void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
       ++p;
       continue;
     }
+    if (*p == Char(':')) {
+      // An empty id before a spec, as scan_arg_id would read it.
+      driver.on_auto();
+      p = driver.write_field_with_spec(p + 1, end);
+      if (p == end || *p != Char('}'))
+        driver.report_format_error("unknown format specifier");
+      ++p;
+      continue;
+    }
     p = scan_arg_id(p, end, driver);
     if (p == end) driver.report_format_error("missing '}' in format string");
     if (*p == Char('}')) {
@@ -459,6 +478,14 @@ template <typename Char>
 void run_format(buffer<Char>& out, basic_string_view<Char> format_str,
                 basic_format_args<buffer_context<Char>> args, locale_handle loc) {
   format_driver<Char> driver(out, format_str, args, loc);
+  // A format string that is one bare field, the most common call, skips the scan:
+  // the scan would select the next automatic argument and write it the same way.
+  if (format_str.size() == 2 && format_str[0] == Char('{') &&
+      format_str[1] == Char('}')) {
+    driver.on_auto();
+    driver.write_field(format_str.begin() + 1);
+    return;
+  }
   scan_format_string(format_str, driver);
 }
 
@@ -469,6 +496,20 @@ void run_format(buffer<Char>& out, basic_string_view<Char> format_str,
 
 namespace internal {
 
+// Puts the two digits at pair in front of p and returns the new front (narrow
+// output: one 2-byte copy).
+template <typename Char>
+inline Char* put_digit_pair(Char* p, const char* pair) {
+  p -= 2;
+  if constexpr (sizeof(Char) == 1) {
+    std::memcpy(p, pair, 2);
+  } else {
+    p[0] = static_cast<Char>(pair[0]);
+    p[1] = static_cast<Char>(pair[1]);
+  }
+  return p;
+}
+
 // Writes the n decimal digits of magnitude at p, two at a time from the end.
 template <typename Char, typename UInt>
 void write_decimal_digits(Char* p, UInt magnitude, int n) {
@@ -478,13 +519,10 @@ void write_decimal_digits(Char* p, UInt magnitude, int n) {
   while (magnitude >= 100) {
     unsigned k = static_cast<unsigned>(magnitude % 100) * 2;
     magnitude /= 100;
-    *--p = static_cast<Char>(pairs[k + 1]);
-    *--p = static_cast<Char>(pairs[k]);
+    p = put_digit_pair(p, pairs + k);
   }
   if (magnitude >= 10) {
-    unsigned k = static_cast<unsigned>(magnitude) * 2;
-    *--p = static_cast<Char>(pairs[k + 1]);
-    *--p = static_cast<Char>(pairs[k]);
+    p = put_digit_pair(p, pairs + static_cast<unsigned>(magnitude) * 2);
   } else {
     *--p = static_cast<Char>('0' + static_cast<unsigned>(magnitude));
   }
@@ -639,23 +677,31 @@ class arg_writer : public output_writer<Char> {
  public:
   using context = buffer_context<Char>;
 
+  // spec is the field's own spec, or null; the float writer may adjust it in place
+  // (the field is its last reader), which spares a copy.
   arg_writer(context& ctx, basic_format_parse_context<Char>& parse_ctx,
-             const field_spec<Char>* spec) noexcept
+             field_spec<Char>* spec) noexcept
       : output_writer<Char>(ctx.out(), ctx.locale()),
         spec_(spec),
         ctx_(&ctx),
         parse_ctx_(&parse_ctx) {}
 
-  buffer<Char>& put_argument(const basic_format_arg<context>& arg);
+  buffer<Char>& put_argument(const basic_format_arg<context>& arg) {
+    return put_argument(arg.kind(), arg.value());
+  }
+  // The same for an argument read in place: its kind and its value slot.
+  buffer<Char>& put_argument(arg_kind kind, const arg_value<context>& v);
 
  private:
-  void put_bool(bool value);
   void put_char(Char value);
   template <typename T>
   void put_float(T value) {
-    field_spec<Char> spec;
-    if (spec_) spec = *spec_;
-    this->write_floating_point(value, spec);
+    if (spec_) {
+      this->write_floating_point(value, *spec_);
+    } else {
+      field_spec<Char> spec;
+      this->write_floating_point(value, spec);
+    }
   }
   // Checks a spec's type against the set a text or pointer kind accepts.
   void check_type(const char* allowed) const {
@@ -663,21 +709,20 @@ class arg_writer : public output_writer<Char> {
       throw_format_error("invalid type specifier");
   }
 
-  const field_spec<Char>* spec_;
+  field_spec<Char>* spec_;
   context* ctx_;
   basic_format_parse_context<Char>* parse_ctx_;
 };
 
 template <typename Char>
-buffer<Char>& arg_writer<Char>::put_argument(const basic_format_arg<context>& arg) {
-  const auto& v = arg.value();
-  switch (arg.kind()) {
+buffer<Char>& arg_writer<Char>::put_argument(arg_kind kind, const arg_value<context>& v) {
+  switch (kind) {
     case none_kind:
     case int128_kind:
     case uint128_kind:
       report_valueless_arg();
     case named_arg_kind:
-      check_not_named(arg.kind());
+      check_not_named(kind);
       break;
     case int_kind:
       this->put_integer(v.as_int, spec_);
@@ -692,7 +737,7 @@ buffer<Char>& arg_writer<Char>::put_argument(const basic_format_arg<context>& ar
       this->put_integer(v.as_ulong_long, spec_);
       break;
     case bool_kind:
-      put_bool(v.as_bool);
+      this->put_bool(v.as_bool, spec_);
       break;
     case char_kind:
       put_char(v.as_char);
@@ -730,17 +775,17 @@ buffer<Char>& arg_writer<Char>::put_argument(const basic_format_arg<context>& ar
 }
 
 template <typename Char>
-void arg_writer<Char>::put_bool(bool value) {
-  if (spec_ && spec_->type != 0) {
-    this->put_integer(value ? 1 : 0, spec_);
+void output_writer<Char>::put_bool(bool value, const field_spec<Char>* spec) {
+  if (spec && spec->type != 0) {
+    put_integer(value ? 1 : 0, spec);
     return;
   }
   const char* text = value ? "true" : "false";
   text_body<Char, char> body{text, value ? size_t(4) : size_t(5)};
-  if (!spec_)
-    body.write(this->claim(body.size()));
+  if (!spec)
+    body.write(claim(body.size()));
   else
-    this->emit_aligned(*spec_, body);
+    emit_aligned(*spec, body);
 }
 
 template <typename Char>

@@ -315,6 +315,8 @@ class output_writer {
   }
 
   void put_code_unit(Char c) { out_->push_back(c); }
+  // Writes "true" or "false"; with a spec of some type, the integer 1 or 0 by it.
+  void put_bool(bool value, const field_spec<Char>* spec);
   // Writes s; with a spec, the precision cuts it and the spec aligns it.
   void put_text(basic_string_view<Char> s, const field_spec<Char>* spec);
   // Writes a NUL-terminated string like put_text; a null pointer throws format_error
