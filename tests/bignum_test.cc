@@ -177,6 +177,37 @@ TEST(bignum, random_against_wide_integers) {
   }
 }
 
+// Quotients far beyond a decimal digit, against 128-bit arithmetic: the estimate
+// from the top words is never above the quotient and at most one below it, and
+// the quotient step corrects it to the exact quotient and remainder.
+TEST(bignum, quotient_estimate_against_wide_integers) {
+  std::mt19937_64 rng(17);
+  auto random_value = [&](int bits) {
+    u128 v = (u128(rng()) << 64) | rng();
+    return v >> (128 - bits);
+  };
+  for (int i = 0; i < 20000; ++i) {
+    int qbits = 1 + static_cast<int>(rng() % 30);
+    u128 q = random_value(qbits);
+    u128 d = random_value(1 + static_cast<int>(rng() % (127 - qbits))) | 1;
+    u128 r = random_value(127) % d;
+    if (rng() % 4 == 0) r = rng() % 2 == 0 ? 0 : d - 1;  // the edges of the remainder
+    u128 n = d * q + r;
+    int words = static_cast<int>(rng() % 3);
+    bignum num, den, rem;
+    make(num, n, words);
+    make(den, d, words);
+    make(rem, r, words);
+    if (q != 0) {
+      uint32_t estimate = num.estimate_quotient(den);
+      ASSERT_LE(estimate, q) << i;
+      ASSERT_GE(estimate + 1, q) << i;
+    }
+    ASSERT_EQ(num.take_quotient_digit(den), static_cast<int>(q)) << i;
+    ASSERT_EQ(compare_bignums(num, rem), 0) << i;
+  }
+}
+
 struct digits_result {
   std::string digits;
   int exp10;

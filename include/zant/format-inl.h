@@ -1006,11 +1006,23 @@ struct writing_sink {
   Char point;
   void put(char c) { *out++ = static_cast<Char>(c); }
   void put_point() { *out++ = point; }
+  // n >= 0 in both. For char output these are one memset or memcpy each: a
+  // character loop cost more than the digit generation for a 17-digit number.
   void put_zeros(int n) {
-    for (int i = 0; i < n; ++i) *out++ = Char('0');
+    if (std::is_same<Char, char>::value) {
+      if (n > 0) std::memset(out, '0', static_cast<size_t>(n));
+    } else {
+      for (int i = 0; i < n; ++i) out[i] = Char('0');
+    }
+    out += n;
   }
   void put_digits(const char* digits, int n) {
-    for (int i = 0; i < n; ++i) *out++ = static_cast<Char>(digits[i]);
+    if (std::is_same<Char, char>::value) {
+      if (n > 0) std::memcpy(out, digits, static_cast<size_t>(n));
+    } else {
+      for (int i = 0; i < n; ++i) out[i] = static_cast<Char>(digits[i]);
+    }
+    out += n;
   }
   void put_exponent(int exp) { out = append_exponent(exp, out); }
 };

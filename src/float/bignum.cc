@@ -112,17 +112,27 @@ void bignum::trim_high_zeros() {
   size_t n = bigits_.size();
   while (n > 1 && bigits_[n - 1] == 0) --n;
   bigits_.resize(n);
+  // Zero is one zero bigit at word exponent 0, whatever it was computed from: the
+  // comparisons order by length first, and a zero remainder left at a higher word
+  // exponent would compare above a small margin.
+  if (n == 1 && bigits_[0] == 0) word_exp_ = 0;
 }
 
 int compare_bignums(const bignum& a, const bignum& b) {
   int na = a.num_bigits(), nb = b.num_bigits();
   if (na != nb) return na > nb ? 1 : -1;
-  int bottom = a.word_exp_ < b.word_exp_ ? a.word_exp_ : b.word_exp_;
-  // Missing words on either side count as zeros.
-  for (int i = na - 1; i >= bottom; --i) {
-    uint32_t x = a.bigit_at(i), y = b.bigit_at(i);
-    if (x != y) return x > y ? 1 : -1;
+  // The top stored words stand at the same position: walk both arrays down
+  // together. Missing words below the shorter one count as zeros.
+  const uint32_t* x = a.bigits_.data();
+  const uint32_t* y = b.bigits_.data();
+  int i = a.stored_bigits() - 1, j = b.stored_bigits() - 1;
+  for (; i >= 0 && j >= 0; --i, --j) {
+    if (x[i] != y[j]) return x[i] > y[j] ? 1 : -1;
   }
+  for (; i >= 0; --i)
+    if (x[i] != 0) return 1;
+  for (; j >= 0; --j)
+    if (y[j] != 0) return -1;
   return 0;
 }
 
@@ -151,6 +161,10 @@ int compare_sum(const bignum& a, const bignum& b, const bignum& c) {
 void bignum::subtract_scaled(const bignum& other) {
   ZANT_ASSERT(other.word_exp_ >= word_exp_, "unaligned bigints");
   ZANT_ASSERT(compare_bignums(*this, other) >= 0, "");
+  subtract_aligned(other);
+}
+
+void bignum::subtract_aligned(const bignum& other) {
   size_t offset = static_cast<size_t>(other.word_exp_ - word_exp_);
   uint64_t borrow = 0;
   size_t i = 0;
@@ -164,6 +178,48 @@ void bignum::subtract_scaled(const bignum& other) {
     bigits_[offset + i] = static_cast<uint32_t>(t);
     borrow = (t >> 32) & 1;
   }
+  trim_high_zeros();
+}
+
+uint32_t bignum::estimate_quotient(const bignum& divisor) const {
+  // The top of the divisor, normalised so that its top word has bit 31 set: D is
+  // then at least 2^31, and q = floor(N / (D + 1)), with N the same bits of the
+  // value, is at most the true quotient (N is rounded down, D + 1 up) and short of
+  // it by less than 1 + (n + d + 1) / (d * (d + 1)): by at most one while the
+  // quotient is below 2^30.
+  int top = divisor.num_bigits() - 1;
+  if (num_bigits() > top + 2) return 0;  // a quotient of a word or more: not here
+  uint32_t d1 = divisor.bigit_at(top);
+  int s = 32 - bit_length(d1);
+  uint64_t d = (uint64_t(d1) << 32 | divisor.bigit_at(top - 1)) << s >> 32;
+  uint64_t high = uint64_t(bigit_at(top + 1)) << 32 | bigit_at(top);
+  if (s != 0 && (high >> (64 - s)) != 0) return 0;  // would not fit 64 bits
+  uint64_t n = s == 0 ? high : high << s | bigit_at(top - 1) >> (32 - s);
+  uint64_t q = n / (d + 1);
+  return q > 0x7fffffffu ? 0 : static_cast<uint32_t>(q);
+}
+
+void bignum::subtract_multiple(const bignum& other, uint32_t m) {
+  ZANT_ASSERT(other.word_exp_ >= word_exp_, "unaligned bigints");
+  size_t offset = static_cast<size_t>(other.word_exp_ - word_exp_);
+  // carry holds the high part of the products still to subtract, borrow the
+  // subtraction's own borrow; m * other <= value, so both end at zero.
+  uint64_t carry = 0, borrow = 0;
+  size_t i = 0;
+  for (; i < other.bigits_.size(); ++i) {
+    uint64_t product = uint64_t(other.bigits_[i]) * m + carry;
+    carry = product >> 32;
+    uint64_t t = uint64_t(bigits_[offset + i]) - static_cast<uint32_t>(product) - borrow;
+    bigits_[offset + i] = static_cast<uint32_t>(t);
+    borrow = (t >> 32) & 1;
+  }
+  for (; (carry != 0 || borrow != 0) && offset + i < bigits_.size(); ++i) {
+    uint64_t t = uint64_t(bigits_[offset + i]) - static_cast<uint32_t>(carry) - borrow;
+    carry >>= 32;
+    bigits_[offset + i] = static_cast<uint32_t>(t);
+    borrow = (t >> 32) & 1;
+  }
+  ZANT_ASSERT(carry == 0 && borrow == 0, "");
   trim_high_zeros();
 }
 
@@ -181,8 +237,19 @@ int bignum::take_quotient_digit(const bignum& divisor) {
     word_exp_ = divisor.word_exp_;
   }
   int quotient = 0;
+  // Repeated subtraction alone costs a comparison and a subtraction per unit of the
+  // quotient. Instead, estimate the quotient from the top words and take that many
+  // divisors off in one pass; the estimate is never too large and at most one
+  // short, which the subtraction loop below makes up.
+  uint32_t estimate = estimate_quotient(divisor);
+  if (estimate != 0) {
+    subtract_multiple(divisor, estimate);
+    quotient = static_cast<int>(estimate);
+  }
+  // Aligned above and compared here, so the checks of subtract_scaled would only
+  // repeat the comparison.
   while (compare_bignums(*this, divisor) >= 0) {
-    subtract_scaled(divisor);
+    subtract_aligned(divisor);
     ++quotient;
   }
   return quotient;

@@ -54,11 +54,22 @@ class bignum {
     return j >= 0 && j < stored_bigits() ? bigits_[static_cast<size_t>(j)] : 0;
   }
 
+  // Needs value >= divisor, whose top bigit is non-zero. A lower bound of
+  // value / divisor from the top words, short by at most one while the quotient is
+  // below 2^30; 0 when the quotient could reach 2^31.
+  uint32_t estimate_quotient(const bignum& divisor) const;
+  // value -= m * other; needs other's word exponent >= this one's and
+  // m * other <= value.
+  void subtract_multiple(const bignum& other, uint32_t m);
+
   friend int compare_bignums(const bignum& a, const bignum& b);
   // -1, 0 or +1 as a + b <, = or > c, without forming the sum.
   friend int compare_sum(const bignum& a, const bignum& b, const bignum& c);
 
  private:
+  // subtract_scaled without its checks.
+  void subtract_aligned(const bignum& other);
+
   basic_memory_buffer<uint32_t, bigits_capacity> bigits_;
   int word_exp_;
 };

@@ -120,36 +120,38 @@ digit_status generate_digits(diy_fp fp_value, uint64_t error, int& exp,
   digit_status status = handler.before_digits(
       format_data::powers_of_ten_u64[exp - 1] << shift, fp_value.f / 10, 10 * error, exp);
   if (status != digit_status::keep_going) return status;
-  while (exp > 0) {
-    uint32_t digit = 0;
-    // Division by a constant for each digit position.
-    switch (exp) {
-#define ZANT_DIGIT_CASE(n, p) \
-  case n:                     \
-    digit = integral / p;     \
-    integral %= p;            \
-    break
-      ZANT_DIGIT_CASE(10, 1000000000u);
-      ZANT_DIGIT_CASE(9, 100000000u);
-      ZANT_DIGIT_CASE(8, 10000000u);
-      ZANT_DIGIT_CASE(7, 1000000u);
-      ZANT_DIGIT_CASE(6, 100000u);
-      ZANT_DIGIT_CASE(5, 10000u);
-      ZANT_DIGIT_CASE(4, 1000u);
-      ZANT_DIGIT_CASE(3, 100u);
-      ZANT_DIGIT_CASE(2, 10u);
-      ZANT_DIGIT_CASE(1, 1u);
-#undef ZANT_DIGIT_CASE
-      default:
-        ZANT_ASSERT(false, "invalid number of digits");
-    }
-    --exp;
-    uint64_t remainder = (static_cast<uint64_t>(integral) << shift) + fractional;
-    status = handler.after_digit(static_cast<char>(digit),
-                                 format_data::powers_of_ten_u64[exp] << shift, remainder,
-                                 error, exp, true);
-    if (status != digit_status::keep_going) return status;
+  // One jump into a run of integral digit steps, each dividing by the constant of
+  // its position; exp counts down from the digit count to zero through the run.
+  uint32_t integral_digit;
+  uint64_t remainder;
+  // clang-format off
+#define ZANT_INTEGRAL_DIGIT(n, p)                                              \
+  case n:                                                                      \
+    integral_digit = integral / p;                                             \
+    integral %= p;                                                             \
+    exp = n - 1;                                                               \
+    remainder = (static_cast<uint64_t>(integral) << shift) + fractional;       \
+    status = handler.after_digit(static_cast<char>(integral_digit),            \
+                                 static_cast<uint64_t>(p) << shift, remainder, \
+                                 error, exp, true);                            \
+    if (status != digit_status::keep_going) return status
+  switch (exp) {
+    ZANT_INTEGRAL_DIGIT(10, 1000000000u); [[fallthrough]];
+    ZANT_INTEGRAL_DIGIT(9, 100000000u); [[fallthrough]];
+    ZANT_INTEGRAL_DIGIT(8, 10000000u); [[fallthrough]];
+    ZANT_INTEGRAL_DIGIT(7, 1000000u); [[fallthrough]];
+    ZANT_INTEGRAL_DIGIT(6, 100000u); [[fallthrough]];
+    ZANT_INTEGRAL_DIGIT(5, 10000u); [[fallthrough]];
+    ZANT_INTEGRAL_DIGIT(4, 1000u); [[fallthrough]];
+    ZANT_INTEGRAL_DIGIT(3, 100u); [[fallthrough]];
+    ZANT_INTEGRAL_DIGIT(2, 10u); [[fallthrough]];
+    ZANT_INTEGRAL_DIGIT(1, 1u);
+    break;
+    default:
+      ZANT_ASSERT(false, "invalid number of digits");
   }
+#undef ZANT_INTEGRAL_DIGIT
+  // clang-format on
   for (;;) {
     // fractional < one <= 2^60 and error < one here, so ten times either fits.
     fractional *= 10;
