@@ -125,6 +125,8 @@ run_windows() {
   mkdir -p "$work/$lane/pc"
   build_with_pkg_config "$cxx" "$work/$lane/pc/consumer.exe" -static-libgcc \
     -static-libstdc++ -Wl,-Bstatic -lwinpthread -Wl,-Bdynamic
+  # Whatever the compiler's runtime still leaves to a DLL goes next to the program too.
+  runtime="$runtime $(runtime_dlls "$cxx" "$work/$lane/pc/consumer.exe")"
   cp "$dll" $runtime "$work/$lane/pc/"
   log "run pkg-config build under wine (DLLs next to the program)"
   "$wine" "$work/$lane/pc/consumer.exe"
