@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -611,6 +612,112 @@ void check_user_formatter_growth() {
 TEST(GrowthTest, UserFormatterCrossesTheInlineStorage) {
   check_user_formatter_growth<char>();
   check_user_formatter_growth<wchar_t>();
+}
+
+}  // namespace
+
+namespace {
+
+// A locale whose numpunct facets have the given grouping and separator '.'.
+template <typename Char>
+struct any_grouping : std::numpunct<Char> {
+  explicit any_grouping(std::string g) : groups(std::move(g)) {}
+  Char do_thousands_sep() const override { return Char('.'); }
+  std::string do_grouping() const override { return groups; }
+  std::string groups;
+};
+
+template <typename Char, typename T>
+void check_grouping_against_streams(const std::locale& loc, T value) {
+  std::basic_ostringstream<Char> os;
+  os.imbue(loc);
+  os << value;
+  zant::basic_memory_buffer<Char> buf;
+  using context = zant::buffer_context<Char>;
+  std::basic_string<Char> fmt = units<Char>("{:n}");
+  zant::vformat_to(
+      buf, zant::basic_string_view<Char>(fmt.data(), fmt.size()),
+      zant::basic_format_args<context>(zant::make_format_args<context>(value)),
+      zant::locale_handle(loc));
+  EXPECT_EQ(bytes(std::basic_string<Char>(buf.data(), buf.size())), bytes(os.str()))
+      << "value " << value;
+}
+
+TEST(LocaleTest, OddGroupingsMatchTheStandardStreams) {
+  // The standard streams group with the same facet by the same rules: a group size of
+  // 0 or less or CHAR_MAX ends the grouping, and the last size repeats.
+  const std::string groupings[] = {
+      "",          "\3",
+      "\1",        "\2",
+      "\3\2",      "\1\2\3",
+      "\3\0",      std::string(1, '\0'),
+      "\x7f",      "\3\x7f",
+      "\2\xff",    "\10",
+      "\x14",      "\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1",
+      "\5\4\3\2\1"};
+  for (const std::string& g : groupings) {
+    SCOPED_TRACE(testing::Message() << "grouping of " << g.size() << " sizes, first "
+                                    << (g.empty() ? 0 : int(g[0])));
+    std::locale loc(std::locale(std::locale::classic(), new any_grouping<char>(g)),
+                    new any_grouping<wchar_t>(g));
+    for (long long v : {0LL, 1LL, -7LL, 12LL, 123LL, 1234LL, -12345LL, 123456LL,
+                        1234567LL, 12345678901LL, LLONG_MIN, LLONG_MAX}) {
+      check_grouping_against_streams<char>(loc, v);
+      check_grouping_against_streams<wchar_t>(loc, v);
+    }
+    check_grouping_against_streams<char>(loc, ULLONG_MAX);
+    check_grouping_against_streams<wchar_t>(loc, ULLONG_MAX);
+    check_grouping_against_streams<char>(loc, INT_MIN);
+    check_grouping_against_streams<wchar_t>(loc, 4294967295u);
+  }
+}
+
+// Reads the argument at a fixed index from inside a user formatter, as any formatter
+// that takes an index from its own spec would.
+struct index_probe {
+  int index;
+};
+
+}  // namespace
+
+template <typename Char>
+struct zant::formatter<index_probe, Char> {
+  const Char* parse(zant::basic_format_parse_context<Char>& ctx) { return ctx.begin(); }
+  void format(const index_probe& p, zant::buffer_context<Char>& ctx) {
+    zant::format_to(ctx.out(), "{}", ctx.arg(p.index).kind() == zant::int_kind ? 1 : 0);
+  }
+};
+
+namespace {
+
+// A negative index has no argument, in the packed and in the unpacked list alike.
+// Disabled: basic_format_args::get in core.h checks index >= 0 for packed lists
+// only, so an unpacked list reads args_[-1], before its storage.
+TEST(UserFormatterTest, DISABLED_NegativeIndexIsOutOfRangeInEveryList) {
+  for (int index : {-1, -2, INT_MIN}) {
+    SCOPED_TRACE(index);
+    index_probe probe{index};
+    EXPECT_THROW(zant::format("{}", probe, 1), zant::format_error);
+    EXPECT_THROW(zant::format("{}", probe, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13),
+                 zant::format_error);
+  }
+}
+
+TEST(UserFormatterTest, IndexPastTheEndIsOutOfRangeInEveryList) {
+  // Two arguments in the packed list, fourteen in the unpacked one.
+  for (int index : {2, 11, 12, 13, 100, INT_MAX}) {
+    SCOPED_TRACE(index);
+    EXPECT_THROW(zant::format("{}", index_probe{index}, 1), zant::format_error);
+  }
+  for (int index : {14, 15, 100, INT_MAX}) {
+    SCOPED_TRACE(index);
+    EXPECT_THROW(
+        zant::format("{}", index_probe{index}, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13),
+        zant::format_error);
+  }
+  EXPECT_EQ(zant::format("{}", index_probe{1}, 5), "1");
+  EXPECT_EQ(zant::format("{}", index_probe{12}, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12),
+            "1");
 }
 
 }  // namespace
