@@ -1,6 +1,88 @@
-// A short tour of zant.
+// A short tour of zant: run it first to see the format-string language at work.
 #include <cstdio>
+#include <string>
 
 #include "zant/format.h"
 
-int main() { std::puts("zant tour"); }
+// A user type: specialise zant::formatter to make it formattable. parse() reads the
+// field's own spec (here an optional 'r' for reversed order) and returns the position
+// of the closing '}'; format() writes through the context, here with a nested call.
+struct point {
+  int x, y;
+};
+
+template <>
+struct zant::formatter<point> {
+  bool reversed = false;
+  const char* parse(zant::format_parse_context& ctx) {
+    auto it = ctx.begin();
+    if (it != ctx.end() && *it == 'r') reversed = true, ++it;
+    return it;
+  }
+  void format(const point& p, zant::format_context& ctx) {
+    if (reversed)
+      zant::format_to(ctx.out(), "({}, {})", p.y, p.x);
+    else
+      zant::format_to(ctx.out(), "({}, {})", p.x, p.y);
+  }
+};
+
+static void show(const char* what, const std::string& text) {
+  std::printf("%-26s %s\n", what, text.c_str());
+}
+
+int main() {
+  // Alignment and fill: left, right, centre, with any fill code unit.
+  show("alignment and fill",
+       zant::format("[{:<8}] [{:>8}] [{:*^8}]", "left", "right", "mid"));
+
+  // Integers in every base, with and without the '#' prefix, and zero padding.
+  show("integers in every base", zant::format("{0:d} {0:x} {0:#X} {0:#o} {0:#b}", 2024));
+  show("signs and zero padding", zant::format("{:+} {:06} {:#010x}", 42, -42, 255));
+
+  // Positional and named arguments.
+  show("positional arguments", zant::format("{1} before {0}", "second", "first"));
+  show("named arguments", zant::format("{greeting}, {who}!", zant::arg("who", "world"),
+                                       zant::arg("greeting", "hello")));
+
+  // Width (and precision) taken from arguments.
+  show("dynamic width", zant::format("[{:>{}}] [{:.{}}]", "right", 10, "truncated", 5));
+
+  // Characters, booleans and pointers.
+  show("chars, bools, pointers", zant::format("{} {:d} {} {}", 'z', 'z', true, nullptr));
+
+  // Floating point: the shortest text that reads back, or a given precision.
+  try {
+    show("floating point",
+         zant::format("{} {:.3f} {:e} {:>8}", 0.1, 3.14159, 12345.0, -1.5));
+  } catch (const zant::format_error& e) {
+    show("floating point", std::string("not in this build yet: ") + e.what());
+  }
+
+  // A user type, with and without its own spec.
+  show("a user type", zant::format("{} reversed is {:r}", point{1, 2}, point{1, 2}));
+
+  // Appending to a memory buffer: the first 500 code units stay on the stack.
+  zant::memory_buffer buf;
+  zant::format_to(buf, "{}-", "appended");
+  zant::format_to(buf, "{}", 7);
+  show("format_to a buffer", to_string(buf));
+
+  // Wide output: a wide format string gives a std::wstring.
+  std::wstring wide = zant::format(L"{:>6}|{:#x}", L"wide", 255);
+  std::string shown;
+  for (wchar_t c : wide) shown += static_cast<char>(c);  // ASCII only, for display
+  show("wide output", shown + "  (" + std::to_string(wide.size()) + " wchar_t)");
+
+  // A malformed format string throws zant::format_error with a fixed message.
+  try {
+    zant::format("{:d}", "text");
+  } catch (const zant::format_error& e) {
+    show("a caught format_error", e.what());
+  }
+  try {
+    zant::format("{0} {}", 1, 2);
+  } catch (const zant::format_error& e) {
+    show("another one", e.what());
+  }
+}

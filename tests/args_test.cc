@@ -84,6 +84,7 @@ TEST(ArgListTest, PackedGetBeyondTheEndIsNone) {
   EXPECT_EQ(args.get(1).kind(), zant::char_kind);
   EXPECT_EQ(args.get(2).kind(), zant::double_kind);
   for (int i = 3; i <= 13; ++i) EXPECT_EQ(args.get(i).kind(), zant::none_kind) << i;
+  EXPECT_EQ(args.get(-1).kind(), zant::none_kind);
   EXPECT_EQ(args.max_count(), 12);
   for (const char* f : {"{3}", "{12}", "{13}"}) {
     try {
@@ -119,6 +120,7 @@ TEST(ArgListTest, UnpackedListOfTwenty) {
   EXPECT_FALSE(args.is_packed());
   EXPECT_EQ(args.get(19).value().as_int, 190);
   EXPECT_EQ(args.get(20).kind(), zant::none_kind);
+  EXPECT_EQ(args.get(-1).kind(), zant::none_kind);
   EXPECT_EQ(zant::vformat("{19} {0}", args), "190 0");
   EXPECT_THROW(zant::vformat("{20}", args), zant::format_error);
 }

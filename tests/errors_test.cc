@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/system_texts.h"
 #include "zant/format.h"
 
 #ifdef _WIN32
@@ -16,40 +17,9 @@
 
 namespace {
 
-// The C runtime's own text for an errno value.
-std::string errno_text_of(int code) { return std::strerror(code); }
-
-// The system's own text for a Windows code, or "" when it has none.
-std::string windows_text_of(int code) {
-#ifdef _WIN32
-  wchar_t text[2048];
-  DWORD n =
-      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                     static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                     text, 2048, nullptr);
-  if (n == 0) return std::string();
-  char utf8[8192];
-  int m = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), utf8, sizeof(utf8),
-                              nullptr, nullptr);
-  return std::string(utf8, static_cast<size_t>(m));
-#else
-  // Without the Windows message tables the library carries the English texts of the
-  // codes it reports itself, and no others.
-  switch (code) {
-    case 87:
-      return "The parameter is incorrect.\r\n";
-    case 122:
-      return "The data area passed to a system call is too small.\r\n";
-    case 1113:
-      return "No mapping for the Unicode character exists in the target multi-byte "
-             "code page.\r\n";
-  }
-  return std::string();
-#endif
-}
-
-// A Windows code that no system has a message for.
-constexpr int unknown_windows_code = 0x2badc0de;
+using system_texts::errno_text_of;
+using system_texts::unknown_windows_code;
+using system_texts::windows_text_of;
 
 std::string to_std(const zant::memory_buffer& b) {
   return std::string(b.data(), b.size());
@@ -115,8 +85,10 @@ TEST(WindowsErrorTest, UsesTheSystemTextForWindowsCodes) {
     zant::windows_error e(code, "cannot convert {}", "it");
     EXPECT_EQ(e.error_code(), code);
     EXPECT_EQ(std::string(e.what()), "cannot convert it: " + text);
+#ifdef _WIN32
     // The text is quoted as the system gives it, final line break included.
     EXPECT_EQ(std::string(e.what()).back(), '\n');
+#endif
   }
 }
 

@@ -12,10 +12,12 @@
 #include <utility>
 
 #include "tests/file_testing.h"
+#include "tests/system_texts.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -29,7 +31,7 @@ using zant::stream_handle;
 
 constexpr int binary = file_testing::binary_flag;
 
-std::string errno_text_of(int code) { return std::strerror(code); }
+using system_texts::errno_text_of;
 
 // Checks that the failure e carries `code` and the text message + ": " + its text.
 void expect_error(const zant::system_error& e, int code, const std::string& message) {
@@ -282,6 +284,17 @@ TEST_F(FileHandlesTest, DuplicateOntoRedirectsTheTarget) {
   EXPECT_EQ(b_path.read(), "");
 }
 
+TEST_F(FileHandlesTest, AnEmptyDescriptorHandleFailsCleanly) {
+  descriptor_handle empty;
+  char byte;
+  EXPECT_SYSTEM_ERROR(empty.read_bytes(&byte, 1), EBADF, "cannot read from file");
+  EXPECT_SYSTEM_ERROR(empty.write_bytes("x", 1), EBADF, "cannot write to file");
+  EXPECT_SYSTEM_ERROR(empty.attach_stream("rb"), EBADF,
+                      "cannot associate stream with file descriptor");
+  EXPECT_EQ(empty.get(), -1);
+  EXPECT_NO_THROW(empty.close_descriptor());
+}
+
 TEST_F(FileHandlesTest, DuplicateOntoFailures) {
   temp_path path("onto_fails");
   descriptor_handle d(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | binary);
@@ -389,6 +402,63 @@ TEST_F(FileHandlesTest, ByteSizeOfAnInvalidDescriptorFails) {
   d = descriptor_handle();  // its close fails too, and is reported
   EXPECT_EQ(err.text(), "cannot close file: " + errno_text_of(EBADF) + "\n");
 }
+
+// Sets the size of the file behind fd without writing (a sparse file where the file
+// system allows it). Returns false on failure.
+bool set_file_size(int fd, long long size) {
+#ifdef _WIN32
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  LARGE_INTEGER position;
+  position.QuadPart = size;
+  return SetFilePointerEx(h, position, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+#else
+  return ftruncate(fd, static_cast<off_t>(size)) == 0;
+#endif
+}
+
+TEST_F(FileHandlesTest, ByteSizeCoversSizesBeyond32Bits) {
+  temp_path path("byte_size_large");
+  descriptor_handle d(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | binary);
+  // 0xFFFFFFFF is a size, not the failure marker it resembles; 2^32 + 5 needs the
+  // high half.
+  for (long long size : {0LL, 0xFFFFFFFELL, 0xFFFFFFFFLL, 0x100000005LL}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(set_file_size(d.get(), size));
+    EXPECT_EQ(d.byte_size(), size);
+  }
+  ASSERT_TRUE(set_file_size(d.get(), 0));
+}
+
+#ifndef _WIN32
+// Out of descriptors: pipe fails, and both handles stay empty.
+TEST_F(FileHandlesTest, CreatePipeFailsWhenNoDescriptorIsLeft) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' runtime probes memory through a pipe of its own, and reports the
+  // exception's construction as a fault when it cannot make one.
+  GTEST_SKIP() << "needs descriptors the sanitizer runtime would lack";
+#endif
+  descriptor_handle read_side, write_side;
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  int lowest_free = file_testing::raw_dup(0);
+  ASSERT_NE(lowest_free, -1);
+  file_testing::raw_close(lowest_free);
+  struct rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowest_free);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  bool threw = false;
+  try {
+    descriptor_handle::create_pipe(read_side, write_side);
+  } catch (const zant::system_error& e) {
+    threw = true;
+    expect_error(e, EMFILE, "cannot create pipe");
+  }
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(read_side.get(), -1);
+  EXPECT_EQ(write_side.get(), -1);
+}
+#endif
 
 TEST(SystemPageSizeTest, IsThePlatformsPageSize) {
   long size = zant::system_page_size();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 
 #include "tests/test_args.h"
@@ -289,6 +292,43 @@ TEST(BadInputTest, EveryPrefixFormatsOrThrows) {
         }
       }
     }
+  }
+}
+
+// Seeded random strings over the alphabet of the format language: each formats or
+// throws format_error, with the string in a heap block of exactly its size.
+TEST(BadInputTest, RandomFormatStringsFormatOrThrow) {
+  const char alphabet[] = "{}{}{}:<>^=*+- #0123456789.{}xXbBodnscpaw_";
+  std::mt19937 rng(12345);
+  for (int i = 0; i < 20000; ++i) {
+    size_t n = rng() % 14;
+    std::string f;
+    for (size_t k = 0; k < n; ++k) f += alphabet[rng() % (sizeof alphabet - 1)];
+    SCOPED_TRACE(f);
+    std::unique_ptr<char[]> copy(new char[n ? n : 1]);
+    std::memcpy(copy.get(), f.data(), n);
+    std::unique_ptr<wchar_t[]> wcopy(new wchar_t[n ? n : 1]);
+    for (size_t k = 0; k < n; ++k) wcopy[k] = static_cast<wchar_t>(f[k]);
+    std::string narrow_result, wide_result;
+    try {
+      zant::memory_buffer buf;
+      zant::vformat_to(buf, zant::string_view(copy.get(), n),
+                       zant::make_format_args(7, -3, "str", 'c', 2u, zant::arg("w", 5)));
+      narrow_result = to_string(buf);
+    } catch (const zant::format_error& e) {
+      narrow_result = std::string("error: ") + e.what();
+    }
+    try {
+      zant::wmemory_buffer buf;
+      zant::vformat_to(
+          buf, zant::wstring_view(wcopy.get(), n),
+          zant::make_wformat_args(7, -3, L"str", L'c', 2u, zant::arg(L"w", 5)));
+      wide_result = test::narrow(to_string(buf));
+    } catch (const zant::format_error& e) {
+      wide_result = std::string("error: ") + e.what();
+    }
+    // The two code-unit types behave the same.
+    EXPECT_EQ(narrow_result, wide_result);
   }
 }
 

@@ -4,56 +4,22 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <ostream>
 #include <string>
 
 #include "tests/file_testing.h"
+#include "tests/system_texts.h"
 #include "zant/format.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
-// While set, every allocation through operator new fails, as when memory runs out.
-static bool allocations_fail = false;
-
-void* operator new(std::size_t n) {
-  if (allocations_fail) throw std::bad_alloc();
-  void* p = std::malloc(n == 0 ? 1 : n);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
 namespace {
 
-std::string errno_text_of(int code) { return std::strerror(code); }
-
-std::string windows_text_of(int code) {
-#ifdef _WIN32
-  wchar_t text[2048];
-  DWORD n =
-      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                     static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                     text, 2048, nullptr);
-  if (n == 0) return std::string();
-  char utf8[8192];
-  int m = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), utf8, sizeof(utf8),
-                              nullptr, nullptr);
-  return std::string(utf8, static_cast<size_t>(m));
-#else
-  return code == 1113 ? "No mapping for the Unicode character exists in the target "
-                        "multi-byte code page.\r\n"
-                      : "";
-#endif
-}
-
-constexpr int unknown_windows_code = 0x2badc0de;
+using system_texts::errno_text_of;
+using system_texts::unknown_windows_code;
+using system_texts::windows_text_of;
 
 // What a reporter call writes to stderr.
 template <typename Report>
@@ -90,36 +56,6 @@ TEST(ErrorReportTest, ReportsWindowsCodesWithTheirTextOrTheNumber) {
   EXPECT_EQ(
       stderr_of([&] { zant::print_windows_report(unknown_windows_code, long_message); }),
       "error " + std::to_string(unknown_windows_code) + "\n");
-}
-
-TEST(ErrorReportTest, ReportsEvenWhenNoMemoryCanBeHad) {
-  std::string long_message(600, 'L');
-  std::string short_text, long_text, windows_text;
-  {
-    file_testing::redirect err(stderr, 2, "report_no_memory_1");
-    allocations_fail = true;
-    zant::print_errno_report(ENOENT, "cannot close file");
-    allocations_fail = false;
-    short_text = err.text();
-  }
-  {
-    // The whole line needs more than the 500 characters on the stack.
-    file_testing::redirect err(stderr, 2, "report_no_memory_2");
-    allocations_fail = true;
-    zant::print_errno_report(ENOENT, long_message);
-    allocations_fail = false;
-    long_text = err.text();
-  }
-  {
-    file_testing::redirect err(stderr, 2, "report_no_memory_3");
-    allocations_fail = true;
-    zant::print_windows_report(1113, "cannot convert");
-    allocations_fail = false;
-    windows_text = err.text();
-  }
-  EXPECT_EQ(short_text, "cannot close file: " + errno_text_of(ENOENT) + "\n");
-  EXPECT_EQ(long_text, "error " + std::to_string(ENOENT) + "\n");
-  EXPECT_EQ(windows_text, "cannot convert: " + windows_text_of(1113) + "\n");
 }
 
 TEST(ErrorReportTest, AFailingStderrIsIgnored) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "src/os/utf_codec.h"
+#include "tests/system_texts.h"
 #include "zant/format.h"
 
 #ifdef _WIN32
@@ -16,6 +17,10 @@
 #endif
 
 namespace {
+
+using system_texts::errno_text_of;
+using system_texts::unknown_windows_code;
+using system_texts::windows_text_of;
 
 using zant::utf16_char;
 using zant::utf16_string_view;
@@ -31,33 +36,6 @@ std::basic_string<utf16_char> text_of(const units& u) {
   std::basic_string<utf16_char> s;
   for (uint16_t x : u) s.push_back(static_cast<utf16_char>(x));
   return s;
-}
-
-// The system's own text for a Windows error code, as the library should quote it.
-std::string windows_text_of(int code) {
-#ifdef _WIN32
-  wchar_t text[2048];
-  DWORD n =
-      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                     static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                     text, 2048, nullptr);
-  if (n == 0) return std::string();
-  char utf8[8192];
-  int m = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), utf8, sizeof(utf8),
-                              nullptr, nullptr);
-  return std::string(utf8, static_cast<size_t>(m));
-#else
-  // Without the Windows message tables the library carries the English texts of the
-  // codes it reports itself.
-  switch (code) {
-    case 87:
-      return "The parameter is incorrect.\r\n";
-    case 1113:
-      return "No mapping for the Unicode character exists in the target multi-byte "
-             "code page.\r\n";
-  }
-  return std::string();
-#endif
 }
 
 // ---- UTF-8 to UTF-16 ------------------------------------------------------------------

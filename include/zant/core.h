@@ -446,7 +446,8 @@ class basic_format_args {
   format_arg get(int index) const noexcept {
     format_arg result;
     if (!is_packed()) {
-      if (index < static_cast<int>(static_cast<uint32_t>(descriptor_)))
+      // A negative index has no argument in either form (and must not index the array).
+      if (index >= 0 && index < static_cast<int>(static_cast<uint32_t>(descriptor_)))
         result = args_[index];
     } else if (index >= 0 && index <= internal::max_packed_count) {
       arg_kind k = kind_at(index);

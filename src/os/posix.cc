@@ -33,19 +33,17 @@ namespace {
   return 0;
 }
 
-// Texts for the Windows codes that the library itself reports, worded as Windows words
-// them (with the line break its messages end in). Any other code has no text here, as
-// a code without a message-table entry has none on Windows.
+// Texts for the Windows codes that the library itself reports. Any other code has no
+// text here, as a code without a message-table entry has none on Windows.
 struct windows_message {
   int code;
   const char* text;
 };
 constexpr windows_message windows_messages[] = {
-    {win_invalid_parameter, "The parameter is incorrect.\r\n"},
-    {win_insufficient_buffer, "The data area passed to a system call is too small.\r\n"},
+    {win_invalid_parameter, "invalid parameter"},
+    {win_insufficient_buffer, "buffer too small"},
     {win_no_unicode_translation,
-     "No mapping for the Unicode character exists in the target multi-byte code "
-     "page.\r\n"},
+     "no mapping for the Unicode character in the target code page"},
 };
 
 int from_codec(utf::codec_result r, int* count) noexcept {

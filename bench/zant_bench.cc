@@ -1,0 +1,776 @@
+// zant-bench: zant against std::to_chars, std::to_string, snprintf, iostreams, absl,
+// double-conversion and Boost.Format on the same pre-generated inputs.
+//
+// Every benchmark is named CASE/IMPL. Each impl is a small class: `put(value)` formats
+// one value into storage that the object reuses from call to call (the `_string`
+// cases instead return a fresh std::string from `make(value)`), and `text()` hands
+// back what the last call wrote. Before a benchmark is timed, every input goes
+// through the impl once and its output is checked, so a broken or unfinished impl
+// is reported as an error instead of being timed.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iomanip>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#if ZANT_BENCH_HAVE_ZANT
+#include "zant/format.h"
+#endif
+#if ZANT_BENCH_HAVE_ABSL
+#include <absl/strings/str_format.h>
+#endif
+#if ZANT_BENCH_HAVE_DOUBLE_CONVERSION
+#include <double-conversion/double-conversion.h>
+#endif
+#if ZANT_BENCH_HAVE_BOOST
+#include <boost/format.hpp>
+#endif
+
+namespace {
+
+// ===== Inputs
+// ===============================================================================
+
+// Inputs per case; a power of two so that the benchmark loops wrap with a mask. Large
+// enough that branch predictors cannot learn the sequence, small enough to stay in L1.
+constexpr size_t input_count = 1024;
+static_assert((input_count & (input_count - 1)) == 0,
+              "input_count must be a power of two");
+
+// The fields of the `mixed` line. Held in a run-time object so that no compiler can
+// fold a call whose arguments are all constants.
+struct mixed_fields {
+  double fixed10;  // {:.10f}
+  int zero4;       // {:04}
+  double plus;     // {:+}
+  std::string text;
+  const void* pointer;
+  char ch;
+};
+
+struct input_set {
+  std::vector<int32_t> int32s;        // uniformly random bits, so negatives included
+  std::vector<int64_t> int64s;        // uniformly random bits
+  std::vector<double> any_doubles;    // finite doubles from uniformly random bit patterns
+  std::vector<double> short_doubles;  // at most 6 significant digits, like prices
+  std::vector<double> fixed_doubles;  // magnitudes spread over [1e-3, 1e6), both signs
+  std::vector<float> any_floats;      // finite floats from uniformly random bit patterns
+  std::vector<std::string> short_strings;  // 1 to 12 letters
+  mixed_fields mixed;
+};
+
+// Builds every input from one fixed seed. std::mt19937_64's output sequence is fixed by
+// the standard (unlike the distributions), so the inputs are the same everywhere.
+input_set make_inputs() {
+  std::mt19937_64 rng(20240611);
+  input_set in;
+  for (size_t i = 0; i < input_count; ++i) {
+    in.int32s.push_back(static_cast<int32_t>(static_cast<uint32_t>(rng())));
+    in.int64s.push_back(static_cast<int64_t>(rng()));
+  }
+  while (in.any_doubles.size() < input_count) {
+    uint64_t bits = rng();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    if (std::isfinite(d)) in.any_doubles.push_back(d);
+  }
+  while (in.any_floats.size() < input_count) {
+    uint32_t bits = static_cast<uint32_t>(rng());
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    if (std::isfinite(f)) in.any_floats.push_back(f);
+  }
+  // m / 10^k with m in [1, 999999] and k in [0, 4]: from 0.0001 to 999999, so every
+  // impl that prints 6 significant digits prints them all without an exponent.
+  static const double scale[] = {1, 10, 100, 1000, 10000};
+  for (size_t i = 0; i < input_count; ++i) {
+    uint64_t r = rng();
+    double m = static_cast<double>(1 + (r >> 32) % 999999);
+    in.short_doubles.push_back(m / scale[(r & 0xffffffff) % 5]);
+  }
+  // A fraction in [0, 1) with 53 random bits, times 10^e for e in [-3, 5].
+  for (size_t i = 0; i < input_count; ++i) {
+    uint64_t r = rng();
+    double frac = static_cast<double>(r >> 11) * 0x1p-53;
+    int e = static_cast<int>(r & 0xff) % 9 - 3;
+    double d = frac * std::pow(10.0, e + 1);
+    in.fixed_doubles.push_back((r & 0x100) ? -d : d);
+  }
+  for (size_t i = 0; i < input_count; ++i) {
+    uint64_t r = rng();
+    std::string s(1 + r % 12, 'a');
+    for (size_t j = 0; j < s.size(); ++j)
+      s[j] = static_cast<char>('a' + (r >> (8 + 2 * j)) % 26);
+    in.short_strings.push_back(s);
+  }
+  static const int pointee = 0;
+  in.mixed = {1.234, 42, 3.13, "hello", &pointee, 'x'};
+  return in;
+}
+
+const input_set& inputs() {
+  static const input_set in = make_inputs();
+  return in;
+}
+
+// ===== Output checks
+// ========================================================================
+//
+// Each returns an empty string when `out` is right for `v`, else a description.
+
+std::string describe(std::string_view what, std::string_view out,
+                     std::string_view expected) {
+  std::string s(what);
+  s += ": got \"";
+  s += out;
+  s += "\", expected \"";
+  s += expected;
+  s += "\"";
+  return s;
+}
+
+template <typename Int>
+std::string check_integer(Int v, std::string_view out) {
+  char ref[32];
+  auto r = std::to_chars(ref, ref + sizeof ref, v);
+  std::string_view expected(ref, static_cast<size_t>(r.ptr - ref));
+  return out == expected ? std::string() : describe("integer", out, expected);
+}
+
+// The significant digits of a decimal text: the mantissa's digits without leading or
+// trailing zeros ("0.00120e+5" gives "12").
+std::string significant_digits(std::string_view text) {
+  std::string digits;
+  for (char c : text) {
+    if (c == 'e' || c == 'E') break;
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return "0";
+  size_t last = digits.find_last_not_of('0');
+  return digits.substr(first, last - first + 1);
+}
+
+// Reads `out` back (it must be all number) and compares the value bit for bit.
+template <typename Float>
+bool reads_back_as(std::string_view out, Float v) {
+  std::string s(out);
+  char* end = nullptr;
+  Float back;
+  if constexpr (std::is_same<Float, float>::value) {
+    back = std::strtof(s.c_str(), &end);
+  } else {
+    back = std::strtod(s.c_str(), &end);
+  }
+  return end == s.c_str() + s.size() && std::memcmp(&back, &v, sizeof v) == 0;
+}
+
+// Shortest output: reads back exactly, with no more significant digits than the
+// shortest text std::to_chars finds. Without a floating-point std::to_chars, only the
+// read-back is checked.
+template <typename Float>
+std::string check_shortest(Float v, std::string_view out) {
+  if (!reads_back_as(out, v)) return describe("does not read back", out, "");
+#if ZANT_BENCH_HAVE_TO_CHARS_FLOAT
+  char ref[64];
+  auto r = std::to_chars(ref, ref + sizeof ref, v);
+  std::string_view expected(ref, static_cast<size_t>(r.ptr - ref));
+  if (significant_digits(out).size() > significant_digits(expected).size())
+    return describe("not the shortest", out, expected);
+#endif
+  return std::string();
+}
+
+// Any round-trip output (the `double_short` inputs have at most 6 significant digits,
+// so 6-digit %g output reads back too).
+template <typename Float>
+std::string check_reads_back(Float v, std::string_view out) {
+  return reads_back_as(out, v) ? std::string() : describe("does not read back", out, "");
+}
+
+std::string check_fixed2(double v, std::string_view out) {
+  char ref[64];
+  int n = std::snprintf(ref, sizeof ref, "%.2f", v);
+  std::string_view expected(ref, static_cast<size_t>(n));
+  return out == expected ? std::string() : describe("{:.2f}", out, expected);
+}
+
+std::string check_padded(const std::string& v, std::string_view out) {
+  char ref[64];
+  int n = std::snprintf(ref, sizeof ref, "%20s", v.c_str());
+  std::string_view expected(ref, static_cast<size_t>(n));
+  return out == expected ? std::string() : describe("{:>20}", out, expected);
+}
+
+std::string check_mixed(const mixed_fields& f, std::string_view out) {
+  char ref[256];
+  int n = std::snprintf(ref, sizeof ref, "%0.10f:%04d:%+g:%s:%p:%c:%%\n", f.fixed10,
+                        f.zero4, f.plus, f.text.c_str(), f.pointer, f.ch);
+  std::string_view expected(ref, static_cast<size_t>(n));
+  return out == expected ? std::string() : describe("mixed", out, expected);
+}
+
+// ===== Benchmark loops
+// ======================================================================
+
+// Runs `impl` over every input once and returns the first failed check (empty when all
+// pass). An exception from the impl counts as a failure.
+template <typename Impl, typename T, typename Check>
+std::string verify_buffer_impl(Impl& impl, const std::vector<T>& in, Check check) {
+  try {
+    for (const T& v : in) {
+      impl.put(v);
+      std::string problem = check(v, impl.text());
+      if (!problem.empty()) return problem;
+    }
+  } catch (const std::exception& e) {
+    return std::string("exception: ") + e.what();
+  }
+  return std::string();
+}
+
+template <typename Impl, typename T, typename Check>
+std::string verify_string_impl(Impl& impl, const std::vector<T>& in, Check check) {
+  try {
+    for (const T& v : in) {
+      std::string problem = check(v, impl.make(v));
+      if (!problem.empty()) return problem;
+    }
+  } catch (const std::exception& e) {
+    return std::string("exception: ") + e.what();
+  }
+  return std::string();
+}
+
+// Times `put` of one input per iteration, cycling through the inputs. The impl's
+// storage escapes after every call, so the output cannot be optimised away.
+template <typename Impl, typename T, typename Check>
+void run_buffer_case(benchmark::State& state, const std::vector<T>& in, Check check) {
+  Impl impl;
+  std::string problem = verify_buffer_impl(impl, in, check);
+  if (!problem.empty()) {
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    impl.put(in[i]);
+    benchmark::DoNotOptimize(impl);
+    benchmark::ClobberMemory();
+    i = (i + 1) & (input_count - 1);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+// Times `make` of one input per iteration; the string is built and destroyed each time.
+template <typename Impl, typename T, typename Check>
+void run_string_case(benchmark::State& state, const std::vector<T>& in, Check check) {
+  Impl impl;
+  std::string problem = verify_string_impl(impl, in, check);
+  if (!problem.empty()) {
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    std::string s = impl.make(in[i]);
+    benchmark::DoNotOptimize(s);
+    i = (i + 1) & (input_count - 1);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+// The `mixed` case formats the same line every time; its "inputs" are one record.
+const std::vector<mixed_fields>& mixed_inputs() {
+  static const std::vector<mixed_fields> v(input_count, inputs().mixed);
+  return v;
+}
+
+// ===== Impls writing into reused storage
+// ====================================================
+
+// Storage for impls that write into a character array.
+struct char_output {
+  char data[256];
+  size_t size = 0;
+  std::string_view text() const { return std::string_view(data, size); }
+  void set_size(int n) { size = n < 0 ? 0 : static_cast<size_t>(n); }
+};
+
+#if ZANT_BENCH_HAVE_ZANT
+// zant::format_to into one memory buffer, cleared before each call.
+struct zant_output {
+  zant::memory_buffer buf;
+  std::string_view text() const { return std::string_view(buf.data(), buf.size()); }
+};
+
+struct zant_int : zant_output {
+  template <typename Int>
+  void put(Int v) {
+    buf.clear();
+    zant::format_to(buf, "{}", v);
+  }
+};
+struct zant_padded : zant_output {
+  void put(const std::string& s) {
+    buf.clear();
+    zant::format_to(buf, "{:>20}", s);
+  }
+};
+#endif  // ZANT_BENCH_HAVE_ZANT
+
+#if ZANT_BENCH_HAVE_ZANT_FLOATS
+struct zant_shortest : zant_output {
+  template <typename Float>
+  void put(Float v) {
+    buf.clear();
+    zant::format_to(buf, "{}", v);
+  }
+};
+struct zant_fixed2 : zant_output {
+  void put(double v) {
+    buf.clear();
+    zant::format_to(buf, "{:.2f}", v);
+  }
+};
+struct zant_mixed : zant_output {
+  void put(const mixed_fields& f) {
+    buf.clear();
+    zant::format_to(buf, "{:.10f}:{:04}:{:+}:{}:{}:{}:%\n", f.fixed10, f.zero4, f.plus,
+                    f.text, f.pointer, f.ch);
+  }
+};
+#endif  // ZANT_BENCH_HAVE_ZANT_FLOATS
+
+struct to_chars_shortest : char_output {
+  template <typename Number>
+  void put(Number v) {
+    auto r = std::to_chars(data, data + sizeof data, v);
+    size = static_cast<size_t>(r.ptr - data);
+  }
+};
+#if ZANT_BENCH_HAVE_TO_CHARS_FLOAT
+struct to_chars_fixed2 : char_output {
+  void put(double v) {
+    auto r = std::to_chars(data, data + sizeof data, v, std::chars_format::fixed, 2);
+    size = static_cast<size_t>(r.ptr - data);
+  }
+};
+#endif
+
+struct snprintf_int32 : char_output {
+  void put(int32_t v) { set_size(std::snprintf(data, sizeof data, "%d", v)); }
+};
+struct snprintf_int64 : char_output {
+  void put(int64_t v) {
+    set_size(std::snprintf(data, sizeof data, "%lld", static_cast<long long>(v)));
+  }
+};
+// %g prints 6 significant digits, all that the `double_short` inputs have.
+struct snprintf_short : char_output {
+  void put(double v) { set_size(std::snprintf(data, sizeof data, "%g", v)); }
+};
+struct snprintf_fixed2 : char_output {
+  void put(double v) { set_size(std::snprintf(data, sizeof data, "%.2f", v)); }
+};
+struct snprintf_mixed : char_output {
+  void put(const mixed_fields& f) {
+    set_size(std::snprintf(data, sizeof data, "%0.10f:%04d:%+g:%s:%p:%c:%%\n", f.fixed10,
+                           f.zero4, f.plus, f.text.c_str(), f.pointer, f.ch));
+  }
+};
+struct snprintf_padded : char_output {
+  void put(const std::string& s) {
+    set_size(std::snprintf(data, sizeof data, "%20s", s.c_str()));
+  }
+};
+
+// One ostringstream, emptied (keeping its storage) and reset to default flags before
+// each call.
+struct stream_output {
+  std::ostringstream os;
+  std::string empty;
+  void reset() {
+    os.str(empty);
+    os.flags(std::ios_base::dec | std::ios_base::skipws);
+    os.precision(6);
+    os.fill(' ');
+  }
+  std::string text() const { return os.str(); }
+};
+struct ostringstream_number : stream_output {
+  template <typename Number>
+  void put(Number v) {
+    reset();
+    os << v;
+  }
+};
+struct ostringstream_fixed2 : stream_output {
+  void put(double v) {
+    reset();
+    os << std::fixed << std::setprecision(2) << v;
+  }
+};
+struct ostringstream_mixed : stream_output {
+  void put(const mixed_fields& f) {
+    reset();
+    os << std::fixed << std::setprecision(10) << f.fixed10 << ':' << std::setfill('0')
+       << std::setw(4) << f.zero4 << ':' << std::defaultfloat << std::setprecision(6)
+       << std::showpos << f.plus << std::noshowpos << ':' << f.text << ':' << f.pointer
+       << ':' << f.ch << ":%\n";
+  }
+};
+struct ostringstream_padded : stream_output {
+  void put(const std::string& s) {
+    reset();
+    os << std::setw(20) << s;
+  }
+};
+
+#if ZANT_BENCH_HAVE_ABSL
+struct absl_int32 : char_output {
+  void put(int32_t v) { set_size(absl::SNPrintF(data, sizeof data, "%d", v)); }
+};
+struct absl_int64 : char_output {
+  void put(int64_t v) { set_size(absl::SNPrintF(data, sizeof data, "%d", v)); }
+};
+struct absl_short : char_output {
+  void put(double v) { set_size(absl::SNPrintF(data, sizeof data, "%g", v)); }
+};
+struct absl_fixed2 : char_output {
+  void put(double v) { set_size(absl::SNPrintF(data, sizeof data, "%.2f", v)); }
+};
+struct absl_mixed : char_output {
+  void put(const mixed_fields& f) {
+    set_size(absl::SNPrintF(data, sizeof data, "%0.10f:%04d:%+g:%s:%p:%c:%%\n", f.fixed10,
+                            f.zero4, f.plus, f.text, f.pointer, f.ch));
+  }
+};
+struct absl_padded : char_output {
+  void put(const std::string& s) {
+    set_size(absl::SNPrintF(data, sizeof data, "%20s", s));
+  }
+};
+#endif  // ZANT_BENCH_HAVE_ABSL
+
+#if ZANT_BENCH_HAVE_DOUBLE_CONVERSION
+// A converter laid out like zant's default output: "1.0", "1e+16", "1e-05", fixed from
+// 1e-4 up to (not including) 1e16.
+const double_conversion::DoubleToStringConverter& zant_like_converter() {
+  using dc = double_conversion::DoubleToStringConverter;
+  static const dc converter(dc::EMIT_POSITIVE_EXPONENT_SIGN |
+                                dc::EMIT_TRAILING_DECIMAL_POINT |
+                                dc::EMIT_TRAILING_ZERO_AFTER_POINT,
+                            "inf", "nan", 'e', -4, 16, 0, 0, 2);
+  return converter;
+}
+struct double_conversion_shortest : char_output {
+  void put(double v) {
+    double_conversion::StringBuilder sb(data, sizeof data);
+    zant_like_converter().ToShortest(v, &sb);
+    size = static_cast<size_t>(sb.position());
+  }
+  void put(float v) {
+    double_conversion::StringBuilder sb(data, sizeof data);
+    zant_like_converter().ToShortestSingle(v, &sb);
+    size = static_cast<size_t>(sb.position());
+  }
+};
+struct double_conversion_fixed2 : char_output {
+  void put(double v) {
+    double_conversion::StringBuilder sb(data, sizeof data);
+    zant_like_converter().ToFixed(v, 2, &sb);
+    size = static_cast<size_t>(sb.position());
+  }
+};
+#endif  // ZANT_BENCH_HAVE_DOUBLE_CONVERSION
+
+#if ZANT_BENCH_HAVE_BOOST
+// Boost.Format's only output is a std::string; it is assigned into one reused string.
+// The format object is built per call, as users write it, so that the format string
+// is parsed on every call as it is for zant and printf.
+struct boost_output {
+  std::string out;
+  std::string_view text() const { return out; }
+};
+struct boost_int : boost_output {
+  template <typename Int>
+  void put(Int v) {
+    out = boost::str(boost::format("%d") % v);
+  }
+};
+struct boost_short : boost_output {
+  void put(double v) { out = boost::str(boost::format("%g") % v); }
+};
+struct boost_fixed2 : boost_output {
+  void put(double v) { out = boost::str(boost::format("%.2f") % v); }
+};
+struct boost_mixed : boost_output {
+  void put(const mixed_fields& f) {
+    out = boost::str(boost::format("%0.10f:%04d:%+g:%s:%p:%c:%%\n") % f.fixed10 %
+                     f.zero4 % f.plus % f.text % f.pointer % f.ch);
+  }
+};
+struct boost_padded : boost_output {
+  void put(const std::string& s) { out = boost::str(boost::format("%20s") % s); }
+};
+#endif  // ZANT_BENCH_HAVE_BOOST
+
+// ===== Impls returning a new std::string (int32_string)
+// =====================================
+
+#if ZANT_BENCH_HAVE_ZANT
+struct zant_string {
+  std::string make(int32_t v) const { return zant::format("{}", v); }
+};
+#endif
+struct to_string_string {
+  std::string make(int32_t v) const { return std::to_string(v); }
+};
+struct ostringstream_string {
+  std::string make(int32_t v) const {
+    std::ostringstream os;
+    os << v;
+    return os.str();
+  }
+};
+#if ZANT_BENCH_HAVE_ABSL
+struct absl_string {
+  std::string make(int32_t v) const { return absl::StrFormat("%d", v); }
+};
+#endif
+#if ZANT_BENCH_HAVE_BOOST
+struct boost_string {
+  std::string make(int32_t v) const { return boost::str(boost::format("%d") % v); }
+};
+#endif
+
+// ===== Registration
+// =========================================================================
+
+// CASE/IMPL -> a loop that runs the impl `calls` times over the inputs, for profiling
+// under valgrind without the benchmark machinery (see --zant_profile in main).
+std::map<std::string, std::function<void(size_t calls)>>& profile_loops() {
+  static std::map<std::string, std::function<void(size_t)>> loops;
+  return loops;
+}
+
+template <typename Impl, typename T, typename Check>
+void add_buffer(const char* name, const std::vector<T>& in, Check check) {
+  benchmark::RegisterBenchmark(name, [&in, check](benchmark::State& state) {
+    run_buffer_case<Impl>(state, in, check);
+  });
+  profile_loops()[name] = [&in](size_t calls) {
+    Impl impl;
+    for (size_t i = 0; i < calls; ++i) {
+      impl.put(in[i & (input_count - 1)]);
+      benchmark::DoNotOptimize(impl);
+      benchmark::ClobberMemory();
+    }
+  };
+}
+template <typename Impl, typename T, typename Check>
+void add_string(const char* name, const std::vector<T>& in, Check check) {
+  benchmark::RegisterBenchmark(name, [&in, check](benchmark::State& state) {
+    run_string_case<Impl>(state, in, check);
+  });
+  profile_loops()[name] = [&in](size_t calls) {
+    Impl impl;
+    for (size_t i = 0; i < calls; ++i) {
+      std::string s = impl.make(in[i & (input_count - 1)]);
+      benchmark::DoNotOptimize(s);
+    }
+  };
+}
+
+// Registers every CASE/IMPL pair whose impl is compiled in, zant first in each case.
+void register_all() {
+  const input_set& in = inputs();
+  auto int32_check = check_integer<int32_t>;
+  auto int64_check = check_integer<int64_t>;
+
+#if ZANT_BENCH_HAVE_ZANT
+  add_buffer<zant_int>("int32/zant", in.int32s, int32_check);
+#endif
+  add_buffer<to_chars_shortest>("int32/to_chars", in.int32s, int32_check);
+  add_buffer<snprintf_int32>("int32/snprintf", in.int32s, int32_check);
+  add_buffer<ostringstream_number>("int32/ostringstream", in.int32s, int32_check);
+#if ZANT_BENCH_HAVE_ABSL
+  add_buffer<absl_int32>("int32/absl", in.int32s, int32_check);
+#endif
+#if ZANT_BENCH_HAVE_BOOST
+  add_buffer<boost_int>("int32/boost", in.int32s, int32_check);
+#endif
+
+#if ZANT_BENCH_HAVE_ZANT
+  add_buffer<zant_int>("int64/zant", in.int64s, int64_check);
+#endif
+  add_buffer<to_chars_shortest>("int64/to_chars", in.int64s, int64_check);
+  add_buffer<snprintf_int64>("int64/snprintf", in.int64s, int64_check);
+  add_buffer<ostringstream_number>("int64/ostringstream", in.int64s, int64_check);
+#if ZANT_BENCH_HAVE_ABSL
+  add_buffer<absl_int64>("int64/absl", in.int64s, int64_check);
+#endif
+#if ZANT_BENCH_HAVE_BOOST
+  add_buffer<boost_int>("int64/boost", in.int64s, int64_check);
+#endif
+
+#if ZANT_BENCH_HAVE_ZANT
+  add_string<zant_string>("int32_string/zant", in.int32s, int32_check);
+#endif
+  add_string<to_string_string>("int32_string/to_string", in.int32s, int32_check);
+  add_string<ostringstream_string>("int32_string/ostringstream", in.int32s, int32_check);
+#if ZANT_BENCH_HAVE_ABSL
+  add_string<absl_string>("int32_string/absl", in.int32s, int32_check);
+#endif
+#if ZANT_BENCH_HAVE_BOOST
+  add_string<boost_string>("int32_string/boost", in.int32s, int32_check);
+#endif
+
+  // Shortest round-trip text: printf, iostreams, absl and Boost.Format have no such
+  // conversion (%.17g is longer, different work), so only the shortest-capable impls.
+  auto double_shortest_check = check_shortest<double>;
+#if ZANT_BENCH_HAVE_ZANT_FLOATS
+  add_buffer<zant_shortest>("double_shortest/zant", in.any_doubles,
+                            double_shortest_check);
+#endif
+#if ZANT_BENCH_HAVE_TO_CHARS_FLOAT
+  add_buffer<to_chars_shortest>("double_shortest/to_chars", in.any_doubles,
+                                double_shortest_check);
+#endif
+#if ZANT_BENCH_HAVE_DOUBLE_CONVERSION
+  add_buffer<double_conversion_shortest>("double_shortest/double_conversion",
+                                         in.any_doubles, double_shortest_check);
+#endif
+
+  // At most 6 significant digits: shortest output and %g print the same digits.
+#if ZANT_BENCH_HAVE_ZANT_FLOATS
+  add_buffer<zant_shortest>("double_short/zant", in.short_doubles,
+                            check_shortest<double>);
+#endif
+#if ZANT_BENCH_HAVE_TO_CHARS_FLOAT
+  add_buffer<to_chars_shortest>("double_short/to_chars", in.short_doubles,
+                                check_shortest<double>);
+#endif
+  add_buffer<snprintf_short>("double_short/snprintf", in.short_doubles,
+                             check_reads_back<double>);
+  add_buffer<ostringstream_number>("double_short/ostringstream", in.short_doubles,
+                                   check_reads_back<double>);
+#if ZANT_BENCH_HAVE_ABSL
+  add_buffer<absl_short>("double_short/absl", in.short_doubles, check_reads_back<double>);
+#endif
+#if ZANT_BENCH_HAVE_DOUBLE_CONVERSION
+  add_buffer<double_conversion_shortest>("double_short/double_conversion",
+                                         in.short_doubles, check_shortest<double>);
+#endif
+#if ZANT_BENCH_HAVE_BOOST
+  add_buffer<boost_short>("double_short/boost", in.short_doubles,
+                          check_reads_back<double>);
+#endif
+
+#if ZANT_BENCH_HAVE_ZANT_FLOATS
+  add_buffer<zant_fixed2>("double_fixed2/zant", in.fixed_doubles, check_fixed2);
+#endif
+#if ZANT_BENCH_HAVE_TO_CHARS_FLOAT
+  add_buffer<to_chars_fixed2>("double_fixed2/to_chars", in.fixed_doubles, check_fixed2);
+#endif
+  add_buffer<snprintf_fixed2>("double_fixed2/snprintf", in.fixed_doubles, check_fixed2);
+  add_buffer<ostringstream_fixed2>("double_fixed2/ostringstream", in.fixed_doubles,
+                                   check_fixed2);
+#if ZANT_BENCH_HAVE_ABSL
+  add_buffer<absl_fixed2>("double_fixed2/absl", in.fixed_doubles, check_fixed2);
+#endif
+#if ZANT_BENCH_HAVE_DOUBLE_CONVERSION
+  add_buffer<double_conversion_fixed2>("double_fixed2/double_conversion",
+                                       in.fixed_doubles, check_fixed2);
+#endif
+#if ZANT_BENCH_HAVE_BOOST
+  add_buffer<boost_fixed2>("double_fixed2/boost", in.fixed_doubles, check_fixed2);
+#endif
+
+  auto float_shortest_check = check_shortest<float>;
+#if ZANT_BENCH_HAVE_ZANT_FLOATS
+  add_buffer<zant_shortest>("float_shortest/zant", in.any_floats, float_shortest_check);
+#endif
+#if ZANT_BENCH_HAVE_TO_CHARS_FLOAT
+  add_buffer<to_chars_shortest>("float_shortest/to_chars", in.any_floats,
+                                float_shortest_check);
+#endif
+#if ZANT_BENCH_HAVE_DOUBLE_CONVERSION
+  add_buffer<double_conversion_shortest>("float_shortest/double_conversion",
+                                         in.any_floats, float_shortest_check);
+#endif
+
+#if ZANT_BENCH_HAVE_ZANT_FLOATS
+  add_buffer<zant_mixed>("mixed/zant", mixed_inputs(), check_mixed);
+#endif
+  add_buffer<snprintf_mixed>("mixed/snprintf", mixed_inputs(), check_mixed);
+  add_buffer<ostringstream_mixed>("mixed/ostringstream", mixed_inputs(), check_mixed);
+#if ZANT_BENCH_HAVE_ABSL
+  add_buffer<absl_mixed>("mixed/absl", mixed_inputs(), check_mixed);
+#endif
+#if ZANT_BENCH_HAVE_BOOST
+  add_buffer<boost_mixed>("mixed/boost", mixed_inputs(), check_mixed);
+#endif
+
+#if ZANT_BENCH_HAVE_ZANT
+  add_buffer<zant_padded>("padded_string/zant", in.short_strings, check_padded);
+#endif
+  add_buffer<snprintf_padded>("padded_string/snprintf", in.short_strings, check_padded);
+  add_buffer<ostringstream_padded>("padded_string/ostringstream", in.short_strings,
+                                   check_padded);
+#if ZANT_BENCH_HAVE_ABSL
+  add_buffer<absl_padded>("padded_string/absl", in.short_strings, check_padded);
+#endif
+#if ZANT_BENCH_HAVE_BOOST
+  add_buffer<boost_padded>("padded_string/boost", in.short_strings, check_padded);
+#endif
+}
+
+}  // namespace
+
+// Besides the benchmark flags, `--zant_profile=CASE/IMPL [--zant_profile_calls=N]` runs
+// only that impl N times (default 1000000) with no timing, so that
+// `valgrind --tool=callgrind` counts the instructions of the formatting calls and
+// little else.
+int main(int argc, char** argv) {
+  register_all();
+  std::string profile;
+  size_t calls = 1000000;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg(argv[i]);
+    if (arg.substr(0, 15) == "--zant_profile=") profile = std::string(arg.substr(15));
+    if (arg.substr(0, 21) == "--zant_profile_calls=")
+      calls = std::strtoull(argv[i] + 21, nullptr, 10);
+  }
+  if (!profile.empty()) {
+    auto it = profile_loops().find(profile);
+    if (it == profile_loops().end()) {
+      std::fprintf(stderr, "zant-bench: no benchmark named %s\n", profile.c_str());
+      return 1;
+    }
+    try {
+      it->second(calls);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "zant-bench: %s failed: %s\n", profile.c_str(), e.what());
+      return 1;
+    }
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The consumer test: installs zant into temporary prefixes (static and shared on Linux,
+# shared for 64-bit Windows with mingw-w64) and builds tests/consumer against each, once
+# through find_package(zant) and once through pkg-config, then runs the programs (the
+# Windows ones under wine). Usage: run.sh [linux-static] [linux-shared] [windows-shared];
+# no argument runs all three. Exits non-zero on the first failure.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/zant-consumer.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+wine=${ZANT_WINE:-/usr/lib/wine/wine64}
+toolchain=$root/cmake/mingw-w64.cmake
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export WINEDEBUG=${WINEDEBUG:--all}
+
+log() { printf '\n---- consumer %s: %s\n' "$lane" "$*"; }
+
+# Configures, builds and installs zant into $prefix; extra arguments go to cmake.
+install_zant() {
+  log "install zant into $prefix"
+  cmake -S "$root" -B "$work/$lane/zant" -DCMAKE_BUILD_TYPE=Release \
+    -DZANT_BUILD_TESTS=OFF -DZANT_BUILD_EXAMPLES=OFF -DZANT_INSTALL=ON \
+    -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/$lane/zant-configure.log" ||
+    { cat "$work/$lane/zant-configure.log"; return 1; }
+  cmake --build "$work/$lane/zant" -j "$jobs"
+  cmake --install "$work/$lane/zant" >/dev/null
+}
+
+# Prints the directory that holds the installed zant.pc.
+pc_dir() {
+  local pc
+  pc=$(find "$prefix" -name zant.pc -print -quit)
+  [ -n "$pc" ] || { echo "zant.pc not installed under $prefix" >&2; return 1; }
+  dirname "$pc"
+}
+
+# Prints the directory that holds the installed zantConfig.cmake.
+config_dir() {
+  local config
+  config=$(find "$prefix" -name zantConfig.cmake -print -quit)
+  [ -n "$config" ] || { echo "zantConfig.cmake not installed under $prefix" >&2; return 1; }
+  dirname "$config"
+}
+
+# Builds the consumer with CMake; extra arguments go to cmake.
+build_with_cmake() {
+  log "find_package build"
+  cmake -S "$here" -B "$work/$lane/consumer" -DCMAKE_BUILD_TYPE=Release \
+    "$@" >"$work/$lane/consumer-configure.log" ||
+    { cat "$work/$lane/consumer-configure.log"; return 1; }
+  cmake --build "$work/$lane/consumer" -j "$jobs"
+}
+
+# Builds the consumer with the compiler $1 and the flags pkg-config gives; the output
+# goes to $2, extra arguments go to the compiler after the pkg-config flags.
+build_with_pkg_config() {
+  local cxx=$1 out=$2
+  shift 2
+  log "pkg-config build"
+  local flags
+  flags=$(PKG_CONFIG_LIBDIR=$(pc_dir) pkg-config --cflags --libs zant)
+  echo "pkg-config --cflags --libs zant: $flags"
+  # shellcheck disable=SC2086  # the flags are words
+  "$cxx" -std=c++17 -Wall -Wextra -O2 "$here/main.cc" -o "$out" $flags "$@"
+}
+
+run_linux() {
+  local shared=$1
+  prefix=$work/$lane/prefix
+  install_zant -DBUILD_SHARED_LIBS="$shared"
+  build_with_cmake -DCMAKE_PREFIX_PATH="$prefix"
+  log "run find_package build"
+  "$work/$lane/consumer/consumer"
+  local libdir
+  libdir=$(PKG_CONFIG_LIBDIR=$(pc_dir) pkg-config --variable=libdir zant)
+  build_with_pkg_config "${CXX:-g++}" "$work/$lane/consumer-pc" -Wl,-rpath,"$libdir"
+  log "run pkg-config build"
+  "$work/$lane/consumer-pc"
+  if [ "$shared" = ON ]; then
+    # The shared programs must really use the installed library.
+    ldd "$work/$lane/consumer/consumer" | grep -q "$prefix" ||
+      { echo "find_package build does not load libzant from $prefix" >&2; return 1; }
+    ldd "$work/$lane/consumer-pc" | grep -q "$prefix" ||
+      { echo "pkg-config build does not load libzant from $prefix" >&2; return 1; }
+  fi
+}
+
+# Prints, one a line, the compiler runtime DLLs (such as libwinpthread-1.dll) that the
+# DLL $1 imports; system DLLs are left out. A user ships these next to the program.
+runtime_dlls() {
+  local cxx=$1 dll=$2 name path
+  x86_64-w64-mingw32-objdump -p "$dll" | sed -n 's/^[[:space:]]*DLL Name: //p' |
+    while read -r name; do
+      path=$("$cxx" -print-file-name="$name")
+      [ "$path" != "$name" ] && [ -f "$path" ] && echo "$path"
+    done
+  return 0
+}
+
+run_windows() {
+  local cxx=${ZANT_MINGW_CXX:-x86_64-w64-mingw32-g++-posix}
+  prefix=$work/$lane/prefix
+  install_zant -DBUILD_SHARED_LIBS=ON -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+  local dll
+  dll=$(find "$prefix/bin" -name '*zant*.dll' -print -quit)
+  [ -n "$dll" ] || { echo "no zant DLL installed in $prefix/bin" >&2; return 1; }
+  local runtime winepath
+  runtime=$(runtime_dlls "$cxx" "$dll")
+  winepath=$(dirname "$dll")
+  for path in $runtime; do
+    echo "note: $(basename "$dll") needs the compiler runtime $(basename "$path")"
+    winepath="$winepath;$(dirname "$path")"
+  done
+  # The toolchain file confines package searches to the mingw sysroot, so the
+  # package directory is named directly.
+  build_with_cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain" -Dzant_DIR="$(config_dir)"
+  log "run find_package build under wine (DLL found through WINEPATH)"
+  WINEPATH="$winepath" "$wine" "$work/$lane/consumer/consumer.exe"
+  # The program links the compiler's runtime statically, as the toolchain file does,
+  # so that it needs no DLL but zant's (and what zant's DLL itself needs).
+  mkdir -p "$work/$lane/pc"
+  build_with_pkg_config "$cxx" "$work/$lane/pc/consumer.exe" -static-libgcc \
+    -static-libstdc++ -Wl,-Bstatic -lwinpthread -Wl,-Bdynamic
+  cp "$dll" $runtime "$work/$lane/pc/"
+  log "run pkg-config build under wine (DLLs next to the program)"
+  "$wine" "$work/$lane/pc/consumer.exe"
+}
+
+lanes=("$@")
+[ ${#lanes[@]} -gt 0 ] || lanes=(linux-static linux-shared windows-shared)
+for lane in "${lanes[@]}"; do
+  mkdir -p "$work/$lane"
+  case $lane in
+    linux-static) run_linux OFF ;;
+    linux-shared) run_linux ON ;;
+    windows-shared) run_windows ;;
+    *) echo "unknown lane $lane" >&2; exit 2 ;;
+  esac
+done
+lane=all
+log "passed: ${lanes[*]}"

@@ -1,0 +1,802 @@
+// The examples of docs/*.md, compiled and checked: each call of an example table is a row
+// here, each code block is copied here verbatim with its documented results as
+// expectations, and a sync test fails when the docs show an example that is not here.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "tests/file_testing.h"
+#include "zant/file_handles.h"
+#include "zant/format.h"
+
+// ----- Definitions shown in docs/api.md
+// ---------------------------------------------------
+
+struct rgb {
+  unsigned char r, g, b;
+};
+
+// "{}" writes rgb(1, 2, 3) and "{:x}" writes #010203.
+template <>
+struct zant::formatter<rgb> {
+  bool hex = false;
+
+  const char* parse(zant::basic_format_parse_context<char>& ctx) {
+    auto it = ctx.begin();
+    if (it != ctx.end() && *it == 'x') {
+      hex = true;
+      ++it;
+    }
+    return it;
+  }
+
+  void format(const rgb& c, zant::format_context& ctx) {
+    if (hex)
+      zant::format_to(ctx.out(), "#{:02x}{:02x}{:02x}", c.r, c.g, c.b);
+    else
+      zant::format_to(ctx.out(), "rgb({}, {}, {})", c.r, c.g, c.b);
+  }
+};
+
+namespace {
+
+// Appends one formatted line to a log.
+template <typename... Args>
+void log_line(zant::memory_buffer& log, zant::string_view format_str,
+              const Args&... args) {
+  zant::vformat_to(log, format_str, zant::make_format_args(args...));
+  log.push_back('\n');
+}
+
+// What a documented call gives: a narrow text, a wide text (kept as UTF-8 so that it
+// compares with the UTF-8 of the docs), or the message of a format_error.
+struct outcome {
+  enum kind_type { narrow, wide, error } kind;
+  std::string text;
+
+  bool operator==(const outcome& o) const { return kind == o.kind && text == o.text; }
+};
+
+// The spelling the docs use for an outcome: "text", L"text" or format_error("message").
+std::string spell(const outcome& o) {
+  std::string quoted = "\"";
+  for (char c : o.text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  if (o.kind == outcome::wide) return "L" + quoted;
+  if (o.kind == outcome::error) return "format_error(" + quoted + ")";
+  return quoted;
+}
+
+std::ostream& operator<<(std::ostream& os, const outcome& o) { return os << spell(o); }
+
+// UTF-8 of a code point (valid ones only: the docs hold valid text).
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-8 of a wide string: UTF-16 where wchar_t has 16 bits, UTF-32 elsewhere.
+std::string utf8_of(const std::wstring& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char32_t c = static_cast<char32_t>(s[i]);
+    if (sizeof(wchar_t) == 2 && c >= 0xD800 && c < 0xDC00 && i + 1 < s.size()) {
+      char32_t low = static_cast<char32_t>(s[i + 1]);
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+      }
+    }
+    append_utf8(out, c);
+  }
+  return out;
+}
+
+outcome gives(const char* text) { return {outcome::narrow, text}; }
+outcome gives(const wchar_t* text) { return {outcome::wide, utf8_of(text)}; }
+outcome fails(const char* message) { return {outcome::error, message}; }
+
+outcome outcome_of(const std::string& s) { return {outcome::narrow, s}; }
+outcome outcome_of(const std::wstring& s) { return {outcome::wide, utf8_of(s)}; }
+
+// Runs a documented call and records what it gives.
+template <typename Call>
+outcome capture(Call call) {
+  try {
+    return outcome_of(call());
+  } catch (const zant::format_error& e) {
+    return fails(e.what());
+  }
+}
+
+struct example {
+  int line;
+  const char* call;  // the call as the docs spell it
+  outcome expected;
+  outcome (*run)();
+};
+
+// One row of a documented example table: the expected outcome, then the call as it
+// stands in the docs (unqualified names are zant's).
+#define EXAMPLE(expected, ...)                      \
+  example {                                         \
+    __LINE__, #__VA_ARGS__, expected, []() {        \
+      using namespace zant;                         \
+      return capture([]() { return __VA_ARGS__; }); \
+    }                                               \
+  }
+
+// ----- docs/syntax.md
+// ---------------------------------------------------------------------
+
+const example syntax_examples[] = {
+    // Literal text and escapes
+    EXAMPLE(gives("plain text"), format("plain text")),
+    EXAMPLE(gives(""), format("")),
+    EXAMPLE(gives("{}"), format("{{}}")),
+    EXAMPLE(gives("a}b"), format("a}}b")),
+    EXAMPLE(gives("{7}"), format("{{{}}}", 7)),
+    EXAMPLE(fails("unmatched '}' in format string"), format("a}b")),
+    EXAMPLE(fails("invalid format string"), format("abc{")),
+
+    // Replacement fields and argument ids
+    EXAMPLE(gives("1 and 2"), format("{} and {}", 1, 2)),
+    EXAMPLE(gives("2 before 1"), format("{1} before {0}", 1, 2)),
+    EXAMPLE(gives("ababab"), format("{0}{0}{0}", "ab")),
+    EXAMPLE(gives("1/2"), format("{x}/{y}", arg("y", 2), arg("x", 1))),
+    EXAMPLE(gives("5=5"), format("{n}={}", arg("n", 5))),
+    EXAMPLE(gives("5=5"), format("{0}={n}", arg("n", 5))),
+    EXAMPLE(fails("argument index out of range"), format("{} {}", 1)),
+    EXAMPLE(fails("argument not found"), format("{m}", arg("n", 5))),
+    EXAMPLE(fails("cannot switch from manual to automatic argument indexing"),
+            format("{0} {}", 1, 2)),
+    EXAMPLE(fails("cannot switch from automatic to manual argument indexing"),
+            format("{} {1}", 1, 2)),
+    EXAMPLE(fails("invalid format string"), format("{01}", 1, 2)),
+    EXAMPLE(fails("invalid format string"), format("{-1}", 1)),
+    EXAMPLE(fails("number is too big"), format("{2147483648}", 1)),
+    EXAMPLE(fails("invalid format string"), format("{0", 1)),
+    EXAMPLE(fails("missing '}' in format string"), format("{n", arg("n", 1))),
+    EXAMPLE(fails("missing '}' in format string"), format("{:", 1)),
+
+    // Fill and alignment
+    EXAMPLE(gives("abc   |"), format("{:<6}|", "abc")),
+    EXAMPLE(gives("   abc"), format("{:>6}", "abc")),
+    EXAMPLE(gives(" abc  "), format("{:^6}", "abc")),
+    EXAMPLE(gives("**abc**"), format("{:*^7}", "abc")),
+    EXAMPLE(gives("1<<<<"), format("{:<<5}", 1)),
+    EXAMPLE(gives("    42"), format("{:6}", 42)),
+    EXAMPLE(gives("abc   |"), format("{:6}|", "abc")),
+    EXAMPLE(gives("-****42"), format("{:*=7}", -42)),
+    EXAMPLE(gives("abcdef"), format("{:2}", "abcdef")),
+    EXAMPLE(gives(L"ééé1"), format(L"{:é>4}", 1)),
+    EXAMPLE(gives("é  |"), format("{:<4}|", "é")),
+    EXAMPLE(fails("invalid fill character '{'"), format("{:{<5}", 1)),
+    EXAMPLE(fails("format specifier requires numeric argument"), format("{:=6}", "abc")),
+
+    // Sign
+    EXAMPLE(gives("+42"), format("{:+}", 42)),
+    EXAMPLE(gives("-42"), format("{:+}", -42)),
+    EXAMPLE(gives(" 42"), format("{: }", 42)),
+    EXAMPLE(gives("42"), format("{:-}", 42)),
+    EXAMPLE(fails("format specifier requires signed argument"), format("{:+}", 42u)),
+    EXAMPLE(fails("format specifier requires signed argument"), format("{:+}", true)),
+    EXAMPLE(fails("format specifier requires numeric argument"), format("{:+}", "abc")),
+
+    // Alternate form
+    EXAMPLE(gives("0xff"), format("{:#x}", 255)),
+    EXAMPLE(gives("0XFF"), format("{:#X}", 255)),
+    EXAMPLE(gives("0b101"), format("{:#b}", 5)),
+    EXAMPLE(gives("010"), format("{:#o}", 8)),
+    EXAMPLE(gives("0"), format("{:#o}", 0)),
+    EXAMPLE(gives("5"), format("{:#d}", 5)),
+    EXAMPLE(gives("+0xff"), format("{:+#x}", 255)),
+    EXAMPLE(gives("-0xff"), format("{:#x}", -255)),
+    EXAMPLE(fails("format specifier requires numeric argument"), format("{:#}", "abc")),
+
+    // Zero padding
+    EXAMPLE(gives("-00042"), format("{:06}", -42)),
+    EXAMPLE(gives("0x000000ff"), format("{:#010x}", 255)),
+    EXAMPLE(gives("+0b0000101"), format("{:+#010b}", 5)),
+    EXAMPLE(gives("000042"), format("{:<06}", 42)),
+    EXAMPLE(gives("12345"), format("{:03}", 12345)),
+    EXAMPLE(fails("format specifier requires numeric argument"), format("{:06}", "abc")),
+
+    // Width
+    EXAMPLE(gives("[   7]"), format("[{:4}]", 7)),
+    EXAMPLE(gives("[ab  ]"), format("[{:4}]", "ab")),
+    EXAMPLE(gives("[abc]"), format("[{:1}]", "abc")),
+    EXAMPLE(fails("number is too big"), format("{:2147483648}", 1)),
+
+    // Precision
+    EXAMPLE(gives("he"), format("{:.2}", "hello")),
+    EXAMPLE(gives("hello"), format("{:.9}", "hello")),
+    EXAMPLE(gives("[     ]"), format("[{:5.0}]", "hello")),
+    EXAMPLE(gives("hel***"), format("{:*<6.3}", "hello")),
+    EXAMPLE(fails("precision not allowed for this argument type"), format("{:.2}", 42)),
+    EXAMPLE(fails("missing precision specifier"), format("{:.}", "hello")),
+    EXAMPLE(fails("missing precision specifier"), format("{:.x}", "hello")),
+
+    // Width and precision from arguments
+    EXAMPLE(gives("[ab   ]"), format("[{:{}}]", "ab", 5)),
+    EXAMPLE(gives("[   ab]"), format("[{:>{}.{}}]", "abcdef", 5, 2)),
+    EXAMPLE(gives("[  7]"), format("[{0:>{1}}]", 7, 3)),
+    EXAMPLE(gives("[ x ]"), format("[{:^{w}}]", "x", arg("w", 3))),
+    EXAMPLE(gives("hell"), format("{:.{p}}", "hello", arg("p", 4u))),
+    EXAMPLE(fails("negative width"), format("{:{}}", "ab", -1)),
+    EXAMPLE(fails("negative precision"), format("{:.{}}", "ab", -1)),
+    EXAMPLE(fails("width is not integer"), format("{:{}}", "ab", 'x')),
+    EXAMPLE(fails("precision is not integer"), format("{:.{}}", "ab", "3")),
+    EXAMPLE(fails("number is too big"), format("{:{}}", "ab", 2147483648u)),
+    EXAMPLE(fails("argument index out of range"), format("{:{}}", "ab")),
+    EXAMPLE(fails("cannot switch from manual to automatic argument indexing"),
+            format("{0:{}}", "ab", 3)),
+    EXAMPLE(fails("invalid format string"), format("{:{x!}}", "ab", arg("x", 3))),
+
+    // Type
+    EXAMPLE(gives("ff"), format("{:x}", 255)),
+    EXAMPLE(gives("abc"), format("{:s}", "abc")),
+    EXAMPLE(fails("invalid type specifier"), format("{:c}", 65)),
+    EXAMPLE(fails("missing '}' in format string"), format("{:ab}", 1)),
+
+    // Strings
+    EXAMPLE(gives("text"), format("{}", "text")),
+    EXAMPLE(gives("text"), format("{:s}", std::string("text"))),
+    EXAMPLE(gives("  text"), format("{:>6s}", std::string_view("text"))),
+    EXAMPLE(gives("0x0"), format("{:p}", static_cast<const char*>(nullptr))),
+    EXAMPLE(fails("string pointer is null"),
+            format("{}", static_cast<const char*>(nullptr))),
+    EXAMPLE(fails("invalid type specifier"), format("{:d}", "text")),
+    EXAMPLE(gives(L" wide"), format(L"{:>5}", L"wide")),
+
+    // Characters
+    EXAMPLE(gives("x"), format("{}", 'x')),
+    EXAMPLE(gives("x"), format("{:c}", 'x')),
+    EXAMPLE(gives("[x  ]"), format("[{:3}]", 'x')),
+    EXAMPLE(gives("[**x]"), format("[{:*>3}]", 'x')),
+    EXAMPLE(gives("97"), format("{:d}", 'a')),
+    EXAMPLE(gives("0x61"), format("{:#x}", 'a')),
+    EXAMPLE(gives("+97"), format("{:+d}", 'a')),
+    EXAMPLE(gives("-1"), format("{:d}", '\xff')),
+    EXAMPLE(gives(L"255"), format(L"{:d}", L'\xff')),
+    EXAMPLE(fails("invalid format specifier for char"), format("{:+}", 'x')),
+    EXAMPLE(fails("invalid format specifier for char"), format("{:#c}", 'x')),
+    EXAMPLE(fails("invalid format specifier for char"), format("{:05}", 'x')),
+    EXAMPLE(fails("invalid type specifier"), format("{:s}", 'x')),
+
+    // Booleans
+    EXAMPLE(gives("true false"), format("{} {}", true, false)),
+    EXAMPLE(gives("[ false]"), format("[{:>6}]", false)),
+    EXAMPLE(gives("1"), format("{:d}", true)),
+    EXAMPLE(gives("0x1"), format("{:#x}", true)),
+    EXAMPLE(gives("000"), format("{:03d}", false)),
+    EXAMPLE(fails("invalid type specifier"), format("{:s}", true)),
+
+    // Integers
+    EXAMPLE(gives("-2147483648"), format("{}", -2147483647 - 1)),
+    EXAMPLE(gives("18446744073709551615"), format("{}", 18446744073709551615ull)),
+    EXAMPLE(gives("-9223372036854775808"), format("{:d}", -9223372036854775807LL - 1)),
+    EXAMPLE(gives("ff"), format("{:x}", 255)),
+    EXAMPLE(gives("BEEF"), format("{:X}", 48879u)),
+    EXAMPLE(gives("-ff"), format("{:x}", -255)),
+    EXAMPLE(gives("0"), format("{:b}", 0)),
+    EXAMPLE(gives("1010"), format("{:b}", 10)),
+    EXAMPLE(gives("0B101"), format("{:#B}", 5)),
+    EXAMPLE(gives("10"), format("{:o}", 8)),
+    EXAMPLE(gives("1234567"), format("{:n}", 1234567)),
+    EXAMPLE(gives("   42   "), format("{:^8}", 42)),
+    EXAMPLE(gives("  42   "), format("{:^7}", 42)),
+    EXAMPLE(gives(L"0xff"), format(L"{:#x}", 255)),
+    EXAMPLE(fails("invalid type specifier"), format("{:s}", 42)),
+
+    // Pointers
+    EXAMPLE(gives("0x0"), format("{}", nullptr)),
+    EXAMPLE(gives("0x1f"), format("{}", reinterpret_cast<const void*>(0x1f))),
+    EXAMPLE(gives("    0x10"), format("{:8}", reinterpret_cast<const void*>(16))),
+    EXAMPLE(gives("0x10    |"), format("{:<8}|", reinterpret_cast<const void*>(16))),
+    EXAMPLE(gives("0xff"), format("{:p}", reinterpret_cast<void*>(255))),
+    EXAMPLE(fails("invalid type specifier"), format("{:x}", nullptr)),
+    EXAMPLE(fails("format specifier requires numeric argument"),
+            format("{:08}", nullptr)),
+};
+
+// ----- docs/api.md
+// ------------------------------------------------------------------------
+
+const example api_examples[] = {
+    // Formatting entry points
+    EXAMPLE(gives("1 + 2 = 3"), format("{} + {} = {}", 1, 2, 3)),
+    EXAMPLE(gives(L"wide: 42"), format(L"{}: {}", L"wide", 42)),
+    EXAMPLE(gives("1!"), format(std::string("{}!"), 1)),
+    EXAMPLE(gives(L"[  x  ]"), format(std::wstring_view(L"[{:^5}]"), L'x')),
+    EXAMPLE(gives("1-2"), vformat("{}-{}", make_format_args(1, 2))),
+
+    // Named arguments
+    EXAMPLE(gives("Hello, Ada!"),
+            format("{greeting}, {name}!", arg("name", "Ada"), arg("greeting", "Hello"))),
+    EXAMPLE(gives("   7|7"), format("{id:>4}|{0}", arg("id", 7))),
+    EXAMPLE(gives(L"5"), format(L"{n}", arg(L"n", 5))),
+    EXAMPLE(fails("argument not found"), format("{nam}", arg("name", 1))),
+
+    // User-defined types
+    EXAMPLE(gives("rgb(1, 2, 3)"), format("{}", rgb{1, 2, 3})),
+    EXAMPLE(gives("#ff8000"), format("{:x}", rgb{255, 128, 0})),
+    EXAMPLE(gives("#000000 on rgb(0, 0, 0)"),
+            format("{c:x} on {0}", arg("c", rgb{0, 0, 0}))),
+    EXAMPLE(fails("unknown format specifier"), format("{:y}", rgb{1, 2, 3})),
+};
+
+// ----- Running the rows
+// -------------------------------------------------------------------
+
+std::vector<const example*> all_examples() {
+  std::vector<const example*> all;
+  for (const example& e : syntax_examples) all.push_back(&e);
+  for (const example& e : api_examples) all.push_back(&e);
+  return all;
+}
+
+TEST(DocExamplesTest, EveryCallGivesItsDocumentedResult) {
+  for (const example* e : all_examples()) {
+    SCOPED_TRACE(testing::Message() << "example at line " << e->line << ": " << e->call);
+    EXPECT_EQ(e->run(), e->expected);
+  }
+}
+
+// ----- Code blocks of docs/syntax.md
+// -----------------------------------------------------
+
+TEST(DocExamplesTest, LocaleGrouping) {
+  struct comma_thousands : std::numpunct<char> {
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+
+  std::locale loc(std::locale::classic(), new comma_thousands);
+  zant::memory_buffer buf;
+  zant::vformat_to(buf, "{:n} {:n} {:010n}",
+                   zant::make_format_args(1234567, -1234, 1234567),
+                   zant::locale_handle(loc));
+  std::string s = zant::to_string(buf);  // s == "1,234,567 -1,234 01,234,567"
+  EXPECT_EQ(s, "1,234,567 -1,234 01,234,567");
+}
+
+TEST(DocExamplesTest, LocaleGroupSizes) {
+  // The grouping strings of the text after the locale example.
+  struct grouping : std::numpunct<char> {
+    explicit grouping(std::string g) : g_(std::move(g)) {}
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return g_; }
+    std::string g_;
+  };
+  auto grouped = [](const char* g, size_t size) {
+    std::locale loc(std::locale::classic(), new grouping(std::string(g, size)));
+    zant::memory_buffer buf;
+    zant::vformat_to(buf, "{:n}", zant::make_format_args(1234567),
+                     zant::locale_handle(loc));
+    return zant::to_string(buf);
+  };
+  EXPECT_EQ(grouped("\3\2", 2), "12,34,567");
+  EXPECT_EQ(grouped("\3\0", 2), "1234,567");
+  EXPECT_EQ(grouped("\3\x7f", 2), "1234,567");
+  static_assert(CHAR_MAX == 0x7f, "CHAR_MAX is the largest signed char here");
+}
+
+// ----- Code blocks of docs/api.md
+// --------------------------------------------------------
+
+TEST(DocExamplesTest, FormatToAppends) {
+  zant::memory_buffer buf;
+  zant::format_to(buf, "{}", 42);
+  zant::format_to(buf, "|{:>4}", "ab");
+  std::string s = zant::to_string(buf);  // s == "42|  ab"
+  EXPECT_EQ(s, "42|  ab");
+}
+
+TEST(DocExamplesTest, MemoryBuffer) {
+  zant::memory_buffer out;
+  out.push_back('[');
+  zant::format_to(out, "{:03}", 7);
+  out.push_back(']');
+  std::string text = zant::to_string(out);  // text == "[007]"
+  size_t size = out.size();                 // size == 5
+  out.clear();
+  zant::format_to(out, "{}", "again");
+  std::string again = zant::to_string(out);  // again == "again"
+  EXPECT_EQ(text, "[007]");
+  EXPECT_EQ(size, 5);
+  EXPECT_EQ(again, "again");
+}
+
+TEST(DocExamplesTest, ArgumentStore) {
+  auto store = zant::make_format_args(1, "two", 'c');
+  zant::format_args args(store);
+  std::string s = zant::vformat("{2}{1}{0}", args);  // s == "ctwo1"
+  EXPECT_EQ(s, "ctwo1");
+}
+
+TEST(DocExamplesTest, ForwardingFunction) {
+  zant::memory_buffer log;
+  log_line(log, "{} files", 3);
+  log_line(log, "{:>5}", "done");
+  std::string text = zant::to_string(log);  // text == "3 files\n done\n"
+  EXPECT_EQ(text, "3 files\n done\n");
+}
+
+TEST(DocExamplesTest, VisitingArguments) {
+  auto store = zant::make_format_args(42, "text");
+  zant::format_args args(store);
+  auto is_integer = [](auto v) { return std::is_integral<decltype(v)>::value; };
+  bool first = zant::visit_format_arg(is_integer, args.get(0));   // first == true
+  bool second = zant::visit_format_arg(is_integer, args.get(1));  // second == false
+  bool kind = args.get(1).kind() == zant::cstring_kind;           // kind == true
+  bool absent = !args.get(2);                                     // absent == true
+  EXPECT_EQ(first, true);
+  EXPECT_EQ(second, false);
+  EXPECT_EQ(kind, true);
+  EXPECT_EQ(absent, true);
+}
+
+TEST(DocExamplesTest, CatchingFormatError) {
+  std::string message;
+  try {
+    zant::format("{:d}", "text");
+  } catch (const zant::format_error& e) {
+    message = e.what();  // message == "invalid type specifier"
+  }
+  EXPECT_EQ(message, "invalid type specifier");
+}
+
+TEST(DocExamplesTest, OutputBeforeAnErrorIsKept) {
+  zant::memory_buffer buf;
+  try {
+    zant::format_to(buf, "ok {} {:x}", 1, "text");
+  } catch (const zant::format_error&) {
+  }
+  std::string kept = zant::to_string(buf);  // kept == "ok 1 "
+  EXPECT_EQ(kept, "ok 1 ");
+}
+
+TEST(DocExamplesTest, SystemError) {
+  std::string enoent_text = std::strerror(ENOENT);
+  int code = 0;
+  std::string what;
+  try {
+    zant::stream_handle f("nowhere/x.txt", "r");
+  } catch (const zant::system_error& e) {
+    code = e.error_code();  // code == ENOENT
+    what = e.what();        // what == "cannot open file nowhere/x.txt: " + enoent_text
+  }
+  EXPECT_EQ(code, ENOENT);
+  EXPECT_EQ(what, "cannot open file nowhere/x.txt: " + enoent_text);
+  // The text that the docs quote for both platforms.
+  EXPECT_EQ(enoent_text, "No such file or directory");
+}
+
+TEST(DocExamplesTest, MessageWritersAndReports) {
+  std::string reported;
+  file_testing::redirect err(stderr, 2, "doc_reports");
+  zant::memory_buffer out;
+  zant::write_error_code_message(out, 42, "cannot sync");
+  std::string line = zant::to_string(out);  // line == "cannot sync: error 42"
+  zant::print_error_report(zant::write_error_code_message, -7, "cannot flush");
+  // reports "cannot flush: error -7\n"
+  reported = err.text();
+  EXPECT_EQ(line, "cannot sync: error 42");
+  EXPECT_EQ(reported, "cannot flush: error -7\n");
+}
+
+TEST(DocExamplesTest, Utf) {
+  zant::utf16_text wide("h\xc3\xa9llo");  // "héllo" in UTF-8
+  size_t units = wide.size();             // units == 5
+  zant::utf8_text narrow(zant::utf16_string_view(wide.c_str(), wide.size()));
+  std::string back = narrow.c_str();  // back == "h\xc3\xa9llo"
+  int code = 0;
+  try {
+    zant::utf16_text bad("\xff");
+  } catch (const zant::windows_error& e) {
+    code = e.error_code();  // code == 1113
+  }
+  EXPECT_EQ(units, 5);
+  EXPECT_EQ(back, "h\xc3\xa9llo");
+  EXPECT_EQ(code, 1113);
+  EXPECT_EQ(wide.c_str()[1], 0xe9);
+}
+
+TEST(DocExamplesTest, Printing) {
+  std::string printed, reported;
+  {
+    file_testing::redirect out(stdout, 1, "doc_print_stdout");
+    file_testing::redirect err(stderr, 2, "doc_print_stderr");
+    zant::print("{} of {} done\n", 3, 4);  // prints "3 of 4 done\n"
+    zant::print(stderr, "warning: {}\n", "disk almost full");
+    // reports "warning: disk almost full\n"
+    reported = err.text();
+    printed = out.text();
+  }
+  EXPECT_EQ(printed, "3 of 4 done\n");
+  EXPECT_EQ(reported, "warning: disk almost full\n");
+}
+
+TEST(DocExamplesTest, FileHandles) {
+  {
+    zant::stream_handle out("zant_example.txt", "wb");
+    zant::print(out.get(), "{} lines\n", 2);
+    out.close_stream();
+  }
+  zant::descriptor_handle in("zant_example.txt", O_RDONLY);
+  char data[64];
+  size_t n = in.read_bytes(data, sizeof data);
+  std::string text(data, n);        // text == "2 lines\n"
+  long long size = in.byte_size();  // size == 8
+  EXPECT_EQ(text, "2 lines\n");
+  EXPECT_EQ(size, 8);
+  in.close_descriptor();
+  std::remove("zant_example.txt");
+}
+
+TEST(DocExamplesTest, Pipe) {
+  zant::descriptor_handle read_end, write_end;
+  zant::descriptor_handle::create_pipe(read_end, write_end);
+  zant::stream_handle writer = write_end.attach_stream("wb");
+  bool moved = write_end.get() == -1;  // moved == true
+  zant::print(writer.get(), "ping");
+  writer.close_stream();
+  char got[8];
+  size_t n = read_end.read_bytes(got, sizeof got);
+  std::string message(got, n);  // message == "ping"
+  EXPECT_EQ(moved, true);
+  EXPECT_EQ(message, "ping");
+}
+
+// ----- Keeping the docs and this file in step
+// --------------------------------------------
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::filesystem::path docs_dir() {
+  return std::filesystem::path(ZANT_TEST_DATA_DIR) / ".." / ".." / "docs";
+}
+
+// A call with the blanks outside literals removed, so that line breaks and spacing
+// that clang-format or the preprocessor's stringizing change do not matter.
+std::string squeeze(std::string_view call) {
+  std::string out;
+  char quote = 0;
+  for (size_t i = 0; i < call.size(); ++i) {
+    char c = call[i];
+    if (quote) {
+      out += c;
+      if (c == '\\' && i + 1 < call.size()) {
+        out += call[++i];
+      } else if (c == quote) {
+        quote = 0;
+      }
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+      out += c;
+    } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string trim(std::string_view s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string_view::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+// The cells of a table row, split at the '|' that are not escaped, with "\|" turned
+// into '|'.
+std::vector<std::string> cells_of(const std::string& line) {
+  std::vector<std::string> cells;
+  std::string cell;
+  for (size_t i = 1; i < line.size(); ++i) {
+    if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '|') {
+      cell += '|';
+      ++i;
+    } else if (line[i] == '|') {
+      cells.push_back(trim(cell));
+      cell.clear();
+    } else {
+      cell += line[i];
+    }
+  }
+  return cells;
+}
+
+// The text of a cell that is one code span, or "" if it is not.
+std::string code_span(const std::string& cell) {
+  if (cell.size() < 2 || cell.front() != '`' || cell.back() != '`') return "";
+  return cell.substr(1, cell.size() - 2);
+}
+
+// Reads a documented result: "text", L"text" or format_error("message").
+bool parse_outcome(const std::string& s, outcome& result) {
+  std::string_view v = s;
+  outcome::kind_type kind = outcome::narrow;
+  if (v.rfind("format_error(", 0) == 0 && v.back() == ')') {
+    kind = outcome::error;
+    v = v.substr(13, v.size() - 14);
+  } else if (v.rfind("L\"", 0) == 0) {
+    kind = outcome::wide;
+    v = v.substr(1);
+  }
+  if (v.size() < 2 || v.front() != '"' || v.back() != '"') return false;
+  std::string text;
+  for (size_t i = 1; i + 1 < v.size(); ++i) {
+    if (v[i] == '\\' && i + 2 < v.size()) ++i;
+    text += v[i];
+  }
+  result = {kind, text};
+  return true;
+}
+
+struct doc_example {
+  std::string where;  // file:line
+  std::string call;
+  outcome expected;
+};
+
+struct doc_block {
+  std::string where;
+  std::vector<std::string> lines;  // trimmed, blank lines left out
+};
+
+// The example tables (header "| call | result |") and the C++ code blocks of a doc.
+void read_doc(const std::filesystem::path& path, std::vector<doc_example>& examples,
+              std::vector<doc_block>& blocks) {
+  std::istringstream in(read_file(path));
+  std::string line;
+  int number = 0;
+  bool in_table = false;
+  bool in_cpp = false, in_other_fence = false;
+  doc_block block;
+  std::string name = path.filename().string();
+  while (std::getline(in, line)) {
+    ++number;
+    std::string where = name + ":" + std::to_string(number);
+    std::string t = trim(line);
+    if (in_cpp || in_other_fence) {
+      if (t.rfind("```", 0) == 0) {
+        if (in_cpp) blocks.push_back(block);
+        in_cpp = in_other_fence = false;
+      } else if (in_cpp && !t.empty()) {
+        block.lines.push_back(t);
+      }
+      continue;
+    }
+    if (t.rfind("```", 0) == 0) {
+      in_cpp = t == "```cpp" || t == "```c++";
+      in_other_fence = !in_cpp;
+      block = doc_block{where, {}};
+      continue;
+    }
+    if (t.rfind("|", 0) != 0) {
+      in_table = false;
+      continue;
+    }
+    std::vector<std::string> cells = cells_of(t);
+    if (cells.size() >= 2 && cells[0] == "call" && cells[1] == "result") {
+      in_table = true;
+      continue;
+    }
+    if (!in_table || t.rfind("|---", 0) == 0) continue;
+    doc_example e{where, code_span(cells.size() >= 2 ? cells[0] : ""), {}};
+    ASSERT_FALSE(e.call.empty()) << where << ": the call is not one code span";
+    ASSERT_TRUE(cells.size() >= 2 && parse_outcome(code_span(cells[1]), e.expected))
+        << where << ": the result is not \"text\", L\"text\" or format_error(\"...\")";
+    examples.push_back(e);
+  }
+}
+
+void read_docs(std::vector<doc_example>& examples, std::vector<doc_block>& blocks) {
+  std::vector<std::filesystem::path> docs;
+  for (const auto& entry : std::filesystem::directory_iterator(docs_dir()))
+    if (entry.path().extension() == ".md") docs.push_back(entry.path());
+  ASSERT_FALSE(docs.empty()) << "no docs found in " << docs_dir();
+  for (const auto& path : docs) read_doc(path, examples, blocks);
+}
+
+TEST(DocExamplesTest, EveryDocumentedCallIsARowHere) {
+  std::vector<doc_example> examples;
+  std::vector<doc_block> blocks;
+  read_docs(examples, blocks);
+  ASSERT_FALSE(examples.empty());
+  std::vector<const example*> rows = all_examples();
+  for (const doc_example& d : examples) {
+    bool found = false;
+    for (const example* r : rows)
+      if (squeeze(r->call) == squeeze(d.call) && r->expected == d.expected) found = true;
+    EXPECT_TRUE(found) << d.where << ": `" << d.call << "` giving " << d.expected
+                       << " is not an example row of " << __FILE__;
+  }
+}
+
+TEST(DocExamplesTest, EveryDocumentedCodeBlockIsCheckedHere) {
+  std::vector<doc_example> examples;
+  std::vector<doc_block> blocks;
+  read_docs(examples, blocks);
+  // This file's own lines, trimmed, blank lines left out.
+  std::vector<std::string> source;
+  {
+    std::istringstream in(read_file(__FILE__));
+    std::string line;
+    while (std::getline(in, line))
+      if (!trim(line).empty()) source.push_back(trim(line));
+  }
+  for (const doc_block& b : blocks) {
+    if (b.lines.empty()) continue;
+    size_t at = source.size();
+    for (size_t i = 0; i + b.lines.size() <= source.size() && at == source.size(); ++i) {
+      size_t k = 0;
+      while (k < b.lines.size() && source[i + k] == b.lines[k]) ++k;
+      if (k == b.lines.size()) at = i;
+    }
+    ASSERT_NE(at, source.size())
+        << b.where << ": this code block is not copied into " << __FILE__;
+    // Each documented result is checked by an EXPECT_EQ after the block: "// NAME ==
+    // VALUE" by EXPECT_EQ(NAME, VALUE), "// prints VALUE" (stdout) by
+    // EXPECT_EQ(printed, VALUE), "// reports VALUE" (stderr) by EXPECT_EQ(reported,
+    // VALUE).
+    for (const std::string& line : b.lines) {
+      size_t c = line.find("// ");
+      if (c == std::string::npos) continue;
+      std::string comment = line.substr(c + 3);
+      std::string expect;
+      size_t eq = comment.find(" == ");
+      if (comment.rfind("prints ", 0) == 0)
+        expect = "EXPECT_EQ(printed, " + comment.substr(7) + ");";
+      else if (comment.rfind("reports ", 0) == 0)
+        expect = "EXPECT_EQ(reported, " + comment.substr(8) + ");";
+      else if (eq != std::string::npos)
+        expect =
+            "EXPECT_EQ(" + comment.substr(0, eq) + ", " + comment.substr(eq + 4) + ");";
+      else
+        continue;
+      bool found = false;
+      for (size_t i = at + b.lines.size(); i < source.size() && !found; ++i)
+        found = source[i] == expect;
+      EXPECT_TRUE(found) << b.where << ": the documented result `" << comment
+                         << "` is not checked by `" << expect << "`";
+    }
+  }
+}
+
+}  // namespace
