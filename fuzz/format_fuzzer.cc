@@ -76,34 +76,16 @@ struct outcome {
 };
 
 // The texts of the packs, in the code-unit type of the call.
-// The C strings are static arrays, so that the narrow and the wide one have addresses
-// of the same digit count; `{:p}` of them is compared after masking the address.
-const char narrow_cstr[] = "cstring";
-const wchar_t wide_cstr[] = L"cstring";
+// The narrow and the wide C string are one object, so that {:p} of them prints the
+// same address in both passes: on a little-endian machine the wide "c" begins with
+// the bytes 'c', 0, which read as the narrow "c" (checked at start-up).
+const wchar_t shared_cstr[] = L"c";
 template <typename Char>
 const Char* cstr_of() {
   if constexpr (std::is_same<Char, char>::value)
-    return narrow_cstr;
+    return reinterpret_cast<const char*>(shared_cstr);
   else
-    return wide_cstr;
-}
-
-// "0x" and the lower-case hex digits of p, as {:p} writes them.
-std::string address_text(const void* p) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "0x%llx",
-                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
-  return buf;
-}
-
-// s with every occurrence of the address text of p replaced by "0x" and as many 'C'
-// as it has digits.
-std::string mask_address(std::string s, const void* p) {
-  std::string a = address_text(p);
-  std::string mask = "0x" + std::string(a.size() - 2, 'C');
-  for (size_t i = s.find(a); i != std::string::npos; i = s.find(a, i + mask.size()))
-    s.replace(i, a.size(), mask);
-  return s;
+    return shared_cstr;
 }
 
 template <typename Char>
@@ -201,6 +183,12 @@ void run_all(const std::basic_string<Char>& fmt, outcome out[3]) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (std::strcmp(cstr_of<char>(), "c") != 0)
+    fuzz::fail("the shared C string does not read as \"c\" through a narrow pointer");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string narrow = fuzz::narrow_of(data, size);
   std::wstring wide = fuzz::widen_bytes(narrow);
@@ -210,16 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const call_names[3] = {"vformat over the unpacked pack",
                                             "vformat_to with a locale",
                                             "vformat over the packed pack"};
-  // Masking is unambiguous only when the sizes agree and the input does not spell an
-  // address itself (the fuzzer learns them from the comparisons below).
-  bool maskable = address_text(narrow_cstr).size() == address_text(wide_cstr).size() &&
-                  narrow.find(address_text(narrow_cstr).substr(2)) == std::string::npos &&
-                  narrow.find(address_text(wide_cstr).substr(2)) == std::string::npos;
   for (int i = 0; i < 3; ++i) {
     if (n[i].capped || w[i].capped) continue;  // the cap depends on the unit size
-    n[i].text = mask_address(n[i].text, narrow_cstr);
-    w[i].text = mask_address(w[i].text, wide_cstr);
-    if (!maskable && n[i].text != w[i].text) continue;
     if (n[i].failed != w[i].failed || n[i].text != w[i].text)
       fuzz::fail(call_names[i], std::string("narrow ") +
                                     (n[i].failed ? "error: " : "text: ") + n[i].text +
