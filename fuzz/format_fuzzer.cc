@@ -15,7 +15,8 @@ namespace {
 
 // A user type with a formatter of its own, which parses its spec by hand: 'r' swaps
 // the coordinates, '{' '}' takes a repeat count from the next automatic argument,
-// anything else is skipped. It writes through a nested format_to.
+// 'i' and digits looks up that argument index from the format context (a missing one
+// is format_error), anything else is skipped. It writes through a nested format_to.
 struct point {
   int x, y;
 };
@@ -26,11 +27,20 @@ template <typename Char>
 struct zant::formatter<point, Char> {
   bool swap = false;
   int repeat_arg = -1;
+  long long probe_index = -1;
 
   const Char* parse(zant::basic_format_parse_context<Char>& ctx) {
     const Char* p = ctx.begin();
     for (; p != ctx.end() && *p != Char('}'); ++p) {
       if (*p == Char('r')) swap = true;
+      if (*p == Char('i')) {
+        probe_index = 0;
+        while (p + 1 != ctx.end() && p[1] >= Char('0') && p[1] <= Char('9')) {
+          ++p;
+          probe_index = probe_index * 10 + (*p - Char('0'));
+          if (probe_index > INT_MAX) probe_index = INT_MAX;
+        }
+      }
       if (*p == Char('{') && p + 1 != ctx.end() && p[1] == Char('}')) {
         repeat_arg = ctx.next_arg_id();
         ++p;
@@ -40,6 +50,7 @@ struct zant::formatter<point, Char> {
   }
 
   void format(const point& v, zant::buffer_context<Char>& ctx) {
+    if (probe_index >= 0) ctx.arg(static_cast<int>(probe_index));
     int repeat = 1;
     if (repeat_arg >= 0) {
       auto a = ctx.arg(repeat_arg);
