@@ -721,3 +721,60 @@ TEST(UserFormatterTest, IndexPastTheEndIsOutOfRangeInEveryList) {
 }
 
 }  // namespace
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)
+#define ZANT_TEST_CAN_LIMIT_ADDRESS_SPACE 1
+#elif !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && defined(__has_feature)
+#if !__has_feature(address_sanitizer)
+#define ZANT_TEST_CAN_LIMIT_ADDRESS_SPACE 1
+#endif
+#endif
+
+#if defined(ZANT_TEST_CAN_LIMIT_ADDRESS_SPACE)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// {:.0g} asks for one significant digit, as %.0g does, and must switch to the
+// exponent form as printf does (12345 gives 1e+04, as {:.1g} does).
+// Disabled: the general style takes a zero precision as the default limit of 16
+// integer digits when it chooses the layout, so 12345 gives 10000.
+TEST(FloatTest, DISABLED_ZeroPrecisionGeneralSwitchesLikePrintf) {
+  for (double v : {12345.0, 1e5, 1e16, 123.0, 0.5, 0.0001, 9.5, 1.0}) {
+    char ref[64];
+    std::snprintf(ref, sizeof ref, "%.0g", v);
+    EXPECT_EQ(zant::format("{:.0g}", v), ref) << v;
+    std::snprintf(ref, sizeof ref, "%.0G", v);
+    EXPECT_EQ(zant::format("{:.0G}", v), ref) << v;
+  }
+}
+
+#if defined(ZANT_TEST_CAN_LIMIT_ADDRESS_SPACE)
+// When memory runs out inside the C runtime's printf (glibc allocates a scratch
+// buffer for very long precisions), formatting fails with std::bad_alloc like any
+// other allocation failure: it must not end the process.
+// Disabled: the printf fallback's retry loop takes glibc's -1 (ENOMEM) for a buffer
+// that is too small, grows past the longest possible text and then fails its
+// assertion "printf failed", which aborts.
+// Runs in the child of the death test: exits 0 when the call formats or fails with
+// bad_alloc under a 300 MiB address space.
+[[noreturn]] void format_long_precision_with_little_memory() {
+  rlimit limit;
+  limit.rlim_cur = limit.rlim_max = rlim_t(300) << 20;
+  setrlimit(RLIMIT_AS, &limit);
+  try {
+    std::string s = zant::format("{:.100000000f}", 1.0);
+    _exit(s.size() == 100000002 ? 0 : 2);
+  } catch (const std::bad_alloc&) {
+    _exit(0);
+  }
+}
+
+TEST(HugeSpecTest, DISABLED_PrintfOutOfMemoryIsBadAlloc) {
+  EXPECT_EXIT(format_long_precision_with_little_memory(), testing::ExitedWithCode(0), "");
+}
+#endif
+
+}  // namespace
