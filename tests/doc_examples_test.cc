@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -220,6 +221,9 @@ const example syntax_examples[] = {
     EXAMPLE(gives("5"), format("{:#d}", 5)),
     EXAMPLE(gives("+0xff"), format("{:+#x}", 255)),
     EXAMPLE(gives("-0xff"), format("{:#x}", -255)),
+    EXAMPLE(gives("2."), format("{:#.0f}", 2.0)),
+    EXAMPLE(gives("1e+00"), format("{:#.0e}", 1.0)),
+    EXAMPLE(gives("2.50000"), format("{:#g}", 2.5)),
     EXAMPLE(fails("format specifier requires numeric argument"), format("{:#}", "abc")),
 
     // Zero padding
@@ -238,6 +242,8 @@ const example syntax_examples[] = {
 
     // Precision
     EXAMPLE(gives("he"), format("{:.2}", "hello")),
+    EXAMPLE(gives("3.1"), format("{:.2}", 3.14159)),
+    EXAMPLE(gives("3.14"), format("{:.2f}", 3.14159)),
     EXAMPLE(gives("hello"), format("{:.9}", "hello")),
     EXAMPLE(gives("[     ]"), format("[{:5.0}]", "hello")),
     EXAMPLE(gives("hel***"), format("{:*<6.3}", "hello")),
@@ -316,6 +322,56 @@ const example syntax_examples[] = {
     EXAMPLE(gives("  42   "), format("{:^7}", 42)),
     EXAMPLE(gives(L"0xff"), format(L"{:#x}", 255)),
     EXAMPLE(fails("invalid type specifier"), format("{:s}", 42)),
+
+    // Floating-point numbers
+    EXAMPLE(gives("1.0"), format("{}", 1.0)),
+    EXAMPLE(gives("0.1"), format("{}", 0.1)),
+    EXAMPLE(gives("0.1"), format("{}", 0.1f)),
+    EXAMPLE(gives("0.6666666666666666"), format("{}", 2.0 / 3)),
+    EXAMPLE(gives("-0.0"), format("{}", -0.0)),
+    EXAMPLE(gives("1000000000000000.0"), format("{}", 1e15)),
+    EXAMPLE(gives("1e+16"), format("{}", 1e16)),
+    EXAMPLE(gives("0.0001"), format("{}", 1e-4)),
+    EXAMPLE(gives("1e-05"), format("{}", 1e-5)),
+    EXAMPLE(gives("5e-324"), format("{}", 5e-324)),
+    EXAMPLE(gives("1.7976931348623157e+308"), format("{}", 1.7976931348623157e308)),
+    EXAMPLE(gives("1.00"), format("{:.3}", 1.0)),
+    EXAMPLE(gives("3.14"), format("{:.3}", 3.14159)),
+    EXAMPLE(gives("1.00e+20"), format("{:.3}", 1e20)),
+    EXAMPLE(gives("1"), format("{:g}", 1.0)),
+    EXAMPLE(gives("100000"), format("{:g}", 1e5)),
+    EXAMPLE(gives("1e+06"), format("{:g}", 1e6)),
+    EXAMPLE(gives("100000.0"), format("{:#g}", 1e5)),
+    EXAMPLE(gives("1E-10"), format("{:G}", 1e-10)),
+    EXAMPLE(gives("1.000000e+00"), format("{:e}", 1.0)),
+    EXAMPLE(gives("1e+04"), format("{:.0e}", 12345.0)),
+    EXAMPLE(gives("1.00e+100"), format("{:.2e}", 1e100)),
+    EXAMPLE(gives("1.000000E-300"), format("{:E}", 1e-300)),
+    EXAMPLE(gives("1.000000"), format("{:f}", 1.0)),
+    EXAMPLE(gives("0.00"), format("{:.2f}", 0.001)),
+    EXAMPLE(gives("2"), format("{:.0f}", 2.5)),
+    EXAMPLE(gives("0.2"), format("{:.1f}", 0.25)),
+    EXAMPLE(gives("0."), format("{:#.0f}", 0.0)),
+    EXAMPLE(gives("0.10000000000000000555"), format("{:.20f}", 0.1)),
+    EXAMPLE(gives("0x1p+0"), format("{:a}", 1.0)),
+    EXAMPLE(gives("0X1P-1"), format("{:A}", 0.5)),
+    EXAMPLE(gives("+0003.14"), format("{:+08.2f}", 3.14159)),
+    EXAMPLE(gives("-0003.14"), format("{:08.2f}", -3.14159)),
+    EXAMPLE(gives(" 1.5"), format("{: }", 1.5)),
+    EXAMPLE(gives("     3.142"), format("{:10.3f}", 3.14159)),
+    EXAMPLE(gives("1.5       |"), format("{:<10}|", 1.5)),
+    EXAMPLE(gives("**3.14***"), format("{:*^9.2f}", 3.14159)),
+    EXAMPLE(gives("3.14"), format("{:.{}f}", 3.14159, 2)),
+    EXAMPLE(gives("inf"), format("{}", std::numeric_limits<double>::infinity())),
+    EXAMPLE(gives("+inf"), format("{:+}", std::numeric_limits<double>::infinity())),
+    EXAMPLE(gives("-INF"), format("{:E}", -std::numeric_limits<double>::infinity())),
+    EXAMPLE(gives("  nan"), format("{:>5}", std::numeric_limits<double>::quiet_NaN())),
+    EXAMPLE(gives("  inf"), format("{:05}", std::numeric_limits<float>::infinity())),
+    EXAMPLE(gives("0.1"), format("{}", 0.1L)),
+    EXAMPLE(gives(L"2.67"), format(L"{:.2f}", 2.675)),
+    EXAMPLE(fails("invalid type specifier"), format("{:d}", 1.0)),
+    EXAMPLE(fails("invalid type specifier"), format("{:%}", 1.0)),
+    EXAMPLE(fails("invalid type specifier"), format("{:.01}", 1.0)),
 
     // Pointers
     EXAMPLE(gives("0x0"), format("{}", nullptr)),
@@ -408,6 +464,19 @@ TEST(DocExamplesTest, LocaleGroupSizes) {
   EXPECT_EQ(grouped("\3\0", 2), "1234,567");
   EXPECT_EQ(grouped("\3\x7f", 2), "1234,567");
   static_assert(CHAR_MAX == 0x7f, "CHAR_MAX is the largest signed char here");
+}
+
+TEST(DocExamplesTest, LocaleDecimalPoint) {
+  struct comma_point : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+  };
+
+  std::locale loc(std::locale::classic(), new comma_point);
+  zant::memory_buffer buf;
+  zant::vformat_to(buf, "{:n} {}", zant::make_format_args(1234.5, 1234.5),
+                   zant::locale_handle(loc));
+  std::string s = zant::to_string(buf);  // s == "1234,5 1234.5"
+  EXPECT_EQ(s, "1234,5 1234.5");
 }
 
 // ----- Code blocks of docs/api.md
@@ -575,6 +644,32 @@ TEST(DocExamplesTest, Pipe) {
   std::string message(got, n);  // message == "ping"
   EXPECT_EQ(moved, true);
   EXPECT_EQ(message, "ping");
+}
+
+// ----- Code blocks of docs/platforms.md
+// --------------------------------------------------
+
+TEST(DocExamplesTest, WideWidthsCountCodeUnits) {
+  std::wstring s = zant::format(L"[{:*<3}]", L"\U0001F600");
+#ifdef _WIN32
+  bool as_documented = s == L"[\U0001F600*]";  // two UTF-16 units and one fill
+#else
+  bool as_documented = s == L"[\U0001F600**]";  // one UTF-32 unit and two fills
+#endif
+  // as_documented == true
+  EXPECT_EQ(as_documented, true);
+}
+
+TEST(DocExamplesTest, LongFollowsItsWidth) {
+  auto store = zant::make_format_args(1L);
+  zant::format_args args(store);
+#ifdef _WIN32
+  bool as_documented = args.get(0).kind() == zant::int_kind;
+#else
+  bool as_documented = args.get(0).kind() == zant::long_long_kind;
+#endif
+  // as_documented == true
+  EXPECT_EQ(as_documented, true);
 }
 
 // ----- Keeping the docs and this file in step

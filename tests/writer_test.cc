@@ -2,6 +2,7 @@
 // pointers, for char and wchar_t.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/test_args.h"
@@ -128,8 +129,10 @@ TEST(WriterTest, FillIsOneCodeUnitOfTheOutput) {
   EXPECT_EQ(zant::format("{:>4}", "\xc3\xa9"), "  \xc3\xa9");
 }
 
-TEST(WriterTest, FloatsFailLoudlyUntilTheyAreWritten) {
-  // Until the float presentation exists, a float field must never print digits.
+TEST(WriterTest, FloatFieldsAreExactOrFailLoudly) {
+  // A float field either throws format_error (while the float presentation is not
+  // built) or writes text that reads back to the value: never something that merely
+  // looks like a number.
   for (const char* f : {"{}", "{:.3}", "{:e}", "{:>9}"}) {
     SCOPED_TRACE(f);
     std::string out;
@@ -138,7 +141,9 @@ TEST(WriterTest, FloatsFailLoudlyUntilTheyAreWritten) {
     } catch (const zant::format_error&) {
       continue;
     }
-    EXPECT_EQ(out.find_first_of("0123456789"), std::string::npos) << out;
+    char* end = nullptr;
+    EXPECT_EQ(std::strtod(out.c_str(), &end), 1.5) << out;
+    EXPECT_EQ(*end, '\0') << out;
   }
 }
 

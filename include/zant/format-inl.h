@@ -4,6 +4,7 @@
 #define ZANT_FORMAT_INL_H_
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <cwchar>
 
@@ -914,19 +915,279 @@ void output_writer<Char>::put_integer(unsigned long long value,
 
 namespace internal {
 
-// Floating-point output is not built yet; fail loudly rather than print something
-// that looks like a number.
+// Writes the exponent part after the 'e': a sign and at least two digits (e+05,
+// e-10, e+100, e-1000). Needs -10000 < exp < 10000, which holds for every finite
+// double and long double.
 template <typename Char>
-void output_writer<Char>::write_floating_point(float, field_spec<Char>&) {
-  throw_format_error("floating-point formatting is not available");
+Char* append_exponent(int exp, Char* out) {
+  ZANT_ASSERT(-10000 < exp && exp < 10000, "exponent out of range");
+  if (exp < 0) {
+    *out++ = Char('-');
+    exp = -exp;
+  } else {
+    *out++ = Char('+');
+  }
+  if (exp >= 100) {
+    if (exp >= 1000) *out++ = static_cast<Char>('0' + exp / 1000);
+    *out++ = static_cast<Char>('0' + exp / 100 % 10);
+    exp %= 100;
+  }
+  const char* pair = &format_data::digit_pairs[2 * exp];
+  *out++ = static_cast<Char>(pair[0]);
+  *out++ = static_cast<Char>(pair[1]);
+  return out;
+}
+
+// The number of characters append_exponent writes, letter and sign excluded.
+inline size_t exponent_digit_count(int exp) {
+  if (exp < 0) exp = -exp;
+  return exp >= 1000 ? 4 : exp >= 100 ? 3 : 2;
+}
+
+// Sinks for float_layout::render: one counts the characters, the other writes them,
+// so that count_chars and lay_out cannot disagree.
+struct counting_sink {
+  size_t count = 0;
+  void put(char) { ++count; }
+  void put_point() { ++count; }
+  void put_zeros(int n) { count += static_cast<size_t>(n); }
+  void put_digits(const char*, int n) { count += static_cast<size_t>(n); }
+  void put_exponent(int exp) { count += exponent_digit_count(exp) + 1; }
+};
+
+template <typename Char>
+struct writing_sink {
+  Char* out;
+  Char point;
+  void put(char c) { *out++ = static_cast<Char>(c); }
+  void put_point() { *out++ = point; }
+  void put_zeros(int n) {
+    for (int i = 0; i < n; ++i) *out++ = Char('0');
+  }
+  void put_digits(const char* digits, int n) {
+    for (int i = 0; i < n; ++i) *out++ = static_cast<Char>(digits[i]);
+  }
+  void put_exponent(int exp) { out = append_exponent(exp, out); }
+};
+
+// The field body of a finite float: the sign and the digits digit_chars[0..n) with
+// the decimal exponent exponent10 of the last digit, laid out in spec.style (the
+// general style arrives here already switched to exponent where it must).
+template <typename Char>
+struct float_layout {
+  const char* digit_chars;
+  int digit_count;
+  int exponent10;
+  size_t total_size;
+  float_spec spec;
+  Char point;
+
+  size_t size() const { return total_size; }
+
+  // The characters lay_out writes, without the sign.
+  size_t count_chars() const {
+    counting_sink sink;
+    render(sink);
+    return sink.count;
+  }
+
+  void write(Char* p) const {
+    if (spec.sign != sign_mode::none)
+      *p++ = static_cast<Char>(format_data::sign_chars[static_cast<int>(spec.sign)]);
+    lay_out(p);
+  }
+
+  void lay_out(Char* p) const {
+    writing_sink<Char> sink{p, point};
+    render(sink);
+  }
+
+  template <typename Sink>
+  void render(Sink& sink) const {
+    const char* digits = digit_chars;
+    int n = digit_count;
+    int point_pos = n + exponent10;
+    int p = spec.precision;
+    if (spec.style == float_style::exponent) {
+      sink.put(digits[0]);
+      int zeros = p - n;
+      bool trailing = zeros > 0 && spec.keep_zeros;
+      if (n > 1 || trailing) sink.put_point();
+      sink.put_digits(digits + 1, n - 1);
+      if (trailing) sink.put_zeros(zeros);
+      sink.put(spec.uppercase ? 'E' : 'e');
+      sink.put_exponent(point_pos - 1);
+      return;
+    }
+    if (n <= point_pos) {
+      // An integer: 1234e7 -> 12340000000.
+      sink.put_digits(digits, n);
+      sink.put_zeros(point_pos - n);
+      if (!spec.keep_zeros) return;
+      sink.put_point();
+      int zeros = p - point_pos;
+      if (zeros > 0) {
+        sink.put_zeros(zeros);
+      } else if (spec.style != float_style::fixed) {
+        sink.put('0');
+      }
+    } else if (point_pos > 0) {
+      // 1234e-2 -> 12.34.
+      sink.put_digits(digits, point_pos);
+      if (!spec.keep_zeros) {
+        int end = n;
+        while (end > point_pos && digits[end - 1] == '0') --end;
+        if (end > point_pos) {
+          sink.put_point();
+          sink.put_digits(digits + point_pos, end - point_pos);
+        }
+        return;
+      }
+      sink.put_point();
+      sink.put_digits(digits + point_pos, n - point_pos);
+      if (p > n) sink.put_zeros(p - n);
+    } else {
+      // 1234e-6 -> 0.001234.
+      sink.put('0');
+      int zeros = -point_pos;
+      // In fixed style the precision counts decimals, so the zeros stop there; in
+      // general style it counts significant digits and every leading zero stays.
+      if (spec.style == float_style::fixed && p >= 0 && p < zeros) zeros = p;
+      if (!spec.keep_zeros)
+        while (n > 0 && digits[n - 1] == '0') --n;
+      if (zeros != 0 || n != 0) {
+        sink.put_point();
+        sink.put_zeros(zeros);
+        sink.put_digits(digits, n);
+      }
+    }
+  }
+};
+
+// The field body of an infinity or a NaN: the sign, then three characters.
+template <typename Char>
+struct nonfinite_writer {
+  sign_mode sign;
+  const char* text;
+
+  size_t size() const { return sign != sign_mode::none ? 4 : 3; }
+  void write(Char* p) const {
+    if (sign != sign_mode::none)
+      *p++ = static_cast<Char>(format_data::sign_chars[static_cast<int>(sign)]);
+    for (int i = 0; i < 3; ++i) *p++ = static_cast<Char>(text[i]);
+  }
+};
+
+// The field body of hexadecimal text under numeric alignment: the "0x" prefix, the
+// fill, then the rest of the text.
+template <typename Char>
+struct hex_fill_body {
+  const char* text;
+  size_t length;
+  size_t fill_count;
+  Char fill;
+
+  size_t size() const { return length + fill_count; }
+  void write(Char* p) const {
+    size_t prefix = length >= 2 ? 2 : length;
+    for (size_t i = 0; i < prefix; ++i) *p++ = static_cast<Char>(text[i]);
+    for (size_t i = 0; i < fill_count; ++i) *p++ = fill;
+    for (size_t i = prefix; i < length; ++i) *p++ = static_cast<Char>(text[i]);
+  }
+};
+
+// The float writer behind the three write_floating_point members. T is double or
+// long double; single is set for a value that came from a float.
+template <typename Char, typename T>
+void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool single) {
+  float_spec fs = parse_float_presentation(spec);
+  fs.sign = spec.sign;
+  if (std::signbit(value)) {  // -0.0 and NaNs with the sign bit included
+    fs.sign = sign_mode::minus;
+    value = -value;
+  } else if (fs.sign == sign_mode::minus) {
+    fs.sign = sign_mode::none;
+  }
+
+  if (!std::isfinite(value)) {
+    const char* text = std::isinf(value) ? (fs.uppercase ? "INF" : "inf")
+                                         : (fs.uppercase ? "NAN" : "nan");
+    // Zeros from the zero flag would read as part of a number ("00inf"): under
+    // numeric alignment an infinity or NaN is right-aligned in spaces instead, as
+    // printf's %05f does; any other fill is kept.
+    if (spec.align == alignment::numeric) {
+      spec.align = alignment::right;
+      if (spec.fill[0] == Char('0')) spec.fill[0] = Char(' ');
+    }
+    w.emit_aligned(spec, nonfinite_writer<Char>{fs.sign, text});
+    return;
+  }
+
+  bool numeric = spec.align == alignment::numeric;
+  if (spec.align == alignment::none) {
+    spec.align = alignment::right;
+  } else if (numeric) {
+    // The sign goes first and the fill between it and the digits.
+    if (fs.sign != sign_mode::none) {
+      w.put_code_unit(
+          static_cast<Char>(format_data::sign_chars[static_cast<int>(fs.sign)]));
+      fs.sign = sign_mode::none;
+      if (spec.width != 0) --spec.width;
+    }
+    spec.align = alignment::right;
+  }
+
+  basic_memory_buffer<char, inline_buffer_size> digits;
+  if (fs.style == float_style::hex) {
+    if (fs.sign != sign_mode::none)
+      digits.push_back(format_data::sign_chars[static_cast<int>(fs.sign)]);
+    printf_float_digits(value, spec.precision, fs, digits);
+    size_t width = to_unsigned_checked(spec.width);
+    if (numeric && width > digits.size()) {
+      // The fill goes after the "0x", as printf's %012a puts its zeros: in front of
+      // it, zeros would end the number at the x ("-000000x1p+0").
+      w.emit_aligned(spec, hex_fill_body<Char>{digits.data(), digits.size(),
+                                               width - digits.size(), spec.fill[0]});
+      return;
+    }
+    w.emit_aligned(spec, text_body<Char, char>{digits.data(), digits.size()});
+    return;
+  }
+
+  int precision = spec.precision;
+  if (precision < 0 && spec.type != 0) precision = 6;
+  // Whatever the value: zero, which needs no digit generation, included.
+  if (precision > max_float_precision) throw_format_error("number is too big");
+  if (fs.style == float_style::exponent) ++precision;  // significant digits
+  fs.use_fast_path = true;
+  fs.single_precision = single;
+  int exp = float_to_digits(value, precision, fs, digits);
+  fs.precision = precision;
+
+  Char point = fs.localized ? locale_decimal_point<Char>(w.locale()) : Char('.');
+  int digit_count = static_cast<int>(digits.size());
+  if (fs.style == float_style::general) {
+    int point_pos = digit_count + exp;
+    int limit = precision > 0 ? precision : 16;
+    if (point_pos < -3 || point_pos > limit) fs.style = float_style::exponent;
+  }
+  float_layout<Char> layout{digits.data(), digit_count, exp, 0, fs, point};
+  layout.total_size = layout.count_chars() + (fs.sign != sign_mode::none ? 1 : 0);
+  w.emit_aligned(spec, layout);
+}
+
+template <typename Char>
+void output_writer<Char>::write_floating_point(float value, field_spec<Char>& spec) {
+  write_float(*this, static_cast<double>(value), spec, true);
 }
 template <typename Char>
-void output_writer<Char>::write_floating_point(double, field_spec<Char>&) {
-  throw_format_error("floating-point formatting is not available");
+void output_writer<Char>::write_floating_point(double value, field_spec<Char>& spec) {
+  write_float(*this, value, spec, false);
 }
 template <typename Char>
-void output_writer<Char>::write_floating_point(long double, field_spec<Char>&) {
-  throw_format_error("floating-point formatting is not available");
+void output_writer<Char>::write_floating_point(long double value,
+                                               field_spec<Char>& spec) {
+  write_float(*this, value, spec, false);
 }
 
 }  // namespace internal

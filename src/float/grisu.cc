@@ -18,34 +18,6 @@ inline namespace v6 {
 namespace internal {
 namespace {
 
-constexpr uint64_t powers_of_ten[20] = {1,
-                                        10,
-                                        100,
-                                        1000,
-                                        10000,
-                                        100000,
-                                        1000000,
-                                        10000000,
-                                        100000000,
-                                        1000000000,
-                                        10000000000,
-                                        100000000000,
-                                        1000000000000,
-                                        10000000000000,
-                                        100000000000000,
-                                        1000000000000000,
-                                        10000000000000000,
-                                        100000000000000000,
-                                        1000000000000000000,
-                                        10000000000000000000u};
-
-// The number of decimal digits of n, at least 1.
-inline int digit_count(uint32_t n) {
-  int count = 1;
-  while (count < 10 && n >= powers_of_ten[count]) ++count;
-  return count;
-}
-
 // Adds one unit of the last digit to out[0..count), carrying; "999" becomes
 // "1000" (count grows by one, the exponent of the last digit stays).
 inline void increment_digits(char* out, int& count) {
@@ -77,7 +49,7 @@ struct shortest_digit_handler {
     if (remainder >= error) return digit_status::keep_going;
     // exp is -1, -2, ... in the fractional phase and never below -19 there: the
     // error, ten times larger per digit, exceeds the remainder (< 2^60) by then.
-    uint64_t unit = integral ? 1 : powers_of_ten[-exp];
+    uint64_t unit = integral ? 1 : format_data::powers_of_ten_u64[-exp];
     return round_weed(out[count - 1], remainder, divisor, error, high_distance, unit);
   }
 };
@@ -142,11 +114,11 @@ digit_status generate_digits(diy_fp fp_value, uint64_t error, int& exp,
   ZANT_ASSERT((integral64 >> 32) == 0, "");
   uint32_t integral = static_cast<uint32_t>(integral64);
   uint64_t fractional = fp_value.f & (one - 1);
-  exp = digit_count(integral);
+  exp = decimal_digit_count(integral);
   // 10^(exp-1) <= integral < 2^(64 - shift), so none of the shifted powers below
   // overflows.
-  digit_status status = handler.before_digits(powers_of_ten[exp - 1] << shift,
-                                              fp_value.f / 10, 10 * error, exp);
+  digit_status status = handler.before_digits(
+      format_data::powers_of_ten_u64[exp - 1] << shift, fp_value.f / 10, 10 * error, exp);
   if (status != digit_status::keep_going) return status;
   while (exp > 0) {
     uint32_t digit = 0;
@@ -173,8 +145,9 @@ digit_status generate_digits(diy_fp fp_value, uint64_t error, int& exp,
     }
     --exp;
     uint64_t remainder = (static_cast<uint64_t>(integral) << shift) + fractional;
-    status = handler.after_digit(static_cast<char>(digit), powers_of_ten[exp] << shift,
-                                 remainder, error, exp, true);
+    status = handler.after_digit(static_cast<char>(digit),
+                                 format_data::powers_of_ten_u64[exp] << shift, remainder,
+                                 error, exp, true);
     if (status != digit_status::keep_going) return status;
   }
   for (;;) {

@@ -64,9 +64,9 @@ constexpr bool is_long_double() {
 }
 
 // Refuses a precision whose text could not be counted in an int, which the C
-// runtime cannot produce (and which no memory would hold).
+// runtime cannot produce.
 void check_printable_precision(int precision) {
-  if (precision > INT_MAX - printf_text_slack) throw format_error("number is too big");
+  if (precision > max_float_precision) throw format_error("number is too big");
 }
 
 // Runs the formatter into buf from offset on, growing buf until the text fits.
@@ -74,7 +74,9 @@ void check_printable_precision(int precision) {
 template <typename T>
 size_t print_growing(buffer<char>& buf, size_t offset, const char* conversion,
                      int precision, T value) {
-  size_t longest = static_cast<size_t>(precision > 0 ? precision : 0) + printf_text_slack;
+  // No conversion of ours prints more than this; beyond it -1 cannot mean "too small".
+  size_t longest = static_cast<size_t>(precision > 0 ? precision : 0) +
+                   (static_cast<size_t>(INT_MAX) - max_float_precision);
   for (;;) {
     size_t room = buf.capacity() - offset;
     int n = printf_into(buf.data() + offset, room, conversion, precision, value);

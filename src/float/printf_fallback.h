@@ -28,11 +28,6 @@ int printf_into(char* out, size_t size, const char* conversion, int precision,
 int printf_into(char* out, size_t size, const char* conversion, int precision,
                 long double value);
 
-// The longest text any conversion of ours can produce for precision (a long
-// double's 4933 integral digits, or its exponent and hexadecimal forms, plus the
-// requested digits). Precisions whose text would not fit in an int are refused.
-constexpr int printf_text_slack = 6000;
-
 }  // namespace internal
 }  // namespace v6
 }  // namespace zant

@@ -1,5 +1,6 @@
 // A program built against an installed zant: it formats through the public headers and
 // the compiled library (static or shared) and exits non-zero on any wrong result.
+#include <zant/file_handles.h>
 #include <zant/format.h>
 
 #include <cstdio>
@@ -51,6 +52,8 @@ int main() {
   check(zant::format("{:*^9}|{:+06}|{:b}", "mid", -42, 5u), "***mid***|-00042|101",
         __LINE__);
   check(zant::format("{} {:$}", money{1234}, money{5}), "12.34 $0.05", __LINE__);
+  check(zant::format("{:.3f}|{}|{:e}|{}", 3.14159, 0.1, 1e-10, 0.5f),
+        "3.142|0.1|1.000000e-10|0.5", __LINE__);
   check(zant::format(L"{:<5}|{}", L"ab", 18446744073709551615ULL),
         L"ab   |18446744073709551615", __LINE__);
 
@@ -67,6 +70,38 @@ int main() {
   } catch (const zant::format_error& e) {
     check(e.what(), "invalid type specifier", __LINE__);
   }
+
+  // OS errors, UTF conversion, printing and file handles.
+  try {
+    zant::stream_handle missing("zant-consumer-missing/file.txt", "r");
+    check("opened", "system_error", __LINE__);
+  } catch (const zant::system_error& e) {
+    check(std::string(e.what()).substr(0, 46),
+          "cannot open file zant-consumer-missing/file.tx", __LINE__);
+  }
+  try {
+    zant::utf16_text bad("\xff");
+    check("converted", "windows_error", __LINE__);
+  } catch (const zant::system_error& e) {  // windows_error, caught by its base
+    check(zant::format("{}", e.error_code()), "1113", __LINE__);
+  }
+  zant::utf16_text wide("h\xc3\xa9");
+  zant::utf8_text back(zant::utf16_string_view(wide.c_str(), wide.size()));
+  check(zant::format("{} {}", wide.size(), back.c_str()), "2 h\xc3\xa9", __LINE__);
+
+  const char* path = "zant-consumer-output.txt";
+  {
+    zant::stream_handle out(path, "wb");
+    zant::print(out.get(), "{}-{}", "printed", 7);
+    out.close_stream();
+  }
+  {
+    zant::descriptor_handle in(path, 0);  // 0 is O_RDONLY on both platforms
+    char text[32];
+    size_t n = in.read_bytes(text, sizeof text);
+    check(std::string(text, n), "printed-7", __LINE__);
+  }
+  std::remove(path);
 
   if (failures != 0) return 1;
   std::puts("consumer: ok");

@@ -22,7 +22,8 @@ log() { printf '\n---- consumer %s: %s\n' "$lane" "$*"; }
 install_zant() {
   log "install zant into $prefix"
   cmake -S "$root" -B "$work/$lane/zant" -DCMAKE_BUILD_TYPE=Release \
-    -DZANT_BUILD_TESTS=OFF -DZANT_BUILD_EXAMPLES=OFF -DZANT_INSTALL=ON \
+    -DZANT_BUILD_TESTS=OFF -DZANT_BUILD_EXAMPLES=OFF -DZANT_BUILD_TOOLS=OFF \
+    -DZANT_INSTALL=ON \
     -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/$lane/zant-configure.log" ||
     { cat "$work/$lane/zant-configure.log"; return 1; }
   cmake --build "$work/$lane/zant" -j "$jobs"
@@ -133,6 +134,7 @@ lanes=("$@")
 [ ${#lanes[@]} -gt 0 ] || lanes=(linux-static linux-shared windows-shared)
 for lane in "${lanes[@]}"; do
   mkdir -p "$work/$lane"
+  cd "$work/$lane"  # the programs write a scratch file into their working directory
   case $lane in
     linux-static) run_linux OFF ;;
     linux-shared) run_linux ON ;;

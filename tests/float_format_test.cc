@@ -1,0 +1,561 @@
+// Tests of floating-point presentation: every style, sign, alignment, '#',
+// precision, infinities and NaNs, the locale point, for char and wchar_t output,
+// checked against std::to_chars, strtod/strtof and snprintf.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <locale>
+#include <random>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "zant/format-inl.h"
+
+namespace {
+
+using number = std::variant<double, float, long double>;
+
+template <typename Char>
+std::basic_string<Char> widen(const std::string& s) {
+  return std::basic_string<Char>(s.begin(), s.end());
+}
+
+template <typename Char>
+std::string narrow(const std::basic_string<Char>& s) {
+  std::string r;
+  for (Char c : s) r += static_cast<char>(c);
+  return r;
+}
+
+// The formatted text, or "error: " and the message, narrowed.
+template <typename Char, typename... Args>
+std::string outcome(const std::string& format_str, const Args&... args) {
+  std::basic_string<Char> fmt = widen<Char>(format_str);
+  try {
+    return narrow(zant::format(fmt, args...));
+  } catch (const zant::format_error& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+template <typename Char>
+std::string outcome_of(const std::string& format_str, const number& n) {
+  return std::visit([&](auto v) { return outcome<Char>(format_str, v); }, n);
+}
+
+struct row {
+  int line;
+  const char* format;
+  number value;
+  const char* expected;
+};
+
+void check_rows(const std::vector<row>& rows) {
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << r.line << ": " << r.format);
+    EXPECT_EQ(outcome_of<char>(r.format, r.value), r.expected) << "char";
+    EXPECT_EQ(outcome_of<wchar_t>(r.format, r.value), r.expected) << "wchar_t";
+  }
+}
+
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+TEST(float_format, default_shortest) {
+  check_rows({
+      {__LINE__, "{}", 1.0, "1.0"},
+      {__LINE__, "{}", 0.0, "0.0"},
+      {__LINE__, "{}", -0.0, "-0.0"},
+      {__LINE__, "{}", 1e15, "1000000000000000.0"},
+      {__LINE__, "{}", 1e16, "1e+16"},
+      {__LINE__, "{}", 1.5e16, "1.5e+16"},
+      {__LINE__, "{}", 1e-4, "0.0001"},
+      {__LINE__, "{}", 1e-5, "1e-05"},
+      {__LINE__, "{}", 0.1, "0.1"},
+      {__LINE__, "{}", 0.1f, "0.1"},
+      {__LINE__, "{}", 123.456, "123.456"},
+      {__LINE__, "{}", -1.5, "-1.5"},
+      {__LINE__, "{}", 1e23, "1e+23"},
+      {__LINE__, "{}", 1e100, "1e+100"},
+      {__LINE__, "{}", 5e-324, "5e-324"},
+      {__LINE__, "{}", 1.7976931348623157e308, "1.7976931348623157e+308"},
+      {__LINE__, "{}", 2.2250738585072014e-308, "2.2250738585072014e-308"},
+      {__LINE__, "{}", 3.4028234663852886e38f, "3.4028235e+38"},
+      {__LINE__, "{}", 1e-45f, "1e-45"},
+      {__LINE__, "{}", 16777216.0f, "16777216.0"},
+      {__LINE__, "{}", 0.3f, "0.3"},
+      {__LINE__, "{}", 1.0L, "1.0"},
+      {__LINE__, "{}", 0.1L, "0.1"},
+      {__LINE__, "{}", -2.5L, "-2.5"},
+      {__LINE__, "{:}", 1.0, "1.0"},
+      {__LINE__, "{:.0}", 1.0, "1"},
+      {__LINE__, "{:.0}", 12345.0, "10000"},  // one digit; fixed up to 16 places
+  });
+}
+
+TEST(float_format, general_style) {
+  check_rows({
+      {__LINE__, "{:g}", 1.0, "1"},
+      {__LINE__, "{:g}", 1e6, "1e+06"},
+      {__LINE__, "{:g}", 1e5, "100000"},
+      {__LINE__, "{:#g}", 1e5, "100000.0"},
+      {__LINE__, "{:G}", 1e-10, "1E-10"},
+      {__LINE__, "{:g}", 0.0001, "0.0001"},
+      {__LINE__, "{:g}", 0.00001, "1e-05"},
+      {__LINE__, "{:g}", 123456789.0, "1.23457e+08"},
+      {__LINE__, "{:.3}", 1.0, "1.00"},
+      {__LINE__, "{:.3}", 1e20, "1.00e+20"},
+      {__LINE__, "{:.3}", 3.14159, "3.14"},
+      {__LINE__, "{:.3}", 1.5, "1.50"},
+      {__LINE__, "{:.5}", 120.0, "120.00"},
+      {__LINE__, "{:.3}", 9.9999, "10.0"},
+      // Every leading zero stays in general style: the precision counts significant
+      // digits, not decimals.
+      {__LINE__, "{:.1g}", 0.005, "0.005"},
+      {__LINE__, "{:.2}", 0.0005, "0.0005"},
+      {__LINE__, "{:.2g}", 0.00012345, "0.00012"},
+      {__LINE__, "{:.20g}", 0.1, "0.10000000000000000555"},
+      {__LINE__, "{:.17g}", 0.1, "0.10000000000000001"},
+  });
+}
+
+TEST(float_format, exponent_style) {
+  check_rows({
+      {__LINE__, "{:e}", 1.0, "1.000000e+00"},
+      {__LINE__, "{:.0e}", 12345.0, "1e+04"},
+      {__LINE__, "{:E}", 1e-300, "1.000000E-300"},
+      {__LINE__, "{:.2e}", 9.999, "1.00e+01"},
+      {__LINE__, "{:.3e}", 0.0, "0.000e+00"},
+      {__LINE__, "{:e}", -0.0, "-0.000000e+00"},
+      {__LINE__, "{:.1e}", 2.25, "2.2e+00"},  // a tie, to even
+      {__LINE__, "{:.1e}", 2.35, "2.4e+00"},  // 2.35 is above the tie
+      {__LINE__, "{:.16e}", 5e-324, "4.9406564584124654e-324"},
+      {__LINE__, "{:.30e}", 1.0, "1.000000000000000000000000000000e+00"},
+  });
+}
+
+TEST(float_format, fixed_style) {
+  check_rows({
+      {__LINE__, "{:f}", 1.0, "1.000000"},
+      {__LINE__, "{:.2f}", 0.001, "0.00"},
+      {__LINE__, "{:.0f}", 0.0, "0"},
+      {__LINE__, "{:#.0f}", 0.0, "0."},
+      {__LINE__, "{:.3f}", 1e-5, "0.000"},
+      {__LINE__, "{:.0f}", 2.5, "2"},
+      {__LINE__, "{:.0f}", 3.5, "4"},
+      {__LINE__, "{:.0f}", 0.5, "0"},
+      {__LINE__, "{:.0f}", 0.6, "1"},
+      {__LINE__, "{:.1f}", 0.04, "0.0"},
+      {__LINE__, "{:.1f}", 0.05, "0.1"},  // 0.05 is just above the tie
+      {__LINE__, "{:.2f}", 9.995, "9.99"},
+      {__LINE__, "{:.2f}", 999.9999, "1000.00"},
+      {__LINE__, "{:.3f}", 0.001, "0.001"},
+      {__LINE__, "{:.5f}", 0.001, "0.00100"},
+      {__LINE__, "{:F}", 1.5, "1.500000"},
+      {__LINE__, "{:f}", 1e22, "10000000000000000000000.000000"},
+      {__LINE__, "{:.1f}", 1e23, "99999999999999991611392.0"},
+      {__LINE__, "{:.20f}", 0.1, "0.10000000000000000555"},
+      {__LINE__, "{:f}", -0.0, "-0.000000"},
+      {__LINE__, "{:.2f}", 1.005f, "1.00"},
+  });
+}
+
+TEST(float_format, sign_alignment_and_width) {
+  check_rows({
+      {__LINE__, "{:+08.2f}", 3.14159, "+0003.14"},
+      {__LINE__, "{:08.2f}", -3.14159, "-0003.14"},
+      {__LINE__, "{: }", 1.5, " 1.5"},
+      {__LINE__, "{:+}", 1.5, "+1.5"},
+      {__LINE__, "{:-}", 1.5, "1.5"},
+      {__LINE__, "{:+}", -1.5, "-1.5"},
+      {__LINE__, "{:8}", 1.5, "     1.5"},
+      {__LINE__, "{:<8}", 1.5, "1.5     "},
+      {__LINE__, "{:^8}", 1.5, "  1.5   "},
+      {__LINE__, "{:*^9}", -1.5, "**-1.5***"},
+      {__LINE__, "{:*=8}", -1.5, "-****1.5"},
+      {__LINE__, "{:010.3e}", -1.5, "-1.500e+00"},
+      {__LINE__, "{:012.3e}", -1.5, "-001.500e+00"},
+      {__LINE__, "{:2}", 1234.5, "1234.5"},
+      {__LINE__, "{:+010}", 0.0, "+0000000.0"},
+      {__LINE__, "{:06}", 1e16, "01e+16"},
+  });
+}
+
+TEST(float_format, infinities_and_nans) {
+  check_rows({
+      {__LINE__, "{}", inf, "inf"},
+      {__LINE__, "{}", -inf, "-inf"},
+      {__LINE__, "{}", nan, "nan"},
+      {__LINE__, "{}", -nan, "-nan"},
+      {__LINE__, "{:E}", inf, "INF"},
+      {__LINE__, "{:G}", nan, "NAN"},
+      {__LINE__, "{:F}", -inf, "-INF"},
+      {__LINE__, "{:A}", inf, "INF"},
+      {__LINE__, "{:a}", nan, "nan"},
+      {__LINE__, "{:+}", inf, "+inf"},
+      {__LINE__, "{: }", nan, " nan"},
+      {__LINE__, "{:>5}", inf, "  inf"},
+      {__LINE__, "{:5}", inf, "inf  "},
+      {__LINE__, "{:^6}", inf, " inf  "},
+      {__LINE__, "{:*<6}", -inf, "-inf**"},
+      // The zero flag would put zeros before the letters; they are padded with
+      // spaces on the left instead, as printf's %05f does.
+      {__LINE__, "{:05}", inf, "  inf"},
+      {__LINE__, "{:+06}", inf, "  +inf"},
+      {__LINE__, "{:*=6}", inf, "***inf"},
+      {__LINE__, "{:.3f}", inf, "inf"},
+      {__LINE__, "{}", std::numeric_limits<float>::infinity(), "inf"},
+      {__LINE__, "{}", -std::numeric_limits<long double>::infinity(), "-inf"},
+      {__LINE__, "{}", std::numeric_limits<long double>::quiet_NaN(), "nan"},
+  });
+}
+
+TEST(float_format, hexadecimal) {
+  const number values[] = {1.0, -1.0, 0.1, 1e300, 5e-324, 0.0, -0.0, 3.0f, 1.0L / 3};
+  for (const number& v : values) {
+    for (const char* type : {"a", "A"}) {
+      for (int precision : {-1, 0, 1, 3, 13, 20}) {
+        std::string spec = precision < 0 ? std::string("{:") + type + "}"
+                                         : "{:." + std::to_string(precision) + type + "}";
+        std::string conversion = precision < 0 ? std::string("%") + type
+                                               : "%." + std::to_string(precision) + type;
+        char expected[128];
+        std::visit(
+            [&](auto x) {
+              if constexpr (std::is_same<decltype(x), long double>::value)
+                std::snprintf(expected, sizeof expected,
+                              (conversion.substr(0, conversion.size() - 1) + "L" +
+                               conversion.back())
+                                  .c_str(),
+                              x);
+              else
+                std::snprintf(expected, sizeof expected, conversion.c_str(),
+                              static_cast<double>(x));
+            },
+            v);
+        SCOPED_TRACE(spec);
+        EXPECT_EQ(outcome_of<char>(spec, v), expected);
+        EXPECT_EQ(outcome_of<wchar_t>(spec, v), expected);
+      }
+    }
+  }
+  check_rows({
+      {__LINE__, "{:+a}", 1.0, "+0x1p+0"},
+      {__LINE__, "{:12a}", 1.0, "      0x1p+0"},
+      {__LINE__, "{:012a}", -1.0, "-0x000001p+0"},  // as %012a
+      {__LINE__, "{:*=+10A}", 1.0, "+0X***1P+0"},
+  });
+}
+
+// A locale whose decimal point is ',' and whose grouping would add separators.
+template <typename Char>
+struct comma_point : std::numpunct<Char> {
+  Char do_decimal_point() const override { return Char(','); }
+  Char do_thousands_sep() const override { return Char('.'); }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+template <typename Char>
+std::string localized(const char* format_str, double value) {
+  std::locale loc(std::locale::classic(), new comma_point<Char>);
+  zant::basic_memory_buffer<Char> buf;
+  std::basic_string<Char> fmt = widen<Char>(format_str);
+  zant::vformat_to(buf, zant::basic_string_view<Char>(fmt),
+                   zant::basic_format_args<zant::buffer_context<Char>>(
+                       zant::make_format_args<zant::buffer_context<Char>>(value)),
+                   zant::locale_handle(loc));
+  return narrow(std::basic_string<Char>(buf.data(), buf.size()));
+}
+
+TEST(float_format, locale_decimal_point) {
+  struct lrow {
+    int line;
+    const char* format;
+    double value;
+    const char* expected;
+  };
+  const lrow rows[] = {
+      {__LINE__, "{:n}", 1234.5, "1234,5"},  // no digit grouping
+      {__LINE__, "{:n}", 1e20, "1e+20"},
+      {__LINE__, "{:#n}", 2.0, "2,00000"},
+      {__LINE__, "{:n}", 0.25, "0,25"},
+      {__LINE__, "{}", 1234.5, "1234.5"},  // only n reads the locale
+      {__LINE__, "{:f}", 1.5, "1.500000"},
+  };
+  for (const lrow& r : rows) {
+    SCOPED_TRACE(r.line);
+    EXPECT_EQ(localized<char>(r.format, r.value), r.expected);
+    EXPECT_EQ(localized<wchar_t>(r.format, r.value), r.expected);
+  }
+}
+
+TEST(float_format, bad_input) {
+  check_rows({
+      {__LINE__, "{:%}", 1.0, "error: invalid type specifier"},
+      {__LINE__, "{:d}", 1.0, "error: invalid type specifier"},
+      {__LINE__, "{:s}", 1.0, "error: invalid type specifier"},
+      {__LINE__, "{:x}", 1.0f, "error: invalid type specifier"},
+      {__LINE__, "{:c}", 1.0L, "error: invalid type specifier"},
+      {__LINE__, "{:.2147483647}", 1.0, "error: number is too big"},
+      {__LINE__, "{:.2147483647e}", 1.0, "error: number is too big"},
+      {__LINE__, "{:.2147483647f}", -0.0, "error: number is too big"},
+      {__LINE__, "{:.2147483647a}", 1.5, "error: number is too big"},
+      {__LINE__, "{:.2147483647g}", 5e-324, "error: number is too big"},
+      {__LINE__, "{:.2147483647}", inf, "inf"},
+      {__LINE__, "{:.2147483647e}", 0.0, "error: number is too big"},
+      {__LINE__, "{:.2147477648e}", 0.0,
+       "error: number is too big"},  // the limit, plus one
+  });
+  // Large but printable precisions work and are exact.
+  std::string text = zant::format("{:.1000f}", 1.0);
+  EXPECT_EQ(text.size(), 1002u);
+  EXPECT_EQ(text.substr(0, 3), "1.0");
+  EXPECT_EQ(text.find_first_not_of('0', 2), std::string::npos);
+  text = zant::format("{:.1100f}", 5e-324);
+  char expected[1200];
+  std::snprintf(expected, sizeof expected, "%.1100f", 5e-324);
+  EXPECT_EQ(text, expected);
+  text = zant::format("{:.800e}", 1.7976931348623157e308);
+  std::snprintf(expected, sizeof expected, "%.800e", 1.7976931348623157e308);
+  EXPECT_EQ(text, expected);
+}
+
+TEST(float_format, presentation_types_map_to_styles_and_flags) {
+  using zant::internal::float_style;
+  struct prow {
+    int line;
+    char type;
+    int precision;
+    bool alternate;
+    float_style style;
+    bool keep_zeros, uppercase, localized;
+  };
+  const auto g = float_style::general, e = float_style::exponent, f = float_style::fixed,
+             a = float_style::hex;
+  const prow rows[] = {
+      {__LINE__, 0, -1, false, g, true, false, false},
+      {__LINE__, 0, 0, false, g, false, false, false},  // {:.0}
+      {__LINE__, 0, 3, false, g, true, false, false},
+      {__LINE__, 'g', -1, false, g, false, false, false},
+      {__LINE__, 'g', -1, true, g, true, false, false},
+      {__LINE__, 'G', 5, false, g, false, true, false},
+      {__LINE__, 'e', -1, false, e, true, false, false},
+      {__LINE__, 'E', -1, false, e, true, true, false},
+      {__LINE__, 'E', 0, false, e, false, true, false},  // {:.0E}
+      {__LINE__, 'f', 0, true, f, true, false, false},
+      {__LINE__, 'F', 2, false, f, true, true, false},
+      {__LINE__, 'a', -1, false, a, false, false, false},
+      {__LINE__, 'A', 3, false, a, false, true, false},
+      {__LINE__, 'n', -1, false, g, false, false, true},
+  };
+  for (const prow& r : rows) {
+    SCOPED_TRACE(r.line);
+    zant::field_spec<wchar_t> spec;
+    spec.type = r.type;
+    spec.precision = r.precision;
+    spec.alternate = r.alternate;
+    zant::internal::float_spec fs = zant::internal::parse_float_presentation(spec);
+    EXPECT_EQ(fs.style, r.style);
+    EXPECT_EQ(fs.keep_zeros, r.keep_zeros);
+    EXPECT_EQ(fs.uppercase, r.uppercase);
+    EXPECT_EQ(fs.localized, r.localized);
+    EXPECT_FALSE(fs.single_precision || fs.use_fast_path);
+    EXPECT_EQ(fs.sign, zant::sign_mode::none);
+  }
+  for (char type : {'%', 'd', 's', 'c', 'x', 'b'}) {
+    zant::field_spec<char> spec;
+    spec.type = type;
+    EXPECT_THROW(zant::internal::parse_float_presentation(spec), zant::format_error)
+        << type;
+  }
+}
+
+TEST(float_format, exponent_digits) {
+  struct erow {
+    int exp;
+    const char* text;
+  };
+  const erow rows[] = {{0, "+00"},      {5, "+05"},      {-10, "-10"},
+                       {99, "+99"},     {100, "+100"},   {-308, "-308"},
+                       {999, "+999"},   {1000, "+1000"}, {-4951, "-4951"},
+                       {9999, "+9999"}, {-9999, "-9999"}};
+  for (const erow& r : rows) {
+    wchar_t out[8];
+    wchar_t* end = zant::internal::append_exponent(r.exp, out);
+    EXPECT_EQ(narrow(std::wstring(out, end)), r.text);
+  }
+  if (std::numeric_limits<long double>::max_exponent10 > 4000) {
+    long double tiny = std::numeric_limits<long double>::denorm_min();
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.3Le", tiny);
+    EXPECT_EQ(zant::format("{:.3e}", tiny), expected);
+    std::snprintf(expected, sizeof expected, "%Lg", 1e-4000L);
+    EXPECT_EQ(zant::format("{:g}", 1e-4000L), expected);
+  }
+}
+
+// Digits and exponent of any text we print ("-1.25e+03", "1250.0", "0.00125"),
+// with trailing zeros dropped, to compare with std::to_chars.
+std::pair<std::string, int> digits_of(const std::string& s) {
+  size_t epos = s.find_first_of("eE");
+  std::string mantissa = s.substr(0, epos);
+  int exp10 = epos == std::string::npos ? 0 : std::atoi(s.c_str() + epos + 1);
+  if (!mantissa.empty() && mantissa[0] == '-') mantissa.erase(0, 1);
+  size_t point = mantissa.find('.');
+  if (point != std::string::npos) {
+    exp10 -= static_cast<int>(mantissa.size() - point - 1);
+    mantissa.erase(point, 1);
+  }
+  size_t first = mantissa.find_first_not_of('0');
+  mantissa = first == std::string::npos ? "0" : mantissa.substr(first);
+  while (mantissa.size() > 1 && mantissa.back() == '0') {
+    mantissa.pop_back();
+    ++exp10;
+  }
+  return {mantissa, exp10};
+}
+
+template <typename T>
+void check_shortest(T v) {
+  std::string text = zant::format("{}", v);
+  char expected[64];
+  auto res = std::to_chars(expected, expected + sizeof expected, v,
+                           std::chars_format::scientific);
+  ASSERT_EQ(digits_of(text), digits_of(std::string(expected, res.ptr))) << text;
+  if constexpr (std::is_same<T, float>::value)
+    ASSERT_EQ(std::strtof(text.c_str(), nullptr), v) << text;
+  else
+    ASSERT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+}
+
+TEST(float_format, shortest_reads_back_and_matches_to_chars) {
+  std::mt19937_64 rng(4242);
+  for (int i = 0; i < 20000; ++i) {
+    uint64_t bits = rng();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v)) continue;
+    check_shortest(v);
+    if (HasFatalFailure()) return;
+    uint32_t bits32 = static_cast<uint32_t>(bits >> 32);
+    float f;
+    std::memcpy(&f, &bits32, sizeof f);
+    if (!std::isfinite(f)) continue;
+    check_shortest(f);
+    if (HasFatalFailure()) return;
+  }
+  for (int e = -1074; e <= 1023; ++e) {
+    check_shortest(std::ldexp(1.0, e));
+    if (HasFatalFailure()) return;
+  }
+  for (int e = -149; e <= 127; ++e) {
+    check_shortest(std::ldexp(1.0f, e));
+    if (HasFatalFailure()) return;
+  }
+}
+
+std::vector<double> precision_values() {
+  std::vector<double> values = {2.5,
+                                0.125,
+                                0.5,
+                                1.5,
+                                0.375,
+                                1e-5,
+                                1e300,
+                                5e-324,
+                                1e-300,
+                                1e23,
+                                0.1,
+                                0.3,
+                                123.456,
+                                9.995,
+                                1.0,
+                                1e22,
+                                2.675,
+                                1e15,
+                                1e16,
+                                1.7976931348623157e308,
+                                2.2250738585072014e-308};
+  std::mt19937_64 rng(31337);
+  for (int i = 0; i < 400; ++i) {  // random bit patterns: huge and tiny values
+    uint64_t bits = rng();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+  }
+  for (int i = 0; i < 300; ++i)  // ordinary magnitudes
+    values.push_back(
+        std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 70)));
+  for (int i = 0; i < 100; ++i)  // exact binary ties at many positions
+    values.push_back(static_cast<double>(rng() % 1000000) / 1024.0 + 0.5 / 1024);
+  return values;
+}
+
+TEST(float_format, precision_styles_match_snprintf) {
+  const char* styles[] = {"e", "E", "f", "F", "g", "a"};
+  std::vector<char> expected(2000);
+  for (double v : precision_values()) {
+    for (const char* style : styles) {
+      bool fixed = style[0] == 'f' || style[0] == 'F';
+      if (fixed && std::fabs(v) > 1e30) continue;  // the sweep stays quick
+      for (int precision = 0; precision <= 40; ++precision) {
+        if (style[0] == 'g' && precision == 0) continue;  // %.0g means %.1g
+        std::string conversion = "%." + std::to_string(precision) + style;
+        int n = std::snprintf(expected.data(), expected.size(), conversion.c_str(), v);
+        std::string want(expected.data(), static_cast<size_t>(n));
+        std::string got = zant::format(std::string("{:.{}") + style + "}", v, precision);
+        ASSERT_EQ(got, want) << conversion << " of " << std::hexfloat << v;
+      }
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", v);
+    ASSERT_EQ(zant::format("{:a}", v), text);
+  }
+  // The wide output gets the same characters.
+  for (double v : {2.5, 1e-300, 0.1, -123.456}) {
+    for (const char* style : styles) {
+      for (int precision = 1; precision <= 20; ++precision) {
+        std::string format_str =
+            std::string("{:.") + std::to_string(precision) + style + "}";
+        EXPECT_EQ(outcome<wchar_t>(format_str, v), outcome<char>(format_str, v));
+      }
+    }
+  }
+}
+
+TEST(float_format, long_double_precision_matches_snprintf) {
+  const long double values[] = {1.0L / 3,
+                                2.5L,
+                                0.1L,
+                                1e300L,
+                                1e-300L,
+                                123456789.125L,
+                                std::numeric_limits<long double>::max(),
+                                std::numeric_limits<long double>::denorm_min()};
+  std::vector<char> expected(6000);
+  for (long double v : values) {
+    for (const char* style : {"e", "f", "g"}) {
+      if (style[0] == 'f' && v > 1e30L) continue;
+      for (int precision = 1; precision <= 40; ++precision) {
+        std::string conversion = "%." + std::to_string(precision) + "L" + style;
+        int n = std::snprintf(expected.data(), expected.size(), conversion.c_str(), v);
+        std::string want(expected.data(), static_cast<size_t>(n));
+        EXPECT_EQ(zant::format(std::string("{:.{}") + style + "}", v, precision), want)
+            << conversion;
+      }
+    }
+    // Shortest long double output reads back.
+    std::string text = zant::format("{}", v);
+    EXPECT_EQ(std::strtold(text.c_str(), nullptr), v) << text;
+  }
+}
+
+}  // namespace
