@@ -4,7 +4,11 @@
 // wchar_t.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sstream>
@@ -534,6 +538,15 @@ void check_growth_everywhere(const std::vector<growth_row>& rows) {
 
 std::string rep(size_t n, char c) { return std::string(n, c); }
 
+// snprintf's text for one double.
+std::string printf_text(const char* conversion, double v) {
+  int n = std::snprintf(nullptr, 0, conversion, v);
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(&s[0], s.size(), conversion, v);
+  s.resize(static_cast<size_t>(n));
+  return s;
+}
+
 TEST(GrowthTest, EveryWriterCrossesTheInlineStorage) {
   static const std::string long_text = rep(700, 's');
   const void* p = reinterpret_cast<const void*>(uintptr_t(0xabcdef));
@@ -579,6 +592,17 @@ TEST(GrowthTest, EveryWriterCrossesTheInlineStorage) {
        {text{long_text.c_str()}, 800, 600},
        rep(600, 's') + rep(200, ' ')},
       {__LINE__, "{{}}{{}}", {}, "{}{}"},
+      {__LINE__, "{}", {0.1}, "0.1"},
+      {__LINE__, "{}", {-1e300}, "-1e+300"},
+      {__LINE__, "{:>600}", {1.5}, rep(597, ' ') + "1.5"},
+      {__LINE__, "{:+0600.2f}", {-3.14159}, "-" + rep(595, '0') + "3.14"},
+      {__LINE__, "{:*^601e}", {1e-300}, rep(294, '*') + "1.000000e-300" + rep(294, '*')},
+      {__LINE__, "{:.600f}", {0.1}, printf_text("%.600f", 0.1)},
+      {__LINE__, "{:.700e}", {1.0 / 3}, printf_text("%.700e", 1.0 / 3)},
+      {__LINE__, "{:f}", {1e300}, printf_text("%f", 1e300)},
+      {__LINE__, "{:<520a}", {1.0}, printf_text("%-520a", 1.0)},
+      {__LINE__, "{:n}", {1234.5}, "1234.5"},
+      {__LINE__, "{:>510}", {-HUGE_VAL}, rep(506, ' ') + "-inf"},
   };
   // The same fields many times in one call, so that the buffer grows repeatedly.
   std::string many_format, many_expected;
@@ -776,5 +800,99 @@ TEST(HugeSpecTest, DISABLED_PrintfOutOfMemoryIsBadAlloc) {
   EXPECT_EXIT(format_long_precision_with_little_memory(), testing::ExitedWithCode(0), "");
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// Refuses, while a scope is open, every heap allocation above a limit, the library's
+// internal scratch buffers included.
+std::atomic<size_t> heap_limit{SIZE_MAX};
+
+class heap_limit_scope {
+ public:
+  explicit heap_limit_scope(size_t limit) { heap_limit = limit; }
+  ~heap_limit_scope() { heap_limit = SIZE_MAX; }
+  heap_limit_scope(const heap_limit_scope&) = delete;
+  heap_limit_scope& operator=(const heap_limit_scope&) = delete;
+};
+
+void* limited_allocate(size_t n) {
+  if (n > heap_limit.load(std::memory_order_relaxed)) throw std::bad_alloc();
+  if (void* p = std::malloc(n != 0 ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(size_t n) { return limited_allocate(n); }
+void* operator new[](size_t n) { return limited_allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+// The largest precisions for every float presentation: the call formats (infinities
+// and NaNs, whose text ignores the precision), fails with bad_alloc once the digits
+// or the output would pass the limit, or refuses a precision whose text could not be
+// counted in an int with "number is too big". It must never overflow an int on the
+// way, nor end the process.
+template <typename Char, typename T>
+void check_largest_precision(T value) {
+  const char* types[] = {"", "e", "E", "f", "F", "g", "G", "a", "A", "n"};
+  const char* forms[] = {"{:.2147483647", "{:.{}", "{:#.2147483647", "{:+.2147483646",
+                         "{:9.2147483647"};
+  for (const char* type : types) {
+    for (const char* form : forms) {
+      std::string f = std::string(form) + type + "}";
+      SCOPED_TRACE(testing::Message() << f << " of " << value);
+      capped_buffer<Char> buf;
+      heap_limit_scope limit(limit_bytes);
+      try {
+        append_to(buf, units<Char>(f), value, INT_MAX);
+        EXPECT_FALSE(std::isfinite(value)) << "formatted " << buf.size() << " code units";
+        EXPECT_LE(buf.size(), size_t(9)) << "a non-finite value gave more than its field";
+      } catch (const std::bad_alloc&) {
+        EXPECT_EQ(buf.size(), 0u);
+      } catch (const zant::format_error& e) {
+        EXPECT_STREQ(e.what(), "number is too big");
+        EXPECT_EQ(buf.size(), 0u);
+      }
+    }
+  }
+}
+
+TEST(HugeSpecTest, LargestFloatPrecisionFormatsOrFailsWithBadAlloc) {
+  for (double v :
+       {1.0, 0.1, -2.5, 1e300, 5e-324, 0.0, HUGE_VAL, -HUGE_VAL, double(NAN)}) {
+    check_largest_precision<char>(v);
+    check_largest_precision<wchar_t>(v);
+  }
+  check_largest_precision<char>(0.1f);
+  check_largest_precision<char>(0.1L);
+  check_largest_precision<wchar_t>(3.0L);
+}
+
+// Long precisions under the limit give exactly snprintf's digits.
+TEST(HugeSpecTest, LongFloatPrecisionMatchesSnprintf) {
+  for (double v : {0.1, 1e300, 5e-324, 1.0 / 3, 123456.789}) {
+    for (const char* type : {"e", "f"}) {
+      for (int precision : {18, 100, 1074, 1100, 20000}) {
+        SCOPED_TRACE(testing::Message()
+                     << type << " precision " << precision << " of " << v);
+        std::string conv = std::string("%.*") + type;
+        std::vector<char> ref(size_t(precision) + 400);
+        int n = std::snprintf(ref.data(), ref.size(), conv.c_str(), precision, v);
+        ASSERT_GT(n, 0);
+        std::string fmt = "{:." + std::to_string(precision) + type + "}";
+        EXPECT_TRUE(zant::format(fmt, v) == std::string(ref.data(), size_t(n)));
+        std::wstring wide = zant::format(units<wchar_t>(fmt), v);
+        EXPECT_TRUE(bytes(wide) == std::string(ref.data(), size_t(n)));
+      }
+    }
+  }
+}
 
 }  // namespace
