@@ -19,7 +19,7 @@ pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t/new" "$work/$t/artifacts"
   # New inputs go to a scratch directory: the corpus in the repository is read only.
-  "$bin/$t" "$work/$t/new" "fuzz/corpus/$t" \
+  "$bin/$t" "$work/$t/new" "fuzz/corpus/$t" "fuzz/regressions/$t" \
     -dict=fuzz/format.dict -max_total_time="$seconds" -timeout=20 -max_len=8192 \
     -print_final_stats=1 -artifact_prefix="$work/$t/artifacts/" \
     >"$work/$t/log" 2>&1 &

@@ -15,7 +15,8 @@ namespace {
 
 // A user type with a formatter of its own, which parses its spec by hand: 'r' swaps
 // the coordinates, '{' '}' takes a repeat count from the next automatic argument,
-// anything else is skipped. It writes through a nested format_to.
+// 'i' and digits looks up that argument index from the format context (a missing one
+// is format_error), anything else is skipped. It writes through a nested format_to.
 struct point {
   int x, y;
 };
@@ -26,11 +27,20 @@ template <typename Char>
 struct zant::formatter<point, Char> {
   bool swap = false;
   int repeat_arg = -1;
+  long long probe_index = -1;
 
   const Char* parse(zant::basic_format_parse_context<Char>& ctx) {
     const Char* p = ctx.begin();
     for (; p != ctx.end() && *p != Char('}'); ++p) {
       if (*p == Char('r')) swap = true;
+      if (*p == Char('i')) {
+        probe_index = 0;
+        while (p + 1 != ctx.end() && p[1] >= Char('0') && p[1] <= Char('9')) {
+          ++p;
+          probe_index = probe_index * 10 + (*p - Char('0'));
+          if (probe_index > INT_MAX) probe_index = INT_MAX;
+        }
+      }
       if (*p == Char('{') && p + 1 != ctx.end() && p[1] == Char('}')) {
         repeat_arg = ctx.next_arg_id();
         ++p;
@@ -40,6 +50,7 @@ struct zant::formatter<point, Char> {
   }
 
   void format(const point& v, zant::buffer_context<Char>& ctx) {
+    if (probe_index >= 0) ctx.arg(static_cast<int>(probe_index));
     int repeat = 1;
     if (repeat_arg >= 0) {
       auto a = ctx.arg(repeat_arg);
@@ -76,34 +87,16 @@ struct outcome {
 };
 
 // The texts of the packs, in the code-unit type of the call.
-// The C strings are static arrays, so that the narrow and the wide one have addresses
-// of the same digit count; `{:p}` of them is compared after masking the address.
-const char narrow_cstr[] = "cstring";
-const wchar_t wide_cstr[] = L"cstring";
+// The narrow and the wide C string are one object, so that {:p} of them prints the
+// same address in both passes: on a little-endian machine the wide "c" begins with
+// the bytes 'c', 0, which read as the narrow "c" (checked at start-up).
+const wchar_t shared_cstr[] = L"c";
 template <typename Char>
 const Char* cstr_of() {
   if constexpr (std::is_same<Char, char>::value)
-    return narrow_cstr;
+    return reinterpret_cast<const char*>(shared_cstr);
   else
-    return wide_cstr;
-}
-
-// "0x" and the lower-case hex digits of p, as {:p} writes them.
-std::string address_text(const void* p) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "0x%llx",
-                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
-  return buf;
-}
-
-// s with every occurrence of the address text of p replaced by "0x" and as many 'C'
-// as it has digits.
-std::string mask_address(std::string s, const void* p) {
-  std::string a = address_text(p);
-  std::string mask = "0x" + std::string(a.size() - 2, 'C');
-  for (size_t i = s.find(a); i != std::string::npos; i = s.find(a, i + mask.size()))
-    s.replace(i, a.size(), mask);
-  return s;
+    return shared_cstr;
 }
 
 template <typename Char>
@@ -201,6 +194,12 @@ void run_all(const std::basic_string<Char>& fmt, outcome out[3]) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (std::strcmp(cstr_of<char>(), "c") != 0)
+    fuzz::fail("the shared C string does not read as \"c\" through a narrow pointer");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string narrow = fuzz::narrow_of(data, size);
   std::wstring wide = fuzz::widen_bytes(narrow);
@@ -210,16 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const call_names[3] = {"vformat over the unpacked pack",
                                             "vformat_to with a locale",
                                             "vformat over the packed pack"};
-  // Masking is unambiguous only when the sizes agree and the input does not spell an
-  // address itself (the fuzzer learns them from the comparisons below).
-  bool maskable = address_text(narrow_cstr).size() == address_text(wide_cstr).size() &&
-                  narrow.find(address_text(narrow_cstr).substr(2)) == std::string::npos &&
-                  narrow.find(address_text(wide_cstr).substr(2)) == std::string::npos;
   for (int i = 0; i < 3; ++i) {
     if (n[i].capped || w[i].capped) continue;  // the cap depends on the unit size
-    n[i].text = mask_address(n[i].text, narrow_cstr);
-    w[i].text = mask_address(w[i].text, wide_cstr);
-    if (!maskable && n[i].text != w[i].text) continue;
     if (n[i].failed != w[i].failed || n[i].text != w[i].text)
       fuzz::fail(call_names[i], std::string("narrow ") +
                                     (n[i].failed ? "error: " : "text: ") + n[i].text +

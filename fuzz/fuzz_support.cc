@@ -19,11 +19,24 @@ void* allocate(size_t size) {
     throw std::bad_alloc();
   }
   void* p = std::malloc(size != 0 ? size : 1);
-  if (!p) throw std::bad_alloc();
+  if (!p) {
+    fuzz::cap_hit = true;  // refused by the sanitizer's limit (see below)
+    throw std::bad_alloc();
+  }
   return p;
 }
 
 }  // namespace
+
+// The C runtime allocates on its own: glibc's printf takes four bytes per digit of a
+// requested precision, so a precision near 2^31 asks malloc for gigabytes. Such a
+// request fails (malloc returns null, as a system out of memory would make it) instead
+// of being reported as a crash; the library must then fail with bad_alloc or format.
+// 64 MiB is far above what any output under the cap needs, and above the largest
+// block libFuzzer allocates for itself (20 MiB).
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1:max_allocation_size_mb=64";
+}
 
 void* operator new(size_t size) { return allocate(size); }
 void* operator new[](size_t size) { return allocate(size); }

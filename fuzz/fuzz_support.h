@@ -18,9 +18,10 @@ namespace fuzz {
 // with std::bad_alloc instead of reaching the system allocator. A huge width or
 // precision is allowed to fail that way; the cap keeps such inputs from exhausting
 // the machine, and `cap_hit` tells a refusal of ours from any other bad_alloc.
-// 8 MiB: large enough for a width of two million wide code units, small enough that
-// a run of parallel workers stays far below the machine's memory.
-constexpr size_t allocation_cap = size_t(8) << 20;
+// 256 KiB: room for a width of 65536 wide code units, while inputs that ask for the
+// most stay quick enough not to slow the search (larger widths are covered by the
+// unit tests).
+constexpr size_t allocation_cap = size_t(256) << 10;
 static_assert(allocation_cap >= 4 * zant::inline_buffer_size, "cap below inline output");
 
 extern bool cap_active;

@@ -4,9 +4,14 @@
 // wchar_t.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -533,6 +538,15 @@ void check_growth_everywhere(const std::vector<growth_row>& rows) {
 
 std::string rep(size_t n, char c) { return std::string(n, c); }
 
+// snprintf's text for one double.
+std::string printf_text(const char* conversion, double v) {
+  int n = std::snprintf(nullptr, 0, conversion, v);
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(&s[0], s.size(), conversion, v);
+  s.resize(static_cast<size_t>(n));
+  return s;
+}
+
 TEST(GrowthTest, EveryWriterCrossesTheInlineStorage) {
   static const std::string long_text = rep(700, 's');
   const void* p = reinterpret_cast<const void*>(uintptr_t(0xabcdef));
@@ -578,6 +592,17 @@ TEST(GrowthTest, EveryWriterCrossesTheInlineStorage) {
        {text{long_text.c_str()}, 800, 600},
        rep(600, 's') + rep(200, ' ')},
       {__LINE__, "{{}}{{}}", {}, "{}{}"},
+      {__LINE__, "{}", {0.1}, "0.1"},
+      {__LINE__, "{}", {-1e300}, "-1e+300"},
+      {__LINE__, "{:>600}", {1.5}, rep(597, ' ') + "1.5"},
+      {__LINE__, "{:+0600.2f}", {-3.14159}, "-" + rep(595, '0') + "3.14"},
+      {__LINE__, "{:*^601e}", {1e-300}, rep(294, '*') + "1.000000e-300" + rep(294, '*')},
+      {__LINE__, "{:.600f}", {0.1}, printf_text("%.600f", 0.1)},
+      {__LINE__, "{:.700e}", {1.0 / 3}, printf_text("%.700e", 1.0 / 3)},
+      {__LINE__, "{:f}", {1e300}, printf_text("%f", 1e300)},
+      {__LINE__, "{:<520a}", {1.0}, printf_text("%-520a", 1.0)},
+      {__LINE__, "{:n}", {1234.5}, "1234.5"},
+      {__LINE__, "{:>510}", {-HUGE_VAL}, rep(506, ' ') + "-inf"},
   };
   // The same fields many times in one call, so that the buffer grows repeatedly.
   std::string many_format, many_expected;
@@ -611,6 +636,263 @@ void check_user_formatter_growth() {
 TEST(GrowthTest, UserFormatterCrossesTheInlineStorage) {
   check_user_formatter_growth<char>();
   check_user_formatter_growth<wchar_t>();
+}
+
+}  // namespace
+
+namespace {
+
+// A locale whose numpunct facets have the given grouping and separator '.'.
+template <typename Char>
+struct any_grouping : std::numpunct<Char> {
+  explicit any_grouping(std::string g) : groups(std::move(g)) {}
+  Char do_thousands_sep() const override { return Char('.'); }
+  std::string do_grouping() const override { return groups; }
+  std::string groups;
+};
+
+template <typename Char, typename T>
+void check_grouping_against_streams(const std::locale& loc, T value) {
+  std::basic_ostringstream<Char> os;
+  os.imbue(loc);
+  os << value;
+  zant::basic_memory_buffer<Char> buf;
+  using context = zant::buffer_context<Char>;
+  std::basic_string<Char> fmt = units<Char>("{:n}");
+  zant::vformat_to(
+      buf, zant::basic_string_view<Char>(fmt.data(), fmt.size()),
+      zant::basic_format_args<context>(zant::make_format_args<context>(value)),
+      zant::locale_handle(loc));
+  EXPECT_EQ(bytes(std::basic_string<Char>(buf.data(), buf.size())), bytes(os.str()))
+      << "value " << value;
+}
+
+TEST(LocaleTest, OddGroupingsMatchTheStandardStreams) {
+  // The standard streams group with the same facet by the same rules: a group size of
+  // 0 or less or CHAR_MAX ends the grouping, and the last size repeats.
+  const std::string groupings[] = {
+      "",          "\3",
+      "\1",        "\2",
+      "\3\2",      "\1\2\3",
+      "\3\0",      std::string(1, '\0'),
+      "\x7f",      "\3\x7f",
+      "\2\xff",    "\10",
+      "\x14",      "\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1\1",
+      "\5\4\3\2\1"};
+  for (const std::string& g : groupings) {
+    SCOPED_TRACE(testing::Message() << "grouping of " << g.size() << " sizes, first "
+                                    << (g.empty() ? 0 : int(g[0])));
+    std::locale loc(std::locale(std::locale::classic(), new any_grouping<char>(g)),
+                    new any_grouping<wchar_t>(g));
+    for (long long v : {0LL, 1LL, -7LL, 12LL, 123LL, 1234LL, -12345LL, 123456LL,
+                        1234567LL, 12345678901LL, LLONG_MIN, LLONG_MAX}) {
+      check_grouping_against_streams<char>(loc, v);
+      check_grouping_against_streams<wchar_t>(loc, v);
+    }
+    check_grouping_against_streams<char>(loc, ULLONG_MAX);
+    check_grouping_against_streams<wchar_t>(loc, ULLONG_MAX);
+    check_grouping_against_streams<char>(loc, INT_MIN);
+    check_grouping_against_streams<wchar_t>(loc, 4294967295u);
+  }
+}
+
+// Reads the argument at a fixed index from inside a user formatter, as any formatter
+// that takes an index from its own spec would.
+struct index_probe {
+  int index;
+};
+
+}  // namespace
+
+template <typename Char>
+struct zant::formatter<index_probe, Char> {
+  const Char* parse(zant::basic_format_parse_context<Char>& ctx) { return ctx.begin(); }
+  void format(const index_probe& p, zant::buffer_context<Char>& ctx) {
+    zant::format_to(ctx.out(), "{}", ctx.arg(p.index).kind() == zant::int_kind ? 1 : 0);
+  }
+};
+
+namespace {
+
+// A negative index has no argument, in the packed and in the unpacked list alike.
+// Disabled: basic_format_args::get in core.h checks index >= 0 for packed lists
+// only, so an unpacked list reads args_[-1], before its storage.
+TEST(UserFormatterTest, DISABLED_NegativeIndexIsOutOfRangeInEveryList) {
+  for (int index : {-1, -2, INT_MIN}) {
+    SCOPED_TRACE(index);
+    index_probe probe{index};
+    EXPECT_THROW(zant::format("{}", probe, 1), zant::format_error);
+    EXPECT_THROW(zant::format("{}", probe, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13),
+                 zant::format_error);
+  }
+}
+
+TEST(UserFormatterTest, IndexPastTheEndIsOutOfRangeInEveryList) {
+  // Two arguments in the packed list, fourteen in the unpacked one.
+  for (int index : {2, 11, 12, 13, 100, INT_MAX}) {
+    SCOPED_TRACE(index);
+    EXPECT_THROW(zant::format("{}", index_probe{index}, 1), zant::format_error);
+  }
+  for (int index : {14, 15, 100, INT_MAX}) {
+    SCOPED_TRACE(index);
+    EXPECT_THROW(
+        zant::format("{}", index_probe{index}, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13),
+        zant::format_error);
+  }
+  EXPECT_EQ(zant::format("{}", index_probe{1}, 5), "1");
+  EXPECT_EQ(zant::format("{}", index_probe{12}, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12),
+            "1");
+}
+
+}  // namespace
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)
+#define ZANT_TEST_CAN_LIMIT_ADDRESS_SPACE 1
+#elif !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && defined(__has_feature)
+#if !__has_feature(address_sanitizer)
+#define ZANT_TEST_CAN_LIMIT_ADDRESS_SPACE 1
+#endif
+#endif
+
+#if defined(ZANT_TEST_CAN_LIMIT_ADDRESS_SPACE)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// {:.0g} asks for one significant digit, as %.0g does, and must switch to the
+// exponent form as printf does (12345 gives 1e+04, as {:.1g} does).
+// Disabled: the general style takes a zero precision as the default limit of 16
+// integer digits when it chooses the layout, so 12345 gives 10000.
+TEST(FloatTest, DISABLED_ZeroPrecisionGeneralSwitchesLikePrintf) {
+  for (double v : {12345.0, 1e5, 1e16, 123.0, 0.5, 0.0001, 9.5, 1.0}) {
+    char ref[64];
+    std::snprintf(ref, sizeof ref, "%.0g", v);
+    EXPECT_EQ(zant::format("{:.0g}", v), ref) << v;
+    std::snprintf(ref, sizeof ref, "%.0G", v);
+    EXPECT_EQ(zant::format("{:.0G}", v), ref) << v;
+  }
+}
+
+#if defined(ZANT_TEST_CAN_LIMIT_ADDRESS_SPACE)
+// When memory runs out inside the C runtime's printf (glibc allocates a scratch
+// buffer for very long precisions), formatting fails with std::bad_alloc like any
+// other allocation failure: it must not end the process.
+// Disabled: the printf fallback's retry loop takes glibc's -1 (ENOMEM) for a buffer
+// that is too small, grows past the longest possible text and then fails its
+// assertion "printf failed", which aborts.
+// Runs in the child of the death test: exits 0 when the call formats or fails with
+// bad_alloc under a 300 MiB address space.
+[[noreturn]] void format_long_precision_with_little_memory() {
+  rlimit limit;
+  limit.rlim_cur = limit.rlim_max = rlim_t(300) << 20;
+  setrlimit(RLIMIT_AS, &limit);
+  try {
+    std::string s = zant::format("{:.100000000f}", 1.0);
+    _exit(s.size() == 100000002 ? 0 : 2);
+  } catch (const std::bad_alloc&) {
+    _exit(0);
+  }
+}
+
+TEST(HugeSpecTest, DISABLED_PrintfOutOfMemoryIsBadAlloc) {
+  EXPECT_EXIT(format_long_precision_with_little_memory(), testing::ExitedWithCode(0), "");
+}
+#endif
+
+}  // namespace
+
+namespace {
+
+// Refuses, while a scope is open, every heap allocation above a limit, the library's
+// internal scratch buffers included.
+std::atomic<size_t> heap_limit{SIZE_MAX};
+
+class heap_limit_scope {
+ public:
+  explicit heap_limit_scope(size_t limit) { heap_limit = limit; }
+  ~heap_limit_scope() { heap_limit = SIZE_MAX; }
+  heap_limit_scope(const heap_limit_scope&) = delete;
+  heap_limit_scope& operator=(const heap_limit_scope&) = delete;
+};
+
+void* limited_allocate(size_t n) {
+  if (n > heap_limit.load(std::memory_order_relaxed)) throw std::bad_alloc();
+  if (void* p = std::malloc(n != 0 ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(size_t n) { return limited_allocate(n); }
+void* operator new[](size_t n) { return limited_allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+// The largest precisions for every float presentation: the call formats (infinities
+// and NaNs, whose text ignores the precision), fails with bad_alloc once the digits
+// or the output would pass the limit, or refuses a precision whose text could not be
+// counted in an int with "number is too big". It must never overflow an int on the
+// way, nor end the process.
+template <typename Char, typename T>
+void check_largest_precision(T value) {
+  const char* types[] = {"", "e", "E", "f", "F", "g", "G", "a", "A", "n"};
+  const char* forms[] = {"{:.2147483647", "{:.{}", "{:#.2147483647", "{:+.2147483646",
+                         "{:9.2147483647"};
+  for (const char* type : types) {
+    for (const char* form : forms) {
+      std::string f = std::string(form) + type + "}";
+      SCOPED_TRACE(testing::Message() << f << " of " << value);
+      capped_buffer<Char> buf;
+      heap_limit_scope limit(limit_bytes);
+      try {
+        append_to(buf, units<Char>(f), value, INT_MAX);
+        EXPECT_FALSE(std::isfinite(value)) << "formatted " << buf.size() << " code units";
+        EXPECT_LE(buf.size(), size_t(9)) << "a non-finite value gave more than its field";
+      } catch (const std::bad_alloc&) {
+        EXPECT_EQ(buf.size(), 0u);
+      } catch (const zant::format_error& e) {
+        EXPECT_STREQ(e.what(), "number is too big");
+        EXPECT_EQ(buf.size(), 0u);
+      }
+    }
+  }
+}
+
+TEST(HugeSpecTest, LargestFloatPrecisionFormatsOrFailsWithBadAlloc) {
+  for (double v :
+       {1.0, 0.1, -2.5, 1e300, 5e-324, 0.0, HUGE_VAL, -HUGE_VAL, double(NAN)}) {
+    check_largest_precision<char>(v);
+    check_largest_precision<wchar_t>(v);
+  }
+  check_largest_precision<char>(0.1f);
+  check_largest_precision<char>(0.1L);
+  check_largest_precision<wchar_t>(3.0L);
+}
+
+// Long precisions under the limit give exactly snprintf's digits.
+TEST(HugeSpecTest, LongFloatPrecisionMatchesSnprintf) {
+  for (double v : {0.1, 1e300, 5e-324, 1.0 / 3, 123456.789}) {
+    for (const char* type : {"e", "f"}) {
+      for (int precision : {18, 100, 1074, 1100, 20000}) {
+        SCOPED_TRACE(testing::Message()
+                     << type << " precision " << precision << " of " << v);
+        std::string conv = std::string("%.*") + type;
+        std::vector<char> ref(size_t(precision) + 400);
+        int n = std::snprintf(ref.data(), ref.size(), conv.c_str(), precision, v);
+        ASSERT_GT(n, 0);
+        std::string fmt = "{:." + std::to_string(precision) + type + "}";
+        EXPECT_TRUE(zant::format(fmt, v) == std::string(ref.data(), size_t(n)));
+        std::wstring wide = zant::format(units<wchar_t>(fmt), v);
+        EXPECT_TRUE(bytes(wide) == std::string(ref.data(), size_t(n)));
+      }
+    }
+  }
 }
 
 }  // namespace
