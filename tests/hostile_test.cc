@@ -763,9 +763,6 @@ namespace {
 // When memory runs out inside the C runtime's printf (glibc allocates a scratch
 // buffer for very long precisions), formatting fails with std::bad_alloc like any
 // other allocation failure: it must not end the process.
-// Disabled: the printf fallback's retry loop takes glibc's -1 (ENOMEM) for a buffer
-// that is too small, grows past the longest possible text and then fails its
-// assertion "printf failed", which aborts.
 // Runs in the child of the death test: exits 0 when the call formats or fails with
 // bad_alloc under a 300 MiB address space.
 [[noreturn]] void format_long_precision_with_little_memory() {
@@ -780,7 +777,7 @@ namespace {
   }
 }
 
-TEST(HugeSpecTest, DISABLED_PrintfOutOfMemoryIsBadAlloc) {
+TEST(HugeSpecTest, PrintfOutOfMemoryIsBadAlloc) {
   EXPECT_EXIT(format_long_precision_with_little_memory(), testing::ExitedWithCode(0), "");
 }
 #endif

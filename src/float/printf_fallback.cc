@@ -3,10 +3,12 @@
 #include "src/float/printf_fallback.h"
 
 #include <cassert>
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace zant {
 inline namespace v6 {
@@ -79,8 +81,12 @@ size_t print_growing(buffer<char>& buf, size_t offset, const char* conversion,
                    (static_cast<size_t>(INT_MAX) - max_float_precision);
   for (;;) {
     size_t room = buf.capacity() - offset;
+    errno = 0;
     int n = printf_into(buf.data() + offset, room, conversion, precision, value);
     if (n < 0) {
+      // The C runtime ran out of memory for its own scratch space (glibc does for
+      // long precisions): the same failure as our own buffer failing to grow.
+      if (errno == ENOMEM) throw std::bad_alloc();
       // Truncation on Windows; anywhere, a failure once the room cannot be short.
       ZANT_ASSERT(room <= longest, "printf failed");
       buf.enlarge(buf.capacity() + 1);
