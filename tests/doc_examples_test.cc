@@ -430,6 +430,12 @@ TEST(DocExamplesTest, EveryCallGivesItsDocumentedResult) {
 // ----- Code blocks of docs/syntax.md
 // -----------------------------------------------------
 
+// The example at the top of the README.
+TEST(DocExamplesTest, ReadmeExample) {
+  std::string s = zant::format("{:>8}|{:#x}|{name}", "left", 255, zant::arg("name", 42));
+  EXPECT_EQ(s, "    left|0xff|42");
+}
+
 TEST(DocExamplesTest, LocaleGrouping) {
   struct comma_thousands : std::numpunct<char> {
     char do_thousands_sep() const override { return ','; }
