@@ -2,6 +2,7 @@
 // the formatting templates for char and wchar_t.
 #include <string>
 
+#include "src/float/grisu.h"
 #include "zant/format-inl.h"
 
 namespace zant {
@@ -49,6 +50,105 @@ void append_decimal(buffer<char>& out, int value) {
 template class output_writer<char>;
 template class output_writer<wchar_t>;
 
+namespace {
+
+// Writes chars[0..n) widened to Char at out.
+template <typename Char>
+inline Char* copy_chars(const char* chars, int n, Char* out) {
+  if (std::is_same<Char, char>::value) {
+    std::memcpy(out, chars, static_cast<size_t>(n));
+  } else {
+    for (int i = 0; i < n; ++i) out[i] = static_cast<Char>(chars[i]);
+  }
+  return out + n;
+}
+
+template <typename Char>
+inline Char* fill_zeros(int n, Char* out) {
+  if (std::is_same<Char, char>::value) {
+    std::memset(out, '0', static_cast<size_t>(n));
+  } else {
+    for (int i = 0; i < n; ++i) out[i] = Char('0');
+  }
+  return out + n;
+}
+
+// A float or double field without a spec: the shortest digits laid out in the
+// general style with the point kept (1.0, 0.001, 1e+16), as write_float does for a
+// default spec, but with the digits in a small local array and the size worked out
+// directly, so the output is claimed once and written once. Infinities, NaNs and the
+// values Grisu cannot decide (under 1% of random doubles) take write_float.
+template <typename Char>
+void write_plain_float(buffer<Char>& out, double value, bool single) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof(bits));
+  bool negative = (bits >> 63) != 0;
+  double magnitude = negative ? -value : value;
+  // grisu_max_digits of room, as grisu_shortest needs; at most 17 digits come back.
+  char digits[grisu_max_digits];
+  int n = 1, exp = 0;
+  if ((bits & ~(uint64_t(1) << 63)) == 0) {
+    digits[0] = '0';
+  } else {
+    int first_exp = 0;
+    if (ZANT_UNLIKELY(!std::isfinite(magnitude) ||
+                      !grisu_shortest(magnitude, single, digits, n, exp, first_exp))) {
+      field_spec<Char> spec;
+      if (single) {
+        output_writer<Char>(out).write_floating_point(static_cast<float>(value), spec);
+      } else {
+        output_writer<Char>(out).write_floating_point(value, spec);
+      }
+      return;
+    }
+  }
+  // point_pos is where the point goes relative to the first digit; the general
+  // style switches to an exponent outside [-3, 16] (16 is the limit without a
+  // precision).
+  int point_pos = n + exp;
+  size_t size;
+  bool exponent_form = point_pos < -3 || point_pos > 16;
+  if (exponent_form) {
+    size = static_cast<size_t>(n + (n > 1 ? 1 : 0) + 2) +
+           exponent_digit_count(point_pos - 1);
+  } else if (n <= point_pos) {
+    size = static_cast<size_t>(point_pos + 2);  // digits, zeros, ".0"
+  } else if (point_pos > 0) {
+    size = static_cast<size_t>(n + 1);  // digits with the point inside
+  } else {
+    size = static_cast<size_t>(2 - point_pos + n);  // "0.", zeros, digits
+  }
+  size_t old = out.size();
+  out.resize(old + size + (negative ? 1 : 0));
+  Char* p = out.data() + old;
+  if (negative) *p++ = Char('-');
+  if (exponent_form) {
+    *p++ = static_cast<Char>(digits[0]);
+    if (n > 1) {
+      *p++ = Char('.');
+      p = copy_chars(digits + 1, n - 1, p);
+    }
+    *p++ = Char('e');
+    append_exponent(point_pos - 1, p);
+  } else if (n <= point_pos) {
+    p = copy_chars(digits, n, p);
+    p = fill_zeros(point_pos - n, p);
+    p[0] = Char('.');
+    p[1] = Char('0');
+  } else if (point_pos > 0) {
+    p = copy_chars(digits, point_pos, p);
+    *p++ = Char('.');
+    copy_chars(digits + point_pos, n - point_pos, p);
+  } else {
+    *p++ = Char('0');
+    *p++ = Char('.');
+    p = fill_zeros(-point_pos, p);
+    copy_chars(digits, n, p);
+  }
+}
+
+}  // namespace
+
 // The sole "{}" fields: what arg_writer does for each kind without a spec.
 #define ZANT_PLAIN_FIELDS(Char)                                                        \
   void write_plain_field(buffer<Char>& out, int value) {                               \
@@ -68,12 +168,10 @@ template class output_writer<wchar_t>;
   }                                                                                    \
   void write_plain_field(buffer<Char>& out, Char value) { out.push_back(value); }      \
   void write_plain_field(buffer<Char>& out, float value) {                             \
-    field_spec<Char> spec;                                                             \
-    output_writer<Char>(out).write_floating_point(value, spec);                        \
+    write_plain_float(out, value, true);                                               \
   }                                                                                    \
   void write_plain_field(buffer<Char>& out, double value) {                            \
-    field_spec<Char> spec;                                                             \
-    output_writer<Char>(out).write_floating_point(value, spec);                        \
+    write_plain_float(out, value, false);                                              \
   }                                                                                    \
   void write_plain_field(buffer<Char>& out, long double value) {                       \
     field_spec<Char> spec;                                                             \

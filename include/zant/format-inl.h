@@ -698,6 +698,10 @@ class arg_writer : public output_writer<Char> {
   void put_float(T value) {
     if (spec_) {
       this->write_floating_point(value, *spec_);
+    } else if (!std::is_same<T, long double>::value) {
+      // No spec: the shortest layout of write_plain_field, which skips the
+      // general writer's spec mapping and layout pass.
+      write_plain_field(this->out(), value);
     } else {
       field_spec<Char> spec;
       this->write_floating_point(value, spec);
