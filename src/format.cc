@@ -73,34 +73,30 @@ inline Char* fill_zeros(int n, Char* out) {
   return out + n;
 }
 
-// A float or double field without a spec: the shortest digits laid out in the
-// general style with the point kept (1.0, 0.001, 1e+16), as write_float does for a
-// default spec, but with the digits in a small local array and the size worked out
-// directly, so the output is claimed once and written once. Infinities, NaNs and the
-// values Grisu cannot decide (under 1% of random doubles) take write_float.
+// write_shortest is inlined into both of its callers: as a call of its own it
+// cost the "{}" path some 20 instructions of register saving per value.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZANT_SHORTEST_INLINE inline __attribute__((always_inline))
+#else
+#define ZANT_SHORTEST_INLINE inline
+#endif
+
+// The digits in a small local array and the size worked out directly, so the
+// output is claimed once and written once; write_float's spec mapping, 500-char
+// digit buffer and counting pass over the layout are not needed for this form.
 template <typename Char>
-void write_plain_float(buffer<Char>& out, double value, bool single) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof(bits));
-  bool negative = (bits >> 63) != 0;
-  double magnitude = negative ? -value : value;
+ZANT_SHORTEST_INLINE bool write_shortest(buffer<Char>& out, double magnitude, bool single,
+                                         sign_mode sign) {
+  ZANT_ASSERT(magnitude >= 0, "value is negative");
   // grisu_max_digits of room, as grisu_shortest needs; at most 17 digits come back.
   char digits[grisu_max_digits];
   int n = 1, exp = 0;
-  if ((bits & ~(uint64_t(1) << 63)) == 0) {
+  if (magnitude == 0) {
     digits[0] = '0';
   } else {
     int first_exp = 0;
-    if (ZANT_UNLIKELY(!std::isfinite(magnitude) ||
-                      !grisu_shortest(magnitude, single, digits, n, exp, first_exp))) {
-      field_spec<Char> spec;
-      if (single) {
-        output_writer<Char>(out).write_floating_point(static_cast<float>(value), spec);
-      } else {
-        output_writer<Char>(out).write_floating_point(value, spec);
-      }
-      return;
-    }
+    if (ZANT_UNLIKELY(!grisu_shortest(magnitude, single, digits, n, exp, first_exp)))
+      return false;
   }
   // point_pos is where the point goes relative to the first digit; the general
   // style switches to an exponent outside [-3, 16] (16 is the limit without a
@@ -118,10 +114,11 @@ void write_plain_float(buffer<Char>& out, double value, bool single) {
   } else {
     size = static_cast<size_t>(2 - point_pos + n);  // "0.", zeros, digits
   }
+  bool has_sign = sign != sign_mode::none;
   size_t old = out.size();
-  out.resize(old + size + (negative ? 1 : 0));
+  out.resize(old + size + (has_sign ? 1 : 0));
   Char* p = out.data() + old;
-  if (negative) *p++ = Char('-');
+  if (has_sign) *p++ = static_cast<Char>(format_data::sign_chars[static_cast<int>(sign)]);
   if (exponent_form) {
     *p++ = static_cast<Char>(digits[0]);
     if (n > 1) {
@@ -145,9 +142,41 @@ void write_plain_float(buffer<Char>& out, double value, bool single) {
     p = fill_zeros(-point_pos, p);
     copy_chars(digits, n, p);
   }
+  return true;
+}
+
+// A float or double field without a spec. Infinities, NaNs and the values Grisu
+// cannot decide (under 1% of random doubles) take write_float.
+template <typename Char>
+void write_plain_float(buffer<Char>& out, double value, bool single) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof(bits));
+  bool negative = (bits >> 63) != 0;
+  double magnitude = negative ? -value : value;
+  if (ZANT_LIKELY(std::isfinite(magnitude)) &&
+      write_shortest(out, magnitude, single,
+                     negative ? sign_mode::minus : sign_mode::none))
+    return;
+  field_spec<Char> spec;
+  if (single) {
+    output_writer<Char>(out).write_floating_point(static_cast<float>(value), spec);
+  } else {
+    output_writer<Char>(out).write_floating_point(value, spec);
+  }
 }
 
 }  // namespace
+
+bool write_shortest_float(buffer<char>& out, double magnitude, bool single,
+                          sign_mode sign) {
+  return write_shortest(out, magnitude, single, sign);
+}
+bool write_shortest_float(buffer<wchar_t>& out, double magnitude, bool single,
+                          sign_mode sign) {
+  return write_shortest(out, magnitude, single, sign);
+}
+
+#undef ZANT_SHORTEST_INLINE
 
 // The sole "{}" fields: what arg_writer does for each kind without a spec.
 #define ZANT_PLAIN_FIELDS(Char)                                                        \

@@ -1184,6 +1184,13 @@ void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool s
     return;
   }
 
+  // "{:+}" and the like: no type, precision or width, so nothing but the sign
+  // differs from "{}" and the shortest writer lays it out directly.
+  if (std::is_same<T, double>::value && spec.type == 0 && spec.precision < 0 &&
+      spec.width == 0 &&
+      write_shortest_float(w.out(), static_cast<double>(value), single, fs.sign))
+    return;
+
   bool numeric = spec.align == alignment::numeric;
   if (spec.align == alignment::none) {
     spec.align = alignment::right;
