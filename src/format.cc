@@ -52,11 +52,19 @@ template class output_writer<wchar_t>;
 
 namespace {
 
-// Writes chars[0..n) widened to Char at out.
+// Writes chars[0..n) widened to Char at out. With spare set (narrow output only
+// looks at it), n <= 17, chars has 17 readable bytes and out has 17 writable ones:
+// the copy is then of a fixed size, which the compiler turns into two moves
+// instead of a call; what lands past n is overwritten or left beyond the size.
 template <typename Char>
-inline Char* copy_chars(const char* chars, int n, Char* out) {
+inline Char* copy_chars(const char* chars, int n, Char* out, bool spare) {
   if (std::is_same<Char, char>::value) {
-    std::memcpy(out, chars, static_cast<size_t>(n));
+    if (spare) {
+      std::memcpy(out, chars, 16);
+      if (n > 16) out[16] = static_cast<Char>(chars[16]);
+    } else {
+      std::memcpy(out, chars, static_cast<size_t>(n));
+    }
   } else {
     for (int i = 0; i < n; ++i) out[i] = static_cast<Char>(chars[i]);
   }
@@ -98,6 +106,7 @@ ZANT_SHORTEST_INLINE bool write_shortest(buffer<Char>& out, double magnitude, bo
     if (ZANT_UNLIKELY(!grisu_shortest(magnitude, single, digits, n, exp, first_exp)))
       return false;
   }
+  ZANT_ASSERT(n <= 17, "invalid number of digits");
   // point_pos is where the point goes relative to the first digit; the general
   // style switches to an exponent outside [-3, 16] (16 is the limit without a
   // precision).
@@ -116,31 +125,49 @@ ZANT_SHORTEST_INLINE bool write_shortest(buffer<Char>& out, double magnitude, bo
   }
   bool has_sign = sign != sign_mode::none;
   size_t old = out.size();
-  out.resize(old + size + (has_sign ? 1 : 0));
+  size_t end = old + size + (has_sign ? 1 : 0);
+  out.resize(end);
+  // Room for a fixed-size digit copy that starts anywhere in the field.
+  constexpr size_t copy_size = 17;
+  static_assert(copy_size < grisu_max_digits, "the digit array holds a whole copy");
+  bool spare = out.capacity() - end >= copy_size;
   Char* p = out.data() + old;
   if (has_sign) *p++ = static_cast<Char>(format_data::sign_chars[static_cast<int>(sign)]);
   if (exponent_form) {
     *p++ = static_cast<Char>(digits[0]);
     if (n > 1) {
       *p++ = Char('.');
-      p = copy_chars(digits + 1, n - 1, p);
+      p = copy_chars(digits + 1, n - 1, p, spare);
     }
-    *p++ = Char('e');
-    append_exponent(point_pos - 1, p);
+    // The exponent as append_exponent writes it (at least two digits); a double's
+    // lies within [-324, 308].
+    int e = point_pos - 1;
+    p[0] = Char('e');
+    p[1] = e < 0 ? Char('-') : Char('+');
+    p += 2;
+    unsigned magnitude_e = static_cast<unsigned>(e < 0 ? -e : e);
+    ZANT_ASSERT(magnitude_e < 1000, "exponent out of range");
+    if (magnitude_e >= 100) {
+      *p++ = static_cast<Char>('0' + magnitude_e / 100);
+      magnitude_e %= 100;
+    }
+    const char* pair = &format_data::digit_pairs[2 * magnitude_e];
+    p[0] = static_cast<Char>(pair[0]);
+    p[1] = static_cast<Char>(pair[1]);
   } else if (n <= point_pos) {
-    p = copy_chars(digits, n, p);
+    p = copy_chars(digits, n, p, spare);
     p = fill_zeros(point_pos - n, p);
     p[0] = Char('.');
     p[1] = Char('0');
   } else if (point_pos > 0) {
-    p = copy_chars(digits, point_pos, p);
+    p = copy_chars(digits, point_pos, p, spare);
     *p++ = Char('.');
-    copy_chars(digits + point_pos, n - point_pos, p);
+    copy_chars(digits + point_pos, n - point_pos, p, spare);
   } else {
     *p++ = Char('0');
     *p++ = Char('.');
     p = fill_zeros(-point_pos, p);
-    copy_chars(digits, n, p);
+    copy_chars(digits, n, p, spare);
   }
   return true;
 }
