@@ -2,6 +2,7 @@
 // the formatting templates for char and wchar_t.
 #include <string>
 
+#include "src/float/grisu.h"
 #include "zant/format-inl.h"
 
 namespace zant {
@@ -49,6 +50,161 @@ void append_decimal(buffer<char>& out, int value) {
 template class output_writer<char>;
 template class output_writer<wchar_t>;
 
+namespace {
+
+// Writes chars[0..n) widened to Char at out. With spare set (narrow output only
+// looks at it), n <= 17, chars has 17 readable bytes and out has 17 writable ones:
+// the copy is then of a fixed size, which the compiler turns into two moves
+// instead of a call; what lands past n is overwritten or left beyond the size.
+template <typename Char>
+inline Char* copy_chars(const char* chars, int n, Char* out, bool spare) {
+  if (std::is_same<Char, char>::value) {
+    if (spare) {
+      std::memcpy(out, chars, 16);
+      if (n > 16) out[16] = static_cast<Char>(chars[16]);
+    } else {
+      std::memcpy(out, chars, static_cast<size_t>(n));
+    }
+  } else {
+    for (int i = 0; i < n; ++i) out[i] = static_cast<Char>(chars[i]);
+  }
+  return out + n;
+}
+
+template <typename Char>
+inline Char* fill_zeros(int n, Char* out) {
+  if (std::is_same<Char, char>::value) {
+    std::memset(out, '0', static_cast<size_t>(n));
+  } else {
+    for (int i = 0; i < n; ++i) out[i] = Char('0');
+  }
+  return out + n;
+}
+
+// write_shortest is inlined into both of its callers: as a call of its own it
+// cost the "{}" path some 20 instructions of register saving per value.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZANT_SHORTEST_INLINE inline __attribute__((always_inline))
+#else
+#define ZANT_SHORTEST_INLINE inline
+#endif
+
+// The digits in a small local array and the size worked out directly, so the
+// output is claimed once and written once; write_float's spec mapping, 500-char
+// digit buffer and counting pass over the layout are not needed for this form.
+template <typename Char>
+ZANT_SHORTEST_INLINE bool write_shortest(buffer<Char>& out, double magnitude, bool single,
+                                         sign_mode sign) {
+  ZANT_ASSERT(magnitude >= 0, "value is negative");
+  // grisu_max_digits of room, as grisu_shortest needs; at most 17 digits come back.
+  char digits[grisu_max_digits];
+  int n = 1, exp = 0;
+  if (magnitude == 0) {
+    digits[0] = '0';
+  } else {
+    int first_exp = 0;
+    if (ZANT_UNLIKELY(!grisu_shortest(magnitude, single, digits, n, exp, first_exp)))
+      return false;
+  }
+  ZANT_ASSERT(n <= 17, "invalid number of digits");
+  // point_pos is where the point goes relative to the first digit; the general
+  // style switches to an exponent outside [-3, 16] (16 is the limit without a
+  // precision).
+  int point_pos = n + exp;
+  size_t size;
+  bool exponent_form = point_pos < -3 || point_pos > 16;
+  if (exponent_form) {
+    size = static_cast<size_t>(n + (n > 1 ? 1 : 0) + 2) +
+           exponent_digit_count(point_pos - 1);
+  } else if (n <= point_pos) {
+    size = static_cast<size_t>(point_pos + 2);  // digits, zeros, ".0"
+  } else if (point_pos > 0) {
+    size = static_cast<size_t>(n + 1);  // digits with the point inside
+  } else {
+    size = static_cast<size_t>(2 - point_pos + n);  // "0.", zeros, digits
+  }
+  bool has_sign = sign != sign_mode::none;
+  size_t old = out.size();
+  size_t end = old + size + (has_sign ? 1 : 0);
+  out.resize(end);
+  // Room for a fixed-size digit copy that starts anywhere in the field.
+  constexpr size_t copy_size = 17;
+  static_assert(copy_size < grisu_max_digits, "the digit array holds a whole copy");
+  bool spare = out.capacity() - end >= copy_size;
+  Char* p = out.data() + old;
+  if (has_sign) *p++ = static_cast<Char>(format_data::sign_chars[static_cast<int>(sign)]);
+  if (exponent_form) {
+    *p++ = static_cast<Char>(digits[0]);
+    if (n > 1) {
+      *p++ = Char('.');
+      p = copy_chars(digits + 1, n - 1, p, spare);
+    }
+    // The exponent as append_exponent writes it (at least two digits); a double's
+    // lies within [-324, 308].
+    int e = point_pos - 1;
+    p[0] = Char('e');
+    p[1] = e < 0 ? Char('-') : Char('+');
+    p += 2;
+    unsigned magnitude_e = static_cast<unsigned>(e < 0 ? -e : e);
+    ZANT_ASSERT(magnitude_e < 1000, "exponent out of range");
+    if (magnitude_e >= 100) {
+      *p++ = static_cast<Char>('0' + magnitude_e / 100);
+      magnitude_e %= 100;
+    }
+    const char* pair = &format_data::digit_pairs[2 * magnitude_e];
+    p[0] = static_cast<Char>(pair[0]);
+    p[1] = static_cast<Char>(pair[1]);
+  } else if (n <= point_pos) {
+    p = copy_chars(digits, n, p, spare);
+    p = fill_zeros(point_pos - n, p);
+    p[0] = Char('.');
+    p[1] = Char('0');
+  } else if (point_pos > 0) {
+    p = copy_chars(digits, point_pos, p, spare);
+    *p++ = Char('.');
+    copy_chars(digits + point_pos, n - point_pos, p, spare);
+  } else {
+    *p++ = Char('0');
+    *p++ = Char('.');
+    p = fill_zeros(-point_pos, p);
+    copy_chars(digits, n, p, spare);
+  }
+  return true;
+}
+
+// A float or double field without a spec. Infinities, NaNs and the values Grisu
+// cannot decide (under 1% of random doubles) take write_float.
+template <typename Char>
+void write_plain_float(buffer<Char>& out, double value, bool single) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof(bits));
+  bool negative = (bits >> 63) != 0;
+  double magnitude = negative ? -value : value;
+  if (ZANT_LIKELY(std::isfinite(magnitude)) &&
+      write_shortest(out, magnitude, single,
+                     negative ? sign_mode::minus : sign_mode::none))
+    return;
+  field_spec<Char> spec;
+  if (single) {
+    output_writer<Char>(out).write_floating_point(static_cast<float>(value), spec);
+  } else {
+    output_writer<Char>(out).write_floating_point(value, spec);
+  }
+}
+
+}  // namespace
+
+bool write_shortest_float(buffer<char>& out, double magnitude, bool single,
+                          sign_mode sign) {
+  return write_shortest(out, magnitude, single, sign);
+}
+bool write_shortest_float(buffer<wchar_t>& out, double magnitude, bool single,
+                          sign_mode sign) {
+  return write_shortest(out, magnitude, single, sign);
+}
+
+#undef ZANT_SHORTEST_INLINE
+
 // The sole "{}" fields: what arg_writer does for each kind without a spec.
 #define ZANT_PLAIN_FIELDS(Char)                                                        \
   void write_plain_field(buffer<Char>& out, int value) {                               \
@@ -68,12 +224,10 @@ template class output_writer<wchar_t>;
   }                                                                                    \
   void write_plain_field(buffer<Char>& out, Char value) { out.push_back(value); }      \
   void write_plain_field(buffer<Char>& out, float value) {                             \
-    field_spec<Char> spec;                                                             \
-    output_writer<Char>(out).write_floating_point(value, spec);                        \
+    write_plain_float(out, value, true);                                               \
   }                                                                                    \
   void write_plain_field(buffer<Char>& out, double value) {                            \
-    field_spec<Char> spec;                                                             \
-    output_writer<Char>(out).write_floating_point(value, spec);                        \
+    write_plain_float(out, value, false);                                              \
   }                                                                                    \
   void write_plain_field(buffer<Char>& out, long double value) {                       \
     field_spec<Char> spec;                                                             \

@@ -462,6 +462,81 @@ TEST(float_format, shortest_reads_back_and_matches_to_chars) {
   }
 }
 
+// "{}", "{:+}" and "{: }" have a short path of their own; a width of 1, which never
+// pads a float, sends the same value through the general writer. Both must agree,
+// through zant::format, format_to with the field alone (the direct path) and a
+// field inside a longer string, for narrow and wide output.
+template <typename Char, typename T>
+void check_short_path(T v) {
+  SCOPED_TRACE(testing::Message() << "value " << std::hexfloat << static_cast<double>(v));
+  const char* pairs[][2] = {{"{}", "{:1}"},
+                            {"{:+}", "{:+1}"},
+                            {"{: }", "{: 1}"},
+                            {"{:<}", "{:<1}"},
+                            {"{:-}", "{:-1}"}};
+  for (const auto& pair : pairs) {
+    std::string general = outcome<Char>(pair[1], v);
+    EXPECT_EQ(outcome<Char>(pair[0], v), general) << pair[0];
+    EXPECT_EQ(outcome<Char>(std::string("x") + pair[0] + "y", v), "x" + general + "y")
+        << pair[0];
+    zant::basic_memory_buffer<Char> buf;
+    buf.push_back(Char('>'));
+    zant::format_to(buf, widen<Char>(pair[0]), v);
+    EXPECT_EQ(narrow(std::basic_string<Char>(buf.data(), buf.size())), ">" + general)
+        << pair[0];
+  }
+}
+
+TEST(float_format, short_path_matches_general_writer) {
+  std::vector<double> doubles = {0.0,
+                                 -0.0,
+                                 1.0,
+                                 -1.0,
+                                 0.1,
+                                 1e15,
+                                 1e16,
+                                 1e17,
+                                 1e-4,
+                                 1e-5,
+                                 1e23,
+                                 5e-324,
+                                 -5e-324,
+                                 1e22,
+                                 123.456,
+                                 9007199254740992.0,
+                                 1.7976931348623157e308,
+                                 inf,
+                                 -inf,
+                                 nan,
+                                 -nan};
+  std::vector<float> floats = {
+      0.0f, -0.0f, 0.1f, 1e-45f, 16777216.0f, 3.4028234663852886e38f, -1e10f, 1e-5f};
+  std::mt19937_64 rng(2718);
+  for (int i = 0; i < 3000; ++i) {
+    uint64_t bits = rng();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    doubles.push_back(d);
+    uint32_t bits32 = static_cast<uint32_t>(bits >> 32);
+    float f;
+    std::memcpy(&f, &bits32, sizeof f);
+    floats.push_back(f);
+    // Magnitudes around the switch between fixed and exponent layout.
+    doubles.push_back(
+        std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 120)));
+  }
+  for (double d : doubles) {
+    check_short_path<char>(d);
+    check_short_path<wchar_t>(d);
+    if (HasFailure()) return;
+  }
+  for (float f : floats) {
+    check_short_path<char>(f);
+    check_short_path<wchar_t>(f);
+    if (HasFailure()) return;
+  }
+}
+
 std::vector<double> precision_values() {
   std::vector<double> values = {2.5,
                                 0.125,

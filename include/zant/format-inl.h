@@ -37,6 +37,13 @@ inline bool is_align_char(Char c) {
 
 // The first c in [first, last), or null. The narrow form is a byte search.
 inline const char* find_code_unit(const char* first, const char* last, char c) {
+  // Fields are often one or two code units apart ("{}:{}", "{}, {}"); a look at
+  // the first two is cheaper than setting up memchr's vector search for them.
+  if (last - first >= 2) {
+    if (first[0] == c) return first;
+    if (first[1] == c) return first + 1;
+    first += 2;
+  }
   return static_cast<const char*>(
       std::memchr(first, c, static_cast<size_t>(last - first)));
 }
@@ -440,7 +447,12 @@ void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
       p = q + 2;
       continue;
     }
-    if (p != q) copy_literal_text(p, q, driver);
+    if (q - p == 1 && *p != Char('}')) {
+      // One code unit between two fields, the common run, without the call.
+      driver.emit_code_unit(*p);
+    } else if (p != q) {
+      copy_literal_text(p, q, driver);
+    }
     p = q + 1;
     if (p == end) driver.report_format_error("invalid format string");
     if (*p == Char('}')) {
@@ -698,6 +710,10 @@ class arg_writer : public output_writer<Char> {
   void put_float(T value) {
     if (spec_) {
       this->write_floating_point(value, *spec_);
+    } else if (!std::is_same<T, long double>::value) {
+      // No spec: the shortest layout of write_plain_field, which skips the
+      // general writer's spec mapping and layout pass.
+      write_plain_field(this->out(), value);
     } else {
       field_spec<Char> spec;
       this->write_floating_point(value, spec);
@@ -1179,6 +1195,13 @@ void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool s
     w.emit_aligned(spec, nonfinite_writer<Char>{fs.sign, text});
     return;
   }
+
+  // "{:+}" and the like: no type, precision or width, so nothing but the sign
+  // differs from "{}" and the shortest writer lays it out directly.
+  if (std::is_same<T, double>::value && spec.type == 0 && spec.precision < 0 &&
+      spec.width == 0 &&
+      write_shortest_float(w.out(), static_cast<double>(value), single, fs.sign))
+    return;
 
   bool numeric = spec.align == alignment::numeric;
   if (spec.align == alignment::none) {

@@ -446,6 +446,17 @@ ZANT_API int float_to_digits(double value, int precision, float_spec spec,
 ZANT_API int float_to_digits(long double value, int precision, float_spec spec,
                              buffer<char>& buf);
 
+// The shortest form of a float field without type, precision or width ("{}",
+// "{:+}"): appends the sign character for sign (nothing for none) and the shortest
+// digits of magnitude in the general layout with the point kept (1.0, 0.001,
+// 1e+16). Needs a finite magnitude >= 0 (holding a float value when single is set).
+// Returns false, having appended nothing, for a value whose shortest digits need
+// the exact fallback; the caller then takes the general float writer.
+ZANT_API bool write_shortest_float(buffer<char>& out, double magnitude, bool single,
+                                   sign_mode sign);
+ZANT_API bool write_shortest_float(buffer<wchar_t>& out, double magnitude, bool single,
+                                   sign_mode sign);
+
 // The C runtime's bounded printf behind the same convention as float_to_digits,
 // for general, exponent and fixed styles (precision -1 there means 6 significant
 // digits). For the hex style the printed text ("0x1.8p+1") is appended after what
