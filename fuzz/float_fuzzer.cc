@@ -42,7 +42,7 @@ result format_both(const std::string& fmt, T value) {
     } catch (const zant::format_error& e) {
       n.text = e.what();
     } catch (const std::bad_alloc&) {
-      if (!fuzz::cap_hit) fuzz::fail("bad_alloc although no allocation was refused");
+      if (!fuzz::refused()) fuzz::fail("bad_alloc although no allocation was refused");
       n.capped = true;
     }
   }
@@ -56,7 +56,7 @@ result format_both(const std::string& fmt, T value) {
     } catch (const zant::format_error& e) {
       w.text = e.what();
     } catch (const std::bad_alloc&) {
-      if (!fuzz::cap_hit) fuzz::fail("bad_alloc although no allocation was refused");
+      if (!fuzz::refused()) fuzz::fail("bad_alloc although no allocation was refused");
       w.capped = true;
     }
   }

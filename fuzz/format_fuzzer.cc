@@ -127,7 +127,7 @@ outcome classify(F f) {
     r.failed = true;
     r.text = e.what();
   } catch (const std::bad_alloc&) {
-    if (!fuzz::cap_hit) fuzz::fail("std::bad_alloc although no allocation was refused");
+    if (!fuzz::refused()) fuzz::fail("std::bad_alloc although no allocation was refused");
     r.capped = true;
   } catch (const std::exception& e) {
     fuzz::fail("an exception other than format_error escaped", e.what());

@@ -3,6 +3,7 @@
 #ifndef ZANT_FUZZ_FUZZ_SUPPORT_H_
 #define ZANT_FUZZ_FUZZ_SUPPORT_H_
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -27,17 +28,22 @@ static_assert(allocation_cap >= 4 * zant::inline_buffer_size, "cap below inline 
 extern bool cap_active;
 extern bool cap_hit;
 
-// Turns the cap on for its lifetime and clears cap_hit.
+// Turns the cap on for its lifetime and clears cap_hit (and errno, see refused()).
 class capped_scope {
  public:
   capped_scope() {
     cap_hit = false;
+    errno = 0;
     cap_active = true;
   }
   ~capped_scope() { cap_active = false; }
   capped_scope(const capped_scope&) = delete;
   capped_scope& operator=(const capped_scope&) = delete;
 };
+
+// Whether memory was refused during the scope: by the cap, or to the C runtime itself,
+// whose printf then fails with ENOMEM and the library throws std::bad_alloc.
+inline bool refused() { return cap_hit || errno == ENOMEM; }
 
 // Aborts with a message, the detail's bytes outside printable ASCII written as \xNN:
 // libFuzzer records the input as a crash.
