@@ -1203,6 +1203,15 @@ void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool s
       write_shortest_float(w.out(), static_cast<double>(value), single, fs.sign))
     return;
 
+  // "{:.10f}" and the like: without a width the alignment and fill do nothing, and
+  // the fixed writer lays the digits out directly ('F' differs only for infinities
+  // and NaNs, handled above).
+  if (std::is_same<T, double>::value && (spec.type == 'f' || spec.type == 'F') &&
+      spec.width == 0 &&
+      write_fixed_float(w.out(), static_cast<double>(value),
+                        spec.precision < 0 ? 6 : spec.precision, fs.sign))
+    return;
+
   bool numeric = spec.align == alignment::numeric;
   if (spec.align == alignment::none) {
     spec.align = alignment::right;
