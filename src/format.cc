@@ -172,6 +172,43 @@ ZANT_SHORTEST_INLINE bool write_shortest(buffer<Char>& out, double magnitude, bo
   return true;
 }
 
+// Like write_shortest: the digits in a local array, the size from the digit count,
+// one claim and one pass over the output. Only the common form is taken here, n
+// digits ending at the last requested decimal; anything else (zero, a value that
+// rounds to nothing, an undecided rounding) is left to write_float.
+template <typename Char>
+bool write_fixed(buffer<Char>& out, double magnitude, int precision, sign_mode sign) {
+  ZANT_ASSERT(magnitude >= 0, "value is negative");
+  if (precision < 1 || precision > 17 || magnitude == 0) return false;
+  // grisu_max_digits of room, as grisu_precision needs.
+  char digits[grisu_max_digits];
+  int n = 0, exp = 0;
+  if (!grisu_precision(magnitude, precision, true, digits, n, exp)) return false;
+  if (n <= 0 || exp != -precision) return false;
+  ZANT_ASSERT(n <= grisu_max_digits, "invalid number of digits");
+  // point_pos is the number of integral digits; at or below zero the value is
+  // "0." with -point_pos zeros before the digits.
+  int point_pos = n - precision;
+  size_t size =
+      point_pos > 0 ? static_cast<size_t>(n + 1) : static_cast<size_t>(precision + 2);
+  bool has_sign = sign != sign_mode::none;
+  size_t old = out.size();
+  out.resize(old + size + (has_sign ? 1 : 0));
+  Char* p = out.data() + old;
+  if (has_sign) *p++ = static_cast<Char>(format_data::sign_chars[static_cast<int>(sign)]);
+  if (point_pos > 0) {
+    p = copy_chars(digits, point_pos, p, false);
+    *p++ = Char('.');
+    copy_chars(digits + point_pos, n - point_pos, p, false);
+  } else {
+    *p++ = Char('0');
+    *p++ = Char('.');
+    p = fill_zeros(-point_pos, p);
+    copy_chars(digits, n, p, false);
+  }
+  return true;
+}
+
 // A float or double field without a spec. Infinities, NaNs and the values Grisu
 // cannot decide (under 1% of random doubles) take write_float.
 template <typename Char>
@@ -201,6 +238,15 @@ bool write_shortest_float(buffer<char>& out, double magnitude, bool single,
 bool write_shortest_float(buffer<wchar_t>& out, double magnitude, bool single,
                           sign_mode sign) {
   return write_shortest(out, magnitude, single, sign);
+}
+
+bool write_fixed_float(buffer<char>& out, double magnitude, int precision,
+                       sign_mode sign) {
+  return write_fixed(out, magnitude, precision, sign);
+}
+bool write_fixed_float(buffer<wchar_t>& out, double magnitude, int precision,
+                       sign_mode sign) {
+  return write_fixed(out, magnitude, precision, sign);
 }
 
 #undef ZANT_SHORTEST_INLINE

@@ -537,6 +537,97 @@ TEST(float_format, short_path_matches_general_writer) {
   }
 }
 
+// "{:.Nf}" without a width has a short path of its own; a width of 1, which never
+// pads these, sends the same value through the general writer. Both must agree,
+// alone and inside a longer string, for narrow and wide output, and match
+// std::to_chars.
+template <typename Char, typename T>
+void check_fixed_path(T v, int precision) {
+  SCOPED_TRACE(testing::Message() << "value " << std::hexfloat << static_cast<double>(v)
+                                  << " precision " << precision);
+  std::string p = std::to_string(precision);
+  const std::string pairs[][2] = {
+      {"{:." + p + "f}", "{:1." + p + "f}"},   {"{:+." + p + "f}", "{:+1." + p + "f}"},
+      {"{: ." + p + "F}", "{: 1." + p + "F}"}, {"{:#." + p + "f}", "{:#1." + p + "f}"},
+      {"{:<." + p + "f}", "{:<1." + p + "f}"}, {"{:f}", "{:1f}"}};
+  for (const auto& pair : pairs) {
+    std::string general = outcome<Char>(pair[1], v);
+    EXPECT_EQ(outcome<Char>(pair[0], v), general) << pair[0];
+    EXPECT_EQ(outcome<Char>("x" + pair[0] + "y", v), "x" + general + "y") << pair[0];
+  }
+  if (std::isfinite(v)) {
+    char ref[400];
+    auto r = std::to_chars(ref, ref + sizeof ref, v, std::chars_format::fixed, precision);
+    ASSERT_EQ(r.ec, std::errc());
+    EXPECT_EQ(outcome<Char>(pairs[0][0], v), std::string(ref, r.ptr));
+  }
+}
+
+TEST(float_format, fixed_path_matches_general_writer) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> doubles = {0.0,
+                                 -0.0,
+                                 1.0,
+                                 -1.0,
+                                 0.5,
+                                 0.05,
+                                 0.005,
+                                 1.234,
+                                 3.13,
+                                 0.999999999999,
+                                 9.9999999999,
+                                 99.5,
+                                 0.125,
+                                 2.5,
+                                 1e-5,
+                                 1e-17,
+                                 4.9e-18,
+                                 5e-18,
+                                 1e-300,
+                                 5e-324,
+                                 1e15,
+                                 1e16,
+                                 1e17,
+                                 1e21,
+                                 1e22,
+                                 1e23,
+                                 9007199254740993.0,
+                                 1.7976931348623157e308,
+                                 inf,
+                                 -inf,
+                                 nan,
+                                 -nan};
+  std::vector<float> floats = {0.0f, 0.1f, -1.5f, 1e-45f, 3.4028234663852886e38f, 1e-5f};
+  std::mt19937_64 rng(3141);
+  for (int i = 0; i < 1500; ++i) {
+    uint64_t bits = rng();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    doubles.push_back(d);
+    uint32_t bits32 = static_cast<uint32_t>(bits >> 32);
+    float f;
+    std::memcpy(&f, &bits32, sizeof f);
+    floats.push_back(f);
+    // Magnitudes where fixed output is short: integral parts of a few digits and
+    // small fractions, where the digits run out or round up through nines.
+    doubles.push_back(
+        std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 90) - 10));
+  }
+  for (size_t i = 0; i < doubles.size(); ++i) {
+    int precision = static_cast<int>(i % 19);  // 0..18, past the short path's 17
+    check_fixed_path<char>(doubles[i], precision);
+    check_fixed_path<wchar_t>(doubles[i], precision);
+    if (HasFailure()) return;
+  }
+  for (size_t i = 0; i < floats.size(); ++i) {
+    int precision = static_cast<int>(i % 19);
+    check_fixed_path<char>(floats[i], precision);
+    check_fixed_path<wchar_t>(floats[i], precision);
+    if (HasFailure()) return;
+  }
+}
+
 std::vector<double> precision_values() {
   std::vector<double> values = {2.5,
                                 0.125,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/test_args.h"
+#include "zant/format-inl.h"
 #include "zant/format.h"
 
 using test::cstr;
@@ -150,6 +151,77 @@ TEST(SpecParserTest, NulTypeCodeUnitIsNotAbsentType) {
   EXPECT_THROW(zant::vformat(fmt, zant::make_format_args("x")), zant::format_error);
   std::wstring wfmt = L"{:\u0173}";  // narrows to 's' when cut to a byte
   EXPECT_THROW(zant::vformat(wfmt, zant::make_wformat_args(L"x")), zant::format_error);
+}
+
+// Writes down every call the spec parser makes, so that two parses can be compared.
+template <typename Char>
+struct recording_target {
+  std::string log;
+  void on_fill(Char c) { log += "fill " + std::to_string(static_cast<long>(c)) + ";"; }
+  void on_align(zant::alignment a) {
+    log += "align " + std::to_string(static_cast<int>(a)) + ";";
+  }
+  void on_sign(zant::sign_mode s) {
+    log += "sign " + std::to_string(static_cast<int>(s)) + ";";
+  }
+  void on_hash() { log += "hash;"; }
+  void on_zero() { log += "zero;"; }
+  void on_width(int w) { log += "width " + std::to_string(w) + ";"; }
+  void on_precision(int p) { log += "precision " + std::to_string(p) + ";"; }
+  void end_precision() { log += "end precision;"; }
+  void on_type(Char c) { log += "type " + std::to_string(static_cast<long>(c)) + ";"; }
+  struct nested_id {
+    std::string* log;
+    void on_auto() { *log += "auto;"; }
+    void on_index(int i) { *log += "index " + std::to_string(i) + ";"; }
+    void on_name(zant::basic_string_view<Char>) { *log += "name;"; }
+  };
+  nested_id nested() { return nested_id{&log}; }
+  void on_dynamic_width(const nested_id&) { log += "dynamic width;"; }
+  void on_dynamic_precision(const nested_id&) { log += "dynamic precision;"; }
+};
+
+// The parser's calls for the spec [first, last), where it stopped, or the error.
+template <typename Char>
+std::string parse_log(const Char* first, const Char* last) {
+  recording_target<Char> target;
+  try {
+    const Char* end = zant::internal::parse_field_spec(first, last, target);
+    return target.log + " stop " + std::to_string(end - first);
+  } catch (const zant::format_error& e) {
+    return target.log + " error " + e.what();
+  }
+}
+
+// A spec of one code unit before its '}' has a short path; the same unit at the end
+// of the string (no '}' after it) takes the full parse. Both must make the same
+// calls and stop after the unit, for every narrow unit and a spread of wide ones.
+template <typename Char>
+void check_one_unit_specs(const std::vector<Char>& units) {
+  for (Char c : units) {
+    // '}' ends the spec before it starts; "{}" is a nested width, not one unit.
+    if (c == Char('}') || c == Char('{')) continue;
+    SCOPED_TRACE(testing::Message() << "code unit " << static_cast<long>(c));
+    const Char spec[2] = {c, Char('}')};
+    EXPECT_EQ(parse_log(spec, spec + 2), parse_log(spec, spec + 1));
+  }
+}
+
+TEST(SpecParserTest, OneUnitSpecsMatchTheFullParse) {
+  std::vector<char> narrow;
+  for (int c = -128; c < 128; ++c) narrow.push_back(static_cast<char>(c));
+  check_one_unit_specs(narrow);
+  std::vector<wchar_t> wide;
+  for (int c = 0; c < 256; ++c) wide.push_back(static_cast<wchar_t>(c));
+  for (wchar_t c : {0x13c, 0x17d, 0x23e, 0x2b, 0x7b00, 0xfe3c, 0xffff}) wide.push_back(c);
+  check_one_unit_specs(wide);
+  // And through zant::format, where the kind of the argument decides what is allowed.
+  EXPECT_EQ(zant::format("{:+}|{:-}|{: }|{:0}|{:5}|{:#}|{:x}", 7, 7, 7, 7, 7, 7, 255),
+            "+7|7| 7|7|    7|7|ff");
+  EXPECT_THROW((void)zant::format("{:+}", "s"), zant::format_error);
+  EXPECT_THROW((void)zant::format("{:0}", "s"), zant::format_error);
+  EXPECT_THROW((void)zant::format("{:+}", 1u), zant::format_error);
+  EXPECT_EQ(zant::format(L"{:+}|{:3}|{:e}", 1, L"a", 1.5), L"+1|a  |1.500000e+00");
 }
 
 TEST(SpecCheckTest, FlagsByKind) {

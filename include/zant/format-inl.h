@@ -284,6 +284,36 @@ const Char* parse_field_spec(const Char* first, const Char* last, Target& target
   const Char* p = first;
   if (p == last || *p == Char('}')) return p;
 
+  // One code unit before the '}' ("{:+}", "{:x}", "{:5}"): it cannot be a fill, so
+  // it is a sign, a flag, a one-digit width or a type, and the sections below
+  // would test it against each in turn. Align units, '{' and '.' take the full
+  // parse (and its errors).
+  if (p + 1 != last && p[1] == Char('}')) {
+    Char c = *p;
+    if (c == Char('+') || c == Char(' ') || c == Char('-')) {
+      target.on_sign(c == Char(' ')   ? sign_mode::space
+                     : c == Char('+') ? sign_mode::plus
+                                      : sign_mode::minus);
+      return p + 1;
+    }
+    if (c >= Char('1') && c <= Char('9')) {
+      target.on_width(static_cast<int>(c - Char('0')));
+      return p + 1;
+    }
+    if (c == Char('0')) {
+      target.on_zero();
+      return p + 1;
+    }
+    if (c == Char('#')) {
+      target.on_hash();
+      return p + 1;
+    }
+    if (!is_align_char(c) && c != Char('{') && c != Char('.')) {
+      target.on_type(c);
+      return p + 1;
+    }
+  }
+
   auto align_of = [](Char c) {
     switch (static_cast<char>(c)) {
       case '<':
@@ -1201,6 +1231,15 @@ void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool s
   if (std::is_same<T, double>::value && spec.type == 0 && spec.precision < 0 &&
       spec.width == 0 &&
       write_shortest_float(w.out(), static_cast<double>(value), single, fs.sign))
+    return;
+
+  // "{:.10f}" and the like: without a width the alignment and fill do nothing, and
+  // the fixed writer lays the digits out directly ('F' differs only for infinities
+  // and NaNs, handled above).
+  if (std::is_same<T, double>::value && (spec.type == 'f' || spec.type == 'F') &&
+      spec.width == 0 &&
+      write_fixed_float(w.out(), static_cast<double>(value),
+                        spec.precision < 0 ? 6 : spec.precision, fs.sign))
     return;
 
   bool numeric = spec.align == alignment::numeric;

@@ -457,6 +457,17 @@ ZANT_API bool write_shortest_float(buffer<char>& out, double magnitude, bool sin
 ZANT_API bool write_shortest_float(buffer<wchar_t>& out, double magnitude, bool single,
                                    sign_mode sign);
 
+// The fixed form of a double field with precision 1 to 17 and no width ("{:.10f}"):
+// appends the sign character for sign and magnitude with precision digits after
+// the point (0.0001234500, 12.5000000000). Needs a finite magnitude >= 0. Returns
+// false, having appended nothing, for zero, for precisions outside 1..17 and for
+// values whose digits Grisu cannot decide or that round below the first kept
+// decimal; the caller then takes the general float writer.
+ZANT_API bool write_fixed_float(buffer<char>& out, double magnitude, int precision,
+                                sign_mode sign);
+ZANT_API bool write_fixed_float(buffer<wchar_t>& out, double magnitude, int precision,
+                                sign_mode sign);
+
 // The C runtime's bounded printf behind the same convention as float_to_digits,
 // for general, exponent and fixed styles (precision -1 there means 6 significant
 // digits). For the hex style the printed text ("0x1.8p+1") is appended after what
