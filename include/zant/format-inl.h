@@ -253,6 +253,28 @@ class spec_validator : public spec_builder<Char> {
   arg_kind kind_;
 };
 
+// The sign mode of a sign code unit (' ', '+' or '-').
+template <typename Char>
+constexpr sign_mode sign_of(Char c) {
+  return c == Char(' ')   ? sign_mode::space
+         : c == Char('+') ? sign_mode::plus
+                          : sign_mode::minus;
+}
+
+// Reads the id of a nested width or precision field, p just after its '{', selects
+// that argument and hands it to use; the field must close with '}'. Returns the
+// position after the '}'.
+template <typename Char, typename Target, typename Use>
+const Char* parse_nested_count(const Char* p, const Char* last, Target& target, Use use) {
+  if (p != last) {
+    auto id = target.nested();
+    p = scan_arg_id(p, last, id);
+    use(id);
+  }
+  if (p == last || *p != Char('}')) throw_format_error("invalid format string");
+  return p + 1;
+}
+
 // Reads ". precision" with p at the '.'; returns the position after it.
 template <typename Char, typename Target>
 const Char* parse_precision_part(const Char* p, const Char* last, Target& target) {
@@ -261,14 +283,8 @@ const Char* parse_precision_part(const Char* p, const Char* last, Target& target
   if (is_digit(*p)) {
     target.on_precision(read_decimal_count(p, last));
   } else if (*p == Char('{')) {
-    ++p;
-    if (p != last) {
-      auto id = target.nested();
-      p = scan_arg_id(p, last, id);
-      target.on_dynamic_precision(id);
-    }
-    if (p == last || *p != Char('}')) throw_format_error("invalid format string");
-    ++p;
+    p = parse_nested_count(p + 1, last, target,
+                           [&](const auto& id) { target.on_dynamic_precision(id); });
   } else {
     throw_format_error("missing precision specifier");
   }
@@ -291,9 +307,7 @@ const Char* parse_field_spec(const Char* first, const Char* last, Target& target
   if (p + 1 != last && p[1] == Char('}')) {
     Char c = *p;
     if (c == Char('+') || c == Char(' ') || c == Char('-')) {
-      target.on_sign(c == Char(' ')   ? sign_mode::space
-                     : c == Char('+') ? sign_mode::plus
-                                      : sign_mode::minus);
+      target.on_sign(sign_of(c));
       return p + 1;
     }
     if (c >= Char('1') && c <= Char('9')) {
@@ -338,9 +352,7 @@ const Char* parse_field_spec(const Char* first, const Char* last, Target& target
 
   if (p == last) return p;
   if (*p == Char(' ') || *p == Char('+') || *p == Char('-')) {
-    target.on_sign(*p == Char(' ')   ? sign_mode::space
-                   : *p == Char('+') ? sign_mode::plus
-                                     : sign_mode::minus);
+    target.on_sign(sign_of(*p));
     ++p;
   }
 
@@ -357,14 +369,8 @@ const Char* parse_field_spec(const Char* first, const Char* last, Target& target
   if (is_digit(*p)) {
     target.on_width(read_decimal_count(p, last));
   } else if (*p == Char('{')) {
-    ++p;
-    if (p != last) {
-      auto id = target.nested();
-      p = scan_arg_id(p, last, id);
-      target.on_dynamic_width(id);
-    }
-    if (p == last || *p != Char('}')) throw_format_error("invalid format string");
-    ++p;
+    p = parse_nested_count(p + 1, last, target,
+                           [&](const auto& id) { target.on_dynamic_width(id); });
   }
 
   if (p == last) return p;
