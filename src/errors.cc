@@ -124,24 +124,32 @@ void write_windows_message(buffer<char>& out, int error_code,
   write_error_code_message(out, error_code, message);
 }
 
+namespace {
+
+// The whole what() text: the formatted message joined by writer with the system's
+// text for the code (or the fallback). Throws what vformat throws.
+std::string full_message(error_message_writer writer, int error_code,
+                         string_view format_str, format_args args) {
+  std::string message = vformat(format_str, args);
+  basic_memory_buffer<char, inline_buffer_size> text;
+  writer(text, error_code, message);
+  return std::string(text.data(), text.size());
+}
+
+}  // namespace
+
 void system_error::assign_message(int error_code, string_view format_str,
                                   format_args args) {
   code_ = error_code;
-  std::string message = vformat(format_str, args);
-  basic_memory_buffer<char, inline_buffer_size> text;
-  write_errno_message(text, error_code, message);
-  std::runtime_error::operator=(
-      std::runtime_error(std::string(text.data(), text.size())));
+  std::runtime_error::operator=(std::runtime_error(
+      full_message(write_errno_message, error_code, format_str, args)));
 }
 
 void windows_error::assign_message(int error_code, string_view format_str,
                                    format_args args) {
   code_ = error_code;
-  std::string message = vformat(format_str, args);
-  basic_memory_buffer<char, inline_buffer_size> text;
-  write_windows_message(text, error_code, message);
-  std::runtime_error::operator=(
-      std::runtime_error(std::string(text.data(), text.size())));
+  std::runtime_error::operator=(std::runtime_error(
+      full_message(write_windows_message, error_code, format_str, args)));
 }
 
 }  // namespace v6

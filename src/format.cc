@@ -89,6 +89,27 @@ inline Char* fill_zeros(int n, Char* out) {
 #define ZANT_SHORTEST_INLINE inline
 #endif
 
+// Writes n digits with the point point_pos digits after the first (point_pos < n):
+// "12.34" for point_pos 2, or "0." and -point_pos zeros before the digits for
+// point_pos <= 0. spare as for copy_chars.
+template <typename Char>
+#if defined(__GNUC__)
+__attribute__((always_inline))  // each caller's constant spare must fold away
+#endif
+inline void
+write_with_fraction(const char* digits, int n, int point_pos, Char* p, bool spare) {
+  if (point_pos > 0) {
+    p = copy_chars(digits, point_pos, p, spare);
+    *p++ = Char('.');
+    copy_chars(digits + point_pos, n - point_pos, p, spare);
+  } else {
+    *p++ = Char('0');
+    *p++ = Char('.');
+    p = fill_zeros(-point_pos, p);
+    copy_chars(digits, n, p, spare);
+  }
+}
+
 // The digits in a small local array and the size worked out directly, so the
 // output is claimed once and written once; write_float's spec mapping, 500-char
 // digit buffer and counting pass over the layout are not needed for this form.
@@ -159,15 +180,8 @@ ZANT_SHORTEST_INLINE bool write_shortest(buffer<Char>& out, double magnitude, bo
     p = fill_zeros(point_pos - n, p);
     p[0] = Char('.');
     p[1] = Char('0');
-  } else if (point_pos > 0) {
-    p = copy_chars(digits, point_pos, p, spare);
-    *p++ = Char('.');
-    copy_chars(digits + point_pos, n - point_pos, p, spare);
   } else {
-    *p++ = Char('0');
-    *p++ = Char('.');
-    p = fill_zeros(-point_pos, p);
-    copy_chars(digits, n, p, spare);
+    write_with_fraction(digits, n, point_pos, p, spare);
   }
   return true;
 }
@@ -196,16 +210,7 @@ bool write_fixed(buffer<Char>& out, double magnitude, int precision, sign_mode s
   out.resize(old + size + (has_sign ? 1 : 0));
   Char* p = out.data() + old;
   if (has_sign) *p++ = static_cast<Char>(format_data::sign_chars[static_cast<int>(sign)]);
-  if (point_pos > 0) {
-    p = copy_chars(digits, point_pos, p, false);
-    *p++ = Char('.');
-    copy_chars(digits + point_pos, n - point_pos, p, false);
-  } else {
-    *p++ = Char('0');
-    *p++ = Char('.');
-    p = fill_zeros(-point_pos, p);
-    copy_chars(digits, n, p, false);
-  }
+  write_with_fraction(digits, n, point_pos, p, false);
   return true;
 }
 
