@@ -750,12 +750,21 @@ struct is_code_unit
           > {
 };
 
+// Formats a user-defined value: its formatter parses the field's spec from parse_ctx
+// (which starts after the ':', or at the '}' of a field without a spec) and must stop
+// at the field's closing '}'. Any other position throws format_error "unknown format
+// specifier" before anything of the field is written; on success parse_ctx is left
+// at the '}'.
 template <typename Context, typename T>
 void format_custom_arg(const void* object,
                        basic_format_parse_context<typename Context::char_type>& parse_ctx,
                        Context& ctx) {
-  formatter<T, typename Context::char_type> f;
-  parse_ctx.advance_to(f.parse(parse_ctx));
+  using Char = typename Context::char_type;
+  formatter<T, Char> f;
+  const Char* end = f.parse(parse_ctx);
+  if (end == parse_ctx.end() || *end != Char('}'))
+    throw_format_error("unknown format specifier");
+  parse_ctx.advance_to(end);
   f.format(*static_cast<const T*>(object), ctx);
 }
 
