@@ -389,7 +389,7 @@ class format_driver {
 
   format_driver(buffer<Char>& out, basic_string_view<Char> format_str,
                 basic_format_args<context> args, locale_handle loc)
-      : parse_ctx_(format_str), ctx_(out, args, loc) {}
+      : parse_ctx_(format_str), ctx_(out, args, loc), punctuation_(loc) {}
 
   void emit_text(const Char* first, const Char* last) { ctx_.out().append(first, last); }
   void emit_code_unit(Char c) { ctx_.out().push_back(c); }
@@ -404,7 +404,7 @@ class format_driver {
   // A field without a spec; position is its closing '}'.
   void write_field(const Char* position) {
     parse_ctx_.advance_to(position);
-    arg_writer<Char>(ctx_, parse_ctx_, nullptr)
+    arg_writer<Char>(ctx_, parse_ctx_, nullptr, punctuation_)
         .put_argument(current_.kind, *current_.value);
   }
 
@@ -424,7 +424,7 @@ class format_driver {
     const Char* p = parse_field_spec(first, last, target);
     if (p == last || *p != Char('}')) throw_format_error("missing '}' in format string");
     parse_ctx_.advance_to(p);
-    arg_writer<Char>(ctx_, parse_ctx_, &spec)
+    arg_writer<Char>(ctx_, parse_ctx_, &spec, punctuation_)
         .put_argument(current_.kind, *current_.value);
     return p;
   }
@@ -440,6 +440,8 @@ class format_driver {
   context ctx_;
   // The argument of the field at hand, read in place; starts as none_kind.
   arg_ref<context> current_{none_kind, nullptr};
+  // The locale's punctuation, read by the first localized field of the call.
+  punctuation_cache<Char> punctuation_;
 };
 
 // Emits literal text [first, last), where "}}" stands for '}' and a lone '}' is an
@@ -617,7 +619,7 @@ struct radix_digits {
 template <typename Char>
 class separator_inserter {
  public:
-  separator_inserter(const std::string& groups, Char sep) noexcept
+  separator_inserter(basic_string_view<char> groups, Char sep) noexcept
       : groups_(groups), group_(0), digit_index_(0), sep_(sep) {}
 
   void operator()(Char*& p) {
@@ -633,7 +635,7 @@ class separator_inserter {
   }
 
  private:
-  const std::string& groups_;
+  basic_string_view<char> groups_;
   size_t group_;
   int digit_index_;
   Char sep_;
@@ -645,12 +647,12 @@ struct grouped_digits {
   UInt magnitude;
   int count;
   int digit_count;
-  const std::string* groups;
+  basic_string_view<char> groups;
   Char sep;
   void write(Char* p) const {
     ZANT_ASSERT(count >= 0, "invalid digit count");
     Char* q = p + count;
-    separator_inserter<Char> insert(*groups, sep);
+    separator_inserter<Char> insert(groups, sep);
     UInt m = magnitude;
     for (int i = 0;; ++i) {
       *--q = static_cast<Char>('0' + static_cast<unsigned>(m % 10));
@@ -663,7 +665,8 @@ struct grouped_digits {
 };
 
 // Code units of the grouped form of a number of n digits (see separator_inserter).
-inline int grouped_size(int n, const std::string& groups) {
+// Needs a grouping that is not empty.
+inline int grouped_size(int n, basic_string_view<char> groups) {
   int size = n, remaining = n;
   size_t i = 0;
   for (; i < groups.size(); ++i) {
@@ -672,7 +675,8 @@ inline int grouped_size(int n, const std::string& groups) {
     ++size;
     remaining -= g;
   }
-  if (i == groups.size()) size += (remaining - 1) / static_cast<int>(groups.back());
+  if (i == groups.size())
+    size += (remaining - 1) / static_cast<int>(groups[groups.size() - 1]);
   return size;
 }
 
@@ -726,7 +730,15 @@ class arg_writer : public output_writer<Char> {
   using context = buffer_context<Char>;
 
   // spec is the field's own spec, or null; the float writer may adjust it in place
-  // (the field is its last reader), which spares a copy.
+  // (the field is its last reader), which spares a copy. punctuation is the call's
+  // (for ctx's locale).
+  arg_writer(context& ctx, basic_format_parse_context<Char>& parse_ctx,
+             field_spec<Char>* spec, punctuation_cache<Char>& punctuation) noexcept
+      : output_writer<Char>(ctx.out(), punctuation),
+        spec_(spec),
+        ctx_(&ctx),
+        parse_ctx_(&parse_ctx) {}
+  // A writer that reads ctx's locale anew for each field that needs it.
   arg_writer(context& ctx, basic_format_parse_context<Char>& parse_ctx,
              field_spec<Char>* spec) noexcept
       : output_writer<Char>(ctx.out(), ctx.locale()),
@@ -946,16 +958,18 @@ void output_writer<Char>::put_integer_with_spec(bool negative, UInt magnitude,
       break;
     case 'n': {
       int n = decimal_digit_count(magnitude);
-      std::string groups = locale_grouping<Char>(locale_);
-      Char sep = groups.empty() ? Char(0) : locale_thousands_separator<Char>(locale_);
-      if (sep == Char(0)) {
+      // Grouping and separator from one reading of the locale.
+      numeric_punctuation<Char> punct = punctuation();
+      basic_string_view<char> groups = punct.groups();
+      Char sep = punct.thousands_sep;
+      if (groups.size() == 0 || sep == Char(0)) {
         emit_integer(*this, spec, prefix, prefix_size, n,
                      decimal_digits<Char, UInt>{magnitude, n});
         return;
       }
       int size = grouped_size(n, groups);
       emit_integer(*this, spec, prefix, prefix_size, size,
-                   grouped_digits<Char, UInt>{magnitude, size, n, &groups, sep});
+                   grouped_digits<Char, UInt>{magnitude, size, n, groups, sep});
       return;
     }
     default:
@@ -1289,7 +1303,7 @@ void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool s
   int exp = float_to_digits(value, precision, fs, digits);
   fs.precision = precision;
 
-  Char point = fs.localized ? locale_decimal_point<Char>(w.locale()) : Char('.');
+  Char point = fs.localized ? w.punctuation().decimal_point : Char('.');
   int digit_count = static_cast<int>(digits.size());
   if (fs.style == float_style::general) {
     int point_pos = digit_count + exp;
