@@ -218,6 +218,60 @@ class locale_handle {
   const std::locale* locale_;
 };
 
+namespace internal {
+
+// The group sizes kept of a locale's grouping. An integer of n digits reads at most
+// its first n sizes (every size passed covers at least one digit), so the sizes past
+// the 20 digits of the widest magnitude, 2^64 - 1, change no output.
+constexpr size_t max_grouping_size = 20;
+static_assert(sizeof(unsigned long long) == 8, "the widest magnitude has 20 digits");
+
+// What the locale-dependent presentations need of a numpunct<Char> facet.
+template <typename Char>
+struct numeric_punctuation {
+  char grouping[max_grouping_size];  // the first grouping_size sizes of its grouping
+  size_t grouping_size;
+  Char thousands_sep;
+  Char decimal_point;
+
+  basic_string_view<char> groups() const noexcept { return {grouping, grouping_size}; }
+};
+
+// Fills out from the numpunct<Char> facet of the locale loc refers to (the global one
+// for a null handle), resolving loc once, so that the values belong to one locale even
+// while the global locale is being replaced. Throws what the facet throws.
+ZANT_API void read_numeric_punctuation(locale_handle loc, numeric_punctuation<char>& out);
+ZANT_API void read_numeric_punctuation(locale_handle loc,
+                                       numeric_punctuation<wchar_t>& out);
+
+// The punctuation of one formatting call's locale, read at the first field that asks
+// and kept for the rest of the call: all localized fields of a call agree, and a call
+// without one never touches the locale.
+template <typename Char>
+class punctuation_cache {
+ public:
+  explicit punctuation_cache(locale_handle loc) noexcept : locale_(loc), filled_(false) {}
+  punctuation_cache(const punctuation_cache&) = delete;
+  punctuation_cache& operator=(const punctuation_cache&) = delete;
+
+  locale_handle locale() const noexcept { return locale_; }
+
+  const numeric_punctuation<Char>& get() {
+    if (!filled_) {
+      read_numeric_punctuation(locale_, values_);
+      filled_ = true;
+    }
+    return values_;
+  }
+
+ private:
+  locale_handle locale_;
+  bool filled_;
+  numeric_punctuation<Char> values_;  // set once filled_
+};
+
+}  // namespace internal
+
 // The kind of a type-erased argument. The numbers are fixed: they are stored in the
 // 5-bit fields of a packed list's descriptor.
 enum arg_kind : uint32_t {
@@ -575,7 +629,7 @@ class basic_format_context {
 
   basic_format_context(Output& out, basic_format_args<basic_format_context> args,
                        locale_handle loc = locale_handle()) noexcept
-      : out_(&out), args_(args), names_(nullptr), name_count_(0), locale_(loc) {}
+      : out_(&out), args_(args), names_(nullptr), name_count_(0), punctuation_(loc) {}
   basic_format_context(const basic_format_context&) = delete;
   basic_format_context& operator=(const basic_format_context&) = delete;
   ~basic_format_context() { delete[] names_; }
@@ -585,7 +639,9 @@ class basic_format_context {
   void advance_to(Output& out) noexcept { out_ = &out; }
 
   basic_format_args<basic_format_context> args() const noexcept { return args_; }
-  locale_handle locale() const noexcept { return locale_; }
+  locale_handle locale() const noexcept { return punctuation_.locale(); }
+  // The numeric punctuation of the locale, read at the first ask of the call.
+  internal::punctuation_cache<Char>& punctuation() noexcept { return punctuation_; }
 
   // The argument at index; format_error "argument index out of range" if absent.
   format_arg arg(int index) const {
@@ -643,7 +699,8 @@ class basic_format_context {
   // Built by the first lookup by name, which does not otherwise change the context.
   mutable internal::name_table_entry<basic_format_context>* names_;
   mutable uint32_t name_count_;
-  locale_handle locale_;
+  // The locale and what the call has read of it.
+  internal::punctuation_cache<Char> punctuation_;
 };
 
 template <typename Char>

@@ -389,7 +389,7 @@ class format_driver {
 
   format_driver(buffer<Char>& out, basic_string_view<Char> format_str,
                 basic_format_args<context> args, locale_handle loc)
-      : parse_ctx_(format_str), ctx_(out, args, loc), punctuation_(loc) {}
+      : parse_ctx_(format_str), ctx_(out, args, loc) {}
 
   void emit_text(const Char* first, const Char* last) { ctx_.out().append(first, last); }
   void emit_code_unit(Char c) { ctx_.out().push_back(c); }
@@ -404,7 +404,7 @@ class format_driver {
   // A field without a spec; position is its closing '}'.
   void write_field(const Char* position) {
     parse_ctx_.advance_to(position);
-    arg_writer<Char>(ctx_, parse_ctx_, nullptr, punctuation_)
+    arg_writer<Char>(ctx_, parse_ctx_, nullptr)
         .put_argument(current_.kind, *current_.value);
   }
 
@@ -424,7 +424,7 @@ class format_driver {
     const Char* p = parse_field_spec(first, last, target);
     if (p == last || *p != Char('}')) throw_format_error("missing '}' in format string");
     parse_ctx_.advance_to(p);
-    arg_writer<Char>(ctx_, parse_ctx_, &spec, punctuation_)
+    arg_writer<Char>(ctx_, parse_ctx_, &spec)
         .put_argument(current_.kind, *current_.value);
     return p;
   }
@@ -440,8 +440,6 @@ class format_driver {
   context ctx_;
   // The argument of the field at hand, read in place; starts as none_kind.
   arg_ref<context> current_{none_kind, nullptr};
-  // The locale's punctuation, read by the first localized field of the call.
-  punctuation_cache<Char> punctuation_;
 };
 
 // Emits literal text [first, last), where "}}" stands for '}' and a lone '}' is an
@@ -730,18 +728,11 @@ class arg_writer : public output_writer<Char> {
   using context = buffer_context<Char>;
 
   // spec is the field's own spec, or null; the float writer may adjust it in place
-  // (the field is its last reader), which spares a copy. punctuation is the call's
-  // (for ctx's locale).
-  arg_writer(context& ctx, basic_format_parse_context<Char>& parse_ctx,
-             field_spec<Char>* spec, punctuation_cache<Char>& punctuation) noexcept
-      : output_writer<Char>(ctx.out(), punctuation),
-        spec_(spec),
-        ctx_(&ctx),
-        parse_ctx_(&parse_ctx) {}
-  // A writer that reads ctx's locale anew for each field that needs it.
+  // (the field is its last reader), which spares a copy. The locale's punctuation is
+  // the call's, kept in ctx.
   arg_writer(context& ctx, basic_format_parse_context<Char>& parse_ctx,
              field_spec<Char>* spec) noexcept
-      : output_writer<Char>(ctx.out(), ctx.locale()),
+      : output_writer<Char>(ctx.out(), &ctx.punctuation()),
         spec_(spec),
         ctx_(&ctx),
         parse_ctx_(&parse_ctx) {}

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
-#include <limits>
 #include <locale>
 #include <memory>
 #include <stdexcept>
@@ -202,8 +201,8 @@ ZANT_API void append_decimal(buffer<char>& out, int value);
 }  // namespace internal
 
 // The digit grouping of the locale's numpunct<Char> facet: one char per group size,
-// the group nearest the last digit first. The locale is read anew on every call (the
-// formatting calls read it once each, see internal::punctuation_cache).
+// the group nearest the last digit first. The locale is read anew on every call (a
+// formatting call reads it once, see internal::punctuation_cache).
 template <typename Char>
 std::string locale_grouping(locale_handle loc) {
   return std::use_facet<std::numpunct<Char>>(loc.resolve()).grouping();
@@ -220,57 +219,6 @@ Char locale_decimal_point(locale_handle loc) {
 }
 
 namespace internal {
-
-// The group sizes kept of a locale's grouping. An integer of n digits reads at most
-// its first n sizes (every size passed covers at least one digit), so the sizes past
-// the digit count of the widest magnitude, 2^64 - 1, change no output.
-constexpr size_t max_grouping_size = 20;
-static_assert(max_grouping_size >= std::numeric_limits<unsigned long long>::digits10 + 1,
-              "a grouping holds a size for every digit of the widest integer");
-
-// What the locale-dependent presentations need of a numpunct<Char> facet.
-template <typename Char>
-struct numeric_punctuation {
-  char grouping[max_grouping_size];  // the first grouping_size sizes of its grouping
-  size_t grouping_size;
-  Char thousands_sep;
-  Char decimal_point;
-
-  basic_string_view<char> groups() const noexcept { return {grouping, grouping_size}; }
-};
-
-// Fills out from the numpunct<Char> facet of the locale loc refers to (the global one
-// for a null handle), resolving loc once, so that the values belong to one locale even
-// while the global locale is being replaced. Throws what the facet throws.
-ZANT_API void read_numeric_punctuation(locale_handle loc, numeric_punctuation<char>& out);
-ZANT_API void read_numeric_punctuation(locale_handle loc,
-                                       numeric_punctuation<wchar_t>& out);
-
-// The punctuation of one formatting call's locale, read at the first field that asks
-// and kept for the rest of the call: all localized fields of a call agree, and a call
-// without one never touches the locale.
-template <typename Char>
-class punctuation_cache {
- public:
-  explicit punctuation_cache(locale_handle loc) noexcept : locale_(loc), filled_(false) {}
-  punctuation_cache(const punctuation_cache&) = delete;
-  punctuation_cache& operator=(const punctuation_cache&) = delete;
-
-  locale_handle locale() const noexcept { return locale_; }
-
-  const numeric_punctuation<Char>& get() {
-    if (!filled_) {
-      read_numeric_punctuation(locale_, values_);
-      filled_ = true;
-    }
-    return values_;
-  }
-
- private:
-  locale_handle locale_;
-  bool filled_;
-  numeric_punctuation<Char> values_;  // set once filled_
-};
 
 // Field bodies: what emit_aligned places in a field. A body reports size(), the
 // exact number of code units it writes, and write(p) writes exactly that many code
@@ -325,22 +273,23 @@ class output_writer {
  public:
   using char_type = Char;
 
-  // A writer of its own: each field that needs the locale reads loc anew.
-  explicit output_writer(buffer<Char>& out, locale_handle loc = locale_handle()) noexcept
-      : out_(&out), locale_(loc), punctuation_(nullptr) {}
-  // A writer of one field of a call, sharing the call's punctuation.
-  output_writer(buffer<Char>& out, punctuation_cache<Char>& punctuation) noexcept
-      : out_(&out), locale_(punctuation.locale()), punctuation_(&punctuation) {}
+  // punctuation is the locale's of the formatting call the writer serves; without
+  // one, each field that needs the locale reads the global one anew.
+  explicit output_writer(buffer<Char>& out,
+                         punctuation_cache<Char>* punctuation = nullptr) noexcept
+      : out_(&out), punctuation_(punctuation) {}
 
   buffer<Char>& out() const noexcept { return *out_; }
-  locale_handle locale() const noexcept { return locale_; }
+  locale_handle locale() const noexcept {
+    return punctuation_ ? punctuation_->locale() : locale_handle();
+  }
 
   // The grouping, separator and decimal point of the writer's locale, all from one
-  // reading of it: the call's, or for a writer of its own, a fresh one.
+  // reading of it: the call's, or for a writer without a call, a fresh one.
   numeric_punctuation<Char> punctuation() const {
     if (punctuation_) return punctuation_->get();
     numeric_punctuation<Char> p;
-    read_numeric_punctuation(locale_, p);
+    read_numeric_punctuation(locale_handle(), p);
     return p;
   }
 
@@ -414,8 +363,7 @@ class output_writer {
   void put_decimal(bool negative, UInt magnitude);
 
   buffer<Char>* out_;
-  locale_handle locale_;
-  punctuation_cache<Char>* punctuation_;  // null for a writer of its own
+  punctuation_cache<Char>* punctuation_;  // null for a writer outside a call
 };
 
 }  // namespace internal
