@@ -408,15 +408,19 @@ class format_driver {
         .put_argument(current_.kind, *current_.value);
   }
 
-  // A field with a spec starting at first (after the ':'); returns where the spec
-  // ended, which the scanner requires to be the field's '}'.
+  // A field with a spec starting at first (after the ':'); returns the field's
+  // closing '}'. A spec that does not end at a '}' throws: "missing '}' in format
+  // string", or for a user-defined type, whose formatter decides where its spec ends,
+  // "unknown format specifier".
   const Char* write_field_with_spec(const Char* first, const Char* last) {
     parse_ctx_.advance_to(first);
     arg_kind kind = current_.kind;
     if (kind == custom_kind) {
       typename basic_format_arg<context>::handle(current_.value->as_custom)
           .format(parse_ctx_, ctx_);
-      return parse_ctx_.begin();
+      const Char* p = parse_ctx_.begin();
+      if (p == last || *p != Char('}')) throw_format_error("unknown format specifier");
+      return p;
     }
     ZANT_ASSERT(kind != named_arg_kind, "invalid argument type");
     field_spec<Char> spec;
@@ -500,10 +504,7 @@ void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
     if (*p == Char(':')) {
       // An empty id before a spec, as scan_arg_id would read it.
       driver.on_auto();
-      p = driver.write_field_with_spec(p + 1, end);
-      if (p == end || *p != Char('}'))
-        driver.report_format_error("unknown format specifier");
-      ++p;
+      p = driver.write_field_with_spec(p + 1, end) + 1;
       continue;
     }
     p = scan_arg_id(p, end, driver);
@@ -512,8 +513,6 @@ void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
       driver.write_field(p);
     } else if (*p == Char(':')) {
       p = driver.write_field_with_spec(p + 1, end);
-      if (p == end || *p != Char('}'))
-        driver.report_format_error("unknown format specifier");
     } else {
       driver.report_format_error("missing '}' in format string");
     }
