@@ -341,27 +341,47 @@ std::wstring vformat(wstring_view format_str, wformat_args args) {
 }
 
 buffer<char>& vformat_to(buffer<char>& buf, string_view format_str, format_args args) {
-  internal::run_format(buf, format_str, args, locale_handle());
+  internal::run_format_checked(buf, format_str, args, locale_handle());
   return buf;
 }
 
 buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
                             wformat_args args) {
-  internal::run_format(buf, format_str, args, locale_handle());
+  internal::run_format_checked(buf, format_str, args, locale_handle());
   return buf;
 }
 
 buffer<char>& vformat_to(buffer<char>& buf, string_view format_str, format_args args,
                          locale_handle loc) {
-  internal::run_format(buf, format_str, args, loc);
+  internal::run_format_checked(buf, format_str, args, loc);
   return buf;
 }
 
 buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
                             wformat_args args, locale_handle loc) {
-  internal::run_format(buf, format_str, args, loc);
+  internal::run_format_checked(buf, format_str, args, loc);
   return buf;
 }
+
+namespace internal {
+
+void vformat_to_unaliased(buffer<char>& buf, string_view format_str, format_args args) {
+  run_format(buf, format_str, args, locale_handle());
+}
+void vformat_to_unaliased(buffer<wchar_t>& buf, wstring_view format_str,
+                          wformat_args args) {
+  run_format(buf, format_str, args, locale_handle());
+}
+void vformat_to_aliased(buffer<char>& buf, string_view format_str, format_args args,
+                        locale_handle loc) {
+  run_format_aliased(buf, format_str, args, loc);
+}
+void vformat_to_aliased(buffer<wchar_t>& buf, wstring_view format_str, wformat_args args,
+                        locale_handle loc) {
+  run_format_aliased(buf, format_str, args, loc);
+}
+
+}  // namespace internal
 
 }  // namespace v6
 }  // namespace zant

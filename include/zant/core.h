@@ -1055,7 +1055,9 @@ arg_store<wformat_context, Args...> make_wformat_args(const Args&... args) {
 // The formatting entry points, compiled into the library for char and wchar_t.
 // vformat returns the text; vformat_to appends it to buf and returns buf, whose end
 // is the position after the last appended code unit. On a format_error, vformat
-// returns nothing and vformat_to keeps what it appended before the error.
+// returns nothing and vformat_to keeps what it appended before the error. A format
+// string, string or C string argument (or argument name) that starts in buf's
+// storage gives the text that a copy of it taken when the call starts would give.
 ZANT_API std::string vformat(string_view format_str, format_args args);
 ZANT_API std::wstring vformat(wstring_view format_str, wformat_args args);
 ZANT_API buffer<char>& vformat_to(buffer<char>& buf, string_view format_str,
@@ -1068,6 +1070,51 @@ ZANT_API buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_s
                                      wformat_args args, locale_handle loc);
 
 namespace internal {
+
+// vformat_to for a call whose format string and text arguments the caller has found
+// to lie outside buf's storage (format_to does it at compile time for the types it
+// sees): no check of its own.
+ZANT_API void vformat_to_unaliased(buffer<char>& buf, string_view format_str,
+                                   format_args args);
+ZANT_API void vformat_to_unaliased(buffer<wchar_t>& buf, wstring_view format_str,
+                                   wformat_args args);
+// vformat_to for a call of which some text lies in buf's storage: formats into a
+// buffer of its own and appends the result (also what it holds when an exception
+// leaves), so that buf's storage stays as it was while the text is read.
+ZANT_API void vformat_to_aliased(buffer<char>& buf, string_view format_str,
+                                 format_args args, locale_handle loc);
+ZANT_API void vformat_to_aliased(buffer<wchar_t>& buf, wstring_view format_str,
+                                 wformat_args args, locale_handle loc);
+
+// Whether p points into buf's storage: the [data, data + capacity) that a formatting
+// call's output frees (when it grows the buffer) or overwrites (after the contents).
+// Text that starts there is read through a copy. (Text that starts before the storage
+// and runs into it goes unseen; it needs a buffer whose storage is part of a larger
+// array of the caller's.) Compares addresses, as p may point anywhere: one
+// subtraction and one comparison.
+template <typename Char>
+inline bool points_into_storage(const buffer<Char>& buf, const Char* p) noexcept {
+  return reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(buf.data()) <
+         buf.capacity() * sizeof(Char);
+}
+
+// Whether the text of one argument (a string, a C string, a named argument's name
+// and value) starts in buf's storage; false for every other kind, at compile time.
+template <typename Char, typename T>
+inline bool arg_points_into_storage(const buffer<Char>& buf, const T& value) noexcept {
+  using mapper = arg_mapper<buffer_context<Char>>;
+  constexpr arg_kind k = mapper::template kind_of<T>();
+  if constexpr (k == named_arg_kind) {
+    return points_into_storage(buf, value.name.data()) ||
+           arg_points_into_storage(buf, value.value);
+  } else if constexpr (k == cstring_kind || k == string_kind) {
+    arg_value<buffer_context<Char>> v;
+    mapper::fill(v, value);
+    return points_into_storage(buf, k == cstring_kind ? v.as_cstring : v.as_string.data);
+  } else {
+    return false;
+  }
+}
 
 // The code-unit type of a format string: a literal, a pointer, a std::basic_string,
 // a std::basic_string_view or a basic_string_view of char or wchar_t.
@@ -1128,9 +1175,10 @@ ZANT_API void write_plain_field(buffer<wchar_t>& out, string_value<wchar_t> valu
 ZANT_API void write_plain_field(buffer<wchar_t>& out, const void* value);
 
 // Writes value into buf and returns true when format_str is exactly "{}" and the
-// value is of a built-in kind; otherwise writes nothing and returns false, and the
-// caller takes the general path (named and custom arguments always do). For a
-// literal format string the test folds away at compile time.
+// value is of a built-in kind (and, for text, lies outside buf's storage); otherwise
+// writes nothing and returns false, and the caller takes the general path (named and
+// custom arguments always do). For a literal format string the test folds away at
+// compile time.
 template <typename Char, typename T>
 inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> format_str,
                                  const T& value) {
@@ -1142,6 +1190,10 @@ inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> form
     if (format_str.size() != 2 || format_str[0] != Char('{') ||
         format_str[1] != Char('}'))
       return false;
+    // The writer would copy the text after growing the buffer, which may free it.
+    if constexpr (k == cstring_kind || k == string_kind) {
+      if (ZANT_UNLIKELY(arg_points_into_storage(buf, value))) return false;
+    }
     arg_value<buffer_context<Char>> v;
     mapper::fill(v, value);
     if constexpr (k == int_kind) {
@@ -1187,19 +1239,27 @@ std::basic_string<Char> format(const S& format_str, const Args&... args) {
 }
 
 // Appends the formatted text to buf and returns buf. A user formatter writes nested
-// output with format_to(ctx.out(), ...).
+// output with format_to(ctx.out(), ...). A format string or text argument that starts
+// in buf's storage gives the text that a copy of it taken when the call starts would
+// give; the test costs a comparison for the format string and for each argument that
+// is text, and nothing for the others.
 template <
     typename Char, typename S, typename... Args,
     typename = std::enable_if_t<std::is_same<internal::format_char_t<S>, Char>::value>>
 buffer<Char>& format_to(buffer<Char>& buf, const S& format_str, const Args&... args) {
+  basic_string_view<Char> view = internal::to_format_view<Char>(format_str);
   if constexpr (sizeof...(Args) == 1) {
-    if (internal::try_write_sole_field(buf, internal::to_format_view<Char>(format_str),
-                                       args...))
-      return buf;
+    if (internal::try_write_sole_field(buf, view, args...)) return buf;
   }
-  return vformat_to(buf, internal::to_format_view<Char>(format_str),
-                    basic_format_args<buffer_context<Char>>(
-                        make_format_args<buffer_context<Char>>(args...)));
+  bool aliased = internal::points_into_storage(buf, view.data()) ||
+                 (internal::arg_points_into_storage(buf, args) || ...);
+  auto store = make_format_args<buffer_context<Char>>(args...);
+  basic_format_args<buffer_context<Char>> list(store);
+  if (ZANT_UNLIKELY(aliased))
+    internal::vformat_to_aliased(buf, view, list, locale_handle());
+  else
+    internal::vformat_to_unaliased(buf, view, list);
+  return buf;
 }
 
 }  // namespace v6

@@ -520,10 +520,20 @@ void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
   }
 }
 
+// Inlined into each entry point whatever the number of them: a call of its own costs
+// vformat's "{}" path some eight instructions of register saving and argument
+// passing.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZANT_ENTRY_INLINE inline __attribute__((always_inline))
+#else
+#define ZANT_ENTRY_INLINE inline
+#endif
+
 // Formats format_str with args, appending to out.
 template <typename Char>
-void run_format(buffer<Char>& out, basic_string_view<Char> format_str,
-                basic_format_args<buffer_context<Char>> args, locale_handle loc) {
+ZANT_ENTRY_INLINE void run_format(buffer<Char>& out, basic_string_view<Char> format_str,
+                                  basic_format_args<buffer_context<Char>> args,
+                                  locale_handle loc) {
   format_driver<Char> driver(out, format_str, args, loc);
   // A format string that is one bare field, the most common call, skips the scan:
   // the scan would select the next automatic argument and write it the same way.
@@ -534,6 +544,62 @@ void run_format(buffer<Char>& out, basic_string_view<Char> format_str,
     return;
   }
   scan_format_string(format_str, driver);
+}
+
+#undef ZANT_ENTRY_INLINE
+
+// Whether the format string or any text in args (strings, C strings, the names of
+// named arguments) starts in buf's storage.
+template <typename Char>
+bool inputs_point_into_storage(const buffer<Char>& buf,
+                               basic_string_view<Char> format_str,
+                               basic_format_args<buffer_context<Char>> args) {
+  if (points_into_storage(buf, format_str.data())) return true;
+  int count = args.max_count();
+  for (int i = 0; i < count; ++i) {
+    arg_kind stored = args.raw_kind(i);
+    if (stored == none_kind) {
+      if (args.is_packed()) break;  // a packed list ends at its first empty slot
+      continue;
+    }
+    if (stored == named_arg_kind &&
+        points_into_storage(buf, args.raw_named(i)->name.data()))
+      return true;
+    arg_ref<buffer_context<Char>> a = args.get_ref(i);
+    if ((a.kind == string_kind && points_into_storage(buf, a.value->as_string.data)) ||
+        (a.kind == cstring_kind && points_into_storage(buf, a.value->as_cstring)))
+      return true;
+  }
+  return false;
+}
+
+// run_format for a call of which some text lies in out's storage. The output goes to
+// a buffer of the call's own and is appended to out at the end, also when an
+// exception leaves (output before an error stays, as in every call): until then out's
+// storage is neither freed nor written, so that text reads as it was when the call
+// started.
+template <typename Char>
+void run_format_aliased(buffer<Char>& out, basic_string_view<Char> format_str,
+                        basic_format_args<buffer_context<Char>> args, locale_handle loc) {
+  basic_memory_buffer<Char> own;
+  try {
+    run_format(own, format_str, args, loc);
+  } catch (...) {
+    out.append(own.data(), own.data() + own.size());
+    throw;
+  }
+  out.append(own.data(), own.data() + own.size());
+}
+
+// run_format for any call: through a buffer of its own when some text lies in out's
+// storage.
+template <typename Char>
+void run_format_checked(buffer<Char>& out, basic_string_view<Char> format_str,
+                        basic_format_args<buffer_context<Char>> args, locale_handle loc) {
+  if (ZANT_UNLIKELY(inputs_point_into_storage(out, format_str, args)))
+    run_format_aliased(out, format_str, args, loc);
+  else
+    run_format(out, format_str, args, loc);
 }
 
 }  // namespace internal
