@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "tests/c_locales.h"
 #include "zant/format-inl.h"
 
 namespace {
@@ -295,6 +296,66 @@ TEST(float_format, locale_decimal_point) {
     EXPECT_EQ(localized<char>(r.format, r.value), r.expected);
     EXPECT_EQ(localized<wchar_t>(r.format, r.value), r.expected);
   }
+}
+
+// Only the n presentation is localized, and only through the C++ locale of the call:
+// whatever setlocale says, every other float field is written as under "C". The
+// rows cover each path that goes through the C runtime (hexadecimal, precisions
+// beyond the fast path, the 80-bit long double) and the library's own writers.
+TEST(float_format, c_locale_does_not_change_output) {
+  ZANT_NEED_C_LOCALES();
+  struct crow {
+    const char* format;
+    number value;
+  };
+  const crow rows[] = {
+      {"{:a}", 1.5},         {"{:A}", -0.1},       {"{:.3a}", 1.0 / 3},
+      {"{:#.0a}", 1.0},      {"{:+012.3a}", -1.5}, {"{:.40a}", 1.5},
+      {"{:.20}", 1.5},       {"{:.20f}", 1.5},     {"{:.20e}", 0.1},
+      {"{:.30g}", 1.0 / 3},  {"{:#.25g}", 1e20},   {"{:.1100e}", 5e-324},
+      {"{:.3000f}", 1e-300}, {"{}", 1.5},          {"{:.3}", 2.5f},
+      {"{:n}", 1234.5},      {"{}", 1.5L},         {"{}", 0.1L},
+      {"{:.20}", 1.5L},      {"{:.25f}", 1.5L},    {"{:a}", 1.5L},
+      {"{:.20e}", 1e-4000L}, {"{:#.0e}", 2.0L},    {"{:>12.4g}", 1e-10L},
+  };
+  std::vector<std::string> expected;
+  for (const crow& r : rows) expected.push_back(outcome_of<char>(r.format, r.value));
+  EXPECT_EQ(expected[0], "0x1.8p+0");
+  EXPECT_EQ(expected[7], "1.50000000000000000000");
+  EXPECT_EQ(expected[16], "1.5");
+  for (const std::string& name : test::c_locale_names()) {
+    SCOPED_TRACE(name);
+    test::c_locale_scope scope(name);
+    ASSERT_TRUE(scope.ok());
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      SCOPED_TRACE(rows[i].format);
+      EXPECT_EQ(outcome_of<char>(rows[i].format, rows[i].value), expected[i]);
+      EXPECT_EQ(outcome_of<wchar_t>(rows[i].format, rows[i].value), expected[i]);
+    }
+  }
+}
+
+// A float field that fails leaves nothing of itself in the output: under numeric
+// alignment the sign that goes before the fill is written with the rest of the field.
+TEST(float_format, failed_field_leaves_no_sign_behind) {
+  const char* formats[] = {"ok {:+010.2147483647e}", "ok {:*=+10.2147483647f}",
+                           "ok {:=9.2147483647}", "ok {:+010.2147483647a}",
+                           "ok {:010.2147483647G}"};
+  for (const char* f : formats) {
+    for (double v : {-1.5, 2.5}) {
+      SCOPED_TRACE(testing::Message() << f << " of " << v);
+      zant::memory_buffer narrow_out;
+      EXPECT_THROW(zant::format_to(narrow_out, f, v), zant::format_error);
+      EXPECT_EQ(zant::to_string(narrow_out), "ok ");
+      zant::wmemory_buffer wide_out;
+      EXPECT_THROW(zant::format_to(wide_out, widen<wchar_t>(f), v), zant::format_error);
+      EXPECT_EQ(narrow(zant::to_string(wide_out)), "ok ");
+    }
+  }
+  // The same fields with a precision that formats keep their sign first.
+  EXPECT_EQ(outcome<char>("{:+010.2e}", -1.5), "-01.50e+00");
+  EXPECT_EQ(outcome<wchar_t>("{:*=+10.1f}", 2.5), "+******2.5");
+  EXPECT_EQ(outcome<char>("{:+012.1a}", -1.5), "-0x0001.8p+0");
 }
 
 TEST(float_format, bad_input) {

@@ -1187,23 +1187,57 @@ struct nonfinite_writer {
   }
 };
 
-// The field body of hexadecimal text under numeric alignment: the "0x" prefix, the
-// fill, then the rest of the text.
+// The field bodies of a float under numeric alignment, written only once the whole
+// field is known, so that a field that fails leaves nothing behind (not even its
+// sign). The sign goes first (none for 0), then the fill, then the number; in
+// hexadecimal text the fill goes after the "0x", as printf's %012a puts its zeros:
+// in front of it, zeros would end the number at the x ("-000000x1p+0").
+template <typename Char, typename Body>
+struct numeric_fill_body {
+  Char sign;
+  size_t fill_count;
+  Char fill;
+  const Body* number;
+
+  size_t size() const { return (sign != Char(0) ? 1 : 0) + fill_count + number->size(); }
+  void write(Char* p) const {
+    if (sign != Char(0)) *p++ = sign;
+    for (size_t i = 0; i < fill_count; ++i) *p++ = fill;
+    number->write(p);
+  }
+};
+
 template <typename Char>
 struct hex_fill_body {
+  Char sign;
   const char* text;
   size_t length;
   size_t fill_count;
   Char fill;
 
-  size_t size() const { return length + fill_count; }
+  size_t size() const { return (sign != Char(0) ? 1 : 0) + length + fill_count; }
   void write(Char* p) const {
+    if (sign != Char(0)) *p++ = sign;
     size_t prefix = length >= 2 ? 2 : length;
     for (size_t i = 0; i < prefix; ++i) *p++ = static_cast<Char>(text[i]);
     for (size_t i = 0; i < fill_count; ++i) *p++ = fill;
     for (size_t i = prefix; i < length; ++i) *p++ = static_cast<Char>(text[i]);
   }
 };
+
+// The sign code unit of a numeric field (0 for none), and the fill that brings a
+// body of size code units (sign included) to the field's width.
+template <typename Char>
+Char numeric_sign_unit(sign_mode sign) {
+  return sign != sign_mode::none
+             ? static_cast<Char>(format_data::sign_chars[static_cast<int>(sign)])
+             : Char(0);
+}
+template <typename Char>
+size_t numeric_fill_count(const field_spec<Char>& spec, size_t size) {
+  size_t width = to_unsigned_checked(spec.width);
+  return width > size ? width - size : 0;
+}
 
 // The float writer behind the three write_floating_point members. T is double or
 // long double; single is set for a value that came from a float.
@@ -1248,31 +1282,24 @@ void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool s
                         spec.precision < 0 ? 6 : spec.precision, fs.sign))
     return;
 
+  // Under numeric alignment the sign goes first and the fill between it and the
+  // digits; the sign is written with the rest of the field, once nothing can fail.
   bool numeric = spec.align == alignment::numeric;
-  if (spec.align == alignment::none) {
-    spec.align = alignment::right;
-  } else if (numeric) {
-    // The sign goes first and the fill between it and the digits.
-    if (fs.sign != sign_mode::none) {
-      w.put_code_unit(
-          static_cast<Char>(format_data::sign_chars[static_cast<int>(fs.sign)]));
-      fs.sign = sign_mode::none;
-      if (spec.width != 0) --spec.width;
-    }
-    spec.align = alignment::right;
-  }
+  sign_mode numeric_sign = sign_mode::none;
+  if (numeric) std::swap(numeric_sign, fs.sign);
+  if (spec.align == alignment::none) spec.align = alignment::right;
 
   basic_memory_buffer<char, inline_buffer_size> digits;
   if (fs.style == float_style::hex) {
     if (fs.sign != sign_mode::none)
       digits.push_back(format_data::sign_chars[static_cast<int>(fs.sign)]);
     printf_float_digits(value, spec.precision, fs, digits);
-    size_t width = to_unsigned_checked(spec.width);
-    if (numeric && width > digits.size()) {
-      // The fill goes after the "0x", as printf's %012a puts its zeros: in front of
-      // it, zeros would end the number at the x ("-000000x1p+0").
-      w.emit_aligned(spec, hex_fill_body<Char>{digits.data(), digits.size(),
-                                               width - digits.size(), spec.fill[0]});
+    if (numeric) {
+      Char sign = numeric_sign_unit<Char>(numeric_sign);
+      size_t size = digits.size() + (sign != Char(0) ? 1 : 0);
+      hex_fill_body<Char> body{sign, digits.data(), digits.size(),
+                               numeric_fill_count(spec, size), spec.fill[0]};
+      body.write(w.claim(body.size()));
       return;
     }
     w.emit_aligned(spec, text_body<Char, char>{digits.data(), digits.size()});
@@ -1298,6 +1325,14 @@ void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool s
   }
   float_layout<Char> layout{digits.data(), digit_count, exp, 0, fs, point};
   layout.total_size = layout.count_chars() + (fs.sign != sign_mode::none ? 1 : 0);
+  if (numeric) {
+    Char sign = numeric_sign_unit<Char>(numeric_sign);
+    size_t size = layout.size() + (sign != Char(0) ? 1 : 0);
+    numeric_fill_body<Char, float_layout<Char>> body{
+        sign, numeric_fill_count(spec, size), spec.fill[0], &layout};
+    body.write(w.claim(body.size()));
+    return;
+  }
   w.emit_aligned(spec, layout);
 }
 
