@@ -1328,8 +1328,8 @@ void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool s
   if (numeric) {
     Char sign = numeric_sign_unit<Char>(numeric_sign);
     size_t size = layout.size() + (sign != Char(0) ? 1 : 0);
-    numeric_fill_body<Char, float_layout<Char>> body{
-        sign, numeric_fill_count(spec, size), spec.fill[0], &layout};
+    numeric_fill_body<Char, float_layout<Char>> body{sign, numeric_fill_count(spec, size),
+                                                     spec.fill[0], &layout};
     body.write(w.claim(body.size()));
     return;
   }
