@@ -612,7 +612,8 @@ class ZANT_API utf8_text {
   explicit utf8_text(utf16_string_view s);
 
   // Replaces the text with the UTF-8 form of s. Returns 0, or on failure a Windows
-  // error code (87 for an input longer than INT_MAX units), leaving the object empty.
+  // error code (87 for an input longer than INT_MAX units, and for a UTF-8 form longer
+  // than INT_MAX bytes, which the system cannot count), leaving the object empty.
   // Throws only std::bad_alloc, when a text of 500 bytes or more cannot be stored.
   int try_convert(utf16_string_view s);
 
