@@ -23,11 +23,17 @@ utf16_text::utf16_text(string_view s) {
   }
   int size = static_cast<int>(s.size());
   int needed = 0;
+  // A non-empty input has 1 to size UTF-16 units; a count outside that is a broken
+  // promise of the system and is never used as a size.
   int error = internal::os::utf8_to_utf16(s.data(), size, nullptr, 0, &needed);
+  if (error == 0 && (needed < 1 || needed > size))
+    error = internal::os::win_invalid_parameter;
   if (error != 0) throw windows_error(error, message);
   buffer_.resize(static_cast<size_t>(needed) + 1);
   int written = 0;
   error = internal::os::utf8_to_utf16(s.data(), size, buffer_.data(), needed, &written);
+  if (error == 0 && (written < 0 || written > needed))
+    error = internal::os::win_invalid_parameter;
   if (error != 0) throw windows_error(error, message);
   buffer_[static_cast<size_t>(written)] = 0;
   // The second call may convert fewer units than the first counted only if the
