@@ -536,8 +536,8 @@ class ZANT_API system_error : public std::runtime_error {
 };
 
 // A Windows failure: code_ holds a GetLastError() code and the message ends with the
-// system's text for it (on Windows exactly as FormatMessageW gives it, line break
-// included).
+// system's text for it (on Windows as FormatMessageW gives it, without the line break
+// that ends it there).
 class ZANT_API windows_error : public system_error {
  public:
   template <typename... Args>
@@ -554,7 +554,8 @@ class ZANT_API windows_error : public system_error {
 //   message ": " system-text                 when the system has a text for the code;
 //   message ": error " code                  otherwise, when that fits in 500 characters;
 //   "error " code                            otherwise.
-// The code is written in decimal with its sign.
+// The code is written in decimal with its sign. The system text is one line: the line
+// breaks and blanks that end it (Windows texts end in "\r\n") are left out.
 
 // Writes the two fallback forms. out is emptied first; the result is at most
 // inline_buffer_size characters. Should out be unable to grow to hold the line, the
