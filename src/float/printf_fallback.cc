@@ -15,32 +15,19 @@ namespace zant {
 inline namespace v6 {
 namespace internal {
 
-// On mingw-w64 both go to the runtime's C99 printf: msvcrt's _vsnprintf_s rounds
-// exact ties away from zero (%.0f of 2.5 gives 3) and does not know the 80-bit long
-// double. MSVC's runtime (UCRT) rounds correctly; there long double is double.
-#if defined(__MINGW32__)
-#define ZANT_BOUNDED_VSNPRINTF(out, size, conversion, args) \
-  __mingw_vsnprintf(out, size, conversion, args)
-#elif defined(_WIN32)
-#define ZANT_BOUNDED_VSNPRINTF(out, size, conversion, args) \
-  _vsnprintf_s(out, size, _TRUNCATE, conversion, args)
-#else
-#define ZANT_BOUNDED_VSNPRINTF(out, size, conversion, args) \
-  std::vsnprintf(out, size, conversion, args)
-#endif
-
 int bounded_snprintf(char* out, size_t size, const char* conversion, ...) {
   va_list args;
   va_start(args, conversion);
-  int n = ZANT_BOUNDED_VSNPRINTF(out, size, conversion, args);
-  va_end(args);
-  return n;
-}
-
-int bounded_snprintf_long(char* out, size_t size, const char* conversion, ...) {
-  va_list args;
-  va_start(args, conversion);
-  int n = ZANT_BOUNDED_VSNPRINTF(out, size, conversion, args);
+  // On mingw-w64 the runtime's C99 printf: msvcrt's _vsnprintf_s rounds exact ties
+  // away from zero (%.0f of 2.5 gives 3) and does not know the 80-bit long double.
+  // MSVC's runtime (UCRT) rounds correctly; there long double is double.
+#if defined(__MINGW32__)
+  int n = __mingw_vsnprintf(out, size, conversion, args);
+#elif defined(_WIN32)
+  int n = _vsnprintf_s(out, size, _TRUNCATE, conversion, args);
+#else
+  int n = std::vsnprintf(out, size, conversion, args);
+#endif
   va_end(args);
   return n;
 }
@@ -53,8 +40,8 @@ int printf_into(char* out, size_t size, const char* conversion, int precision,
 
 int printf_into(char* out, size_t size, const char* conversion, int precision,
                 long double value) {
-  return precision >= 0 ? bounded_snprintf_long(out, size, conversion, precision, value)
-                        : bounded_snprintf_long(out, size, conversion, value);
+  return precision >= 0 ? bounded_snprintf(out, size, conversion, precision, value)
+                        : bounded_snprintf(out, size, conversion, value);
 }
 
 namespace {
