@@ -2,7 +2,6 @@
 // path and the requests it declines, and printf_format_with_point.
 #include "src/float/printf_fallback.h"
 
-#include <cassert>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -242,13 +241,13 @@ int printf_digits(T value, int precision, float_spec spec, buffer<char>& buf) {
   // d[.ddd]e+XX: read the exponent from the end.
   size_t e = n;
   while (e > 0 && text[e - 1] != 'e') --e;
-  assert(e > 0 && "an exponent in e-style output");
+  ZANT_ASSERT(e > 0, "no 'e' in e-style printf output");
   --e;
   char sign = text[e + 1];
-  assert((sign == '+' || sign == '-') && "sign == '+' || sign == '-'");
+  ZANT_ASSERT(sign == '+' || sign == '-', "no sign after the 'e' of printf output");
   int exponent = 0;
   for (size_t i = e + 2; i < n; ++i) {
-    assert(is_digit(text[i]) && "is_digit(*p)");
+    ZANT_ASSERT(is_digit(text[i]), "non-digit in the exponent of printf output");
     exponent = exponent * 10 + (text[i] - '0');
   }
   if (sign == '-') exponent = -exponent;
