@@ -1332,18 +1332,24 @@ struct hex_body {
   }
 };
 
+// The sign a float field prints for value, which becomes its magnitude: minus for
+// a set sign bit (-0.0 and NaNs with it included), otherwise the field's sign mode,
+// where minus (a sign for negative values only) means none.
+template <typename T>
+ZANT_FLOAT_INLINE sign_mode take_sign(T& value, sign_mode field_sign) {
+  if (std::signbit(value)) {
+    value = -value;
+    return sign_mode::minus;
+  }
+  return field_sign == sign_mode::minus ? sign_mode::none : field_sign;
+}
+
 // The float writer behind the three write_floating_point members. T is double or
 // long double; single is set for a value that came from a float.
 template <typename Char, typename T>
 void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool single) {
   float_spec fs = parse_float_presentation(spec);
-  fs.sign = spec.sign;
-  if (std::signbit(value)) {  // -0.0 and NaNs with the sign bit included
-    fs.sign = sign_mode::minus;
-    value = -value;
-  } else if (fs.sign == sign_mode::minus) {
-    fs.sign = sign_mode::none;
-  }
+  fs.sign = take_sign(value, spec.sign);
 
   if (!std::isfinite(value)) {
     const char* text = std::isinf(value) ? (fs.uppercase ? "INF" : "inf")
@@ -1415,11 +1421,7 @@ ZANT_FLOAT_INLINE bool write_float_shortcut(buffer<Char>& out, double value,
   if (spec.width != 0 || !std::isfinite(value)) return false;
   bool shortest = spec.type == 0 && spec.precision < 0;
   if (!shortest && spec.type != 'f' && spec.type != 'F') return false;
-  sign_mode sign = spec.sign == sign_mode::minus ? sign_mode::none : spec.sign;
-  if (std::signbit(value)) {
-    sign = sign_mode::minus;
-    value = -value;
-  }
+  sign_mode sign = take_sign(value, spec.sign);
   return shortest ? write_shortest_float(out, value, single, sign)
                   : write_fixed_float(out, value, spec.precision < 0 ? 6 : spec.precision,
                                       sign);
