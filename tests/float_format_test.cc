@@ -452,6 +452,10 @@ TEST(float_format, exponent_digits) {
     wchar_t out[8];
     wchar_t* end = zant::internal::append_exponent(r.exp, out);
     EXPECT_EQ(narrow(std::wstring(out, end)), r.text);
+    char narrow_out[8];
+    char* narrow_end = zant::internal::append_exponent(r.exp, narrow_out);
+    EXPECT_EQ(std::string(narrow_out, narrow_end), r.text);
+    EXPECT_EQ(zant::internal::exponent_digit_count(r.exp), std::strlen(r.text) - 1);
   }
   if (std::numeric_limits<long double>::max_exponent10 > 4000) {
     long double tiny = std::numeric_limits<long double>::denorm_min();
@@ -461,6 +465,14 @@ TEST(float_format, exponent_digits) {
     std::snprintf(expected, sizeof expected, "%Lg", 1e-4000L);
     EXPECT_EQ(zant::format("{:g}", 1e-4000L), expected);
   }
+}
+
+TEST(FloatFormatDeathTest, ExponentOutOfRange) {
+  char out[16];
+  for (int exp : {10000, -10000, INT_MAX, INT_MIN})
+    EXPECT_DEATH(zant::internal::append_exponent(exp, out),
+                 "format-inl\\.h:.*: assertion failed: exponent out of range$")
+        << exp;
 }
 
 // Digits and exponent of any text we print ("-1.25e+03", "1250.0", "0.00125"),
@@ -687,6 +699,68 @@ TEST(float_format, fixed_path_matches_general_writer) {
     check_fixed_path<wchar_t>(floats[i], precision);
     if (HasFailure()) return;
   }
+}
+
+// A buffer on the heap holding exactly the capacity it was made with (and grown to
+// exactly what is asked), so that the asan lane sees any write past the capacity.
+template <typename Char>
+class heap_buffer : public zant::buffer<Char> {
+ public:
+  explicit heap_buffer(size_t capacity) {
+    this->set_storage(new Char[capacity], capacity);
+  }
+  ~heap_buffer() override { delete[] this->data(); }
+  void enlarge(size_t capacity) override {
+    Char* p = new Char[capacity];
+    std::copy(this->data(), this->data() + this->size(), p);
+    delete[] this->data();
+    this->set_storage(p, capacity);
+  }
+};
+
+// The shortcuts' fixed-size copies may run past the field, but only into room that
+// the buffer has: a field ending anywhere from 0 to 20 code units before the end of
+// the capacity comes out whole and leaves the text in front of it alone.
+template <typename Char>
+void check_fields_near_the_capacity() {
+  struct crow {
+    int line;
+    const char* format;
+    number value;
+  };
+  const crow rows[] = {
+      {__LINE__, "{}", 0.1},                      // fraction
+      {__LINE__, "{}", 1.2345678901234567e-300},  // exponent, 17 digits
+      {__LINE__, "{:+}", -123.45678901234567},    // fraction, 17 digits
+      {__LINE__, "{}", 1e15},                     // integer with zeros
+      {__LINE__, "{}", 12345678901234567.0},      // integer, 17 digits
+      {__LINE__, "{}", 0.00012345678901234567},   // below one, 17 digits
+      {__LINE__, "{}", 1e-7f},                    // a float, exponent
+      {__LINE__, "{:.3f}", 0.001234},             // fixed below one
+      {__LINE__, "{:.17f}", 0.5},                 // 17 decimals
+      {__LINE__, "{:.17f}", 98.76543210987654},   // more than 17 digits
+      {__LINE__, "{: .1F}", 2.25},                // fixed fraction
+  };
+  const size_t before = 40;
+  for (const crow& r : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << r.line << ": " << r.format);
+    std::string expected = outcome_of<Char>(r.format, r.value);
+    std::basic_string<Char> fmt = widen<Char>(r.format);
+    for (size_t room = 0; room <= 20; ++room) {
+      heap_buffer<Char> buf(before + expected.size() + room);
+      std::basic_string<Char> dots(before, Char('.'));
+      buf.append(dots.data(), dots.data() + before);
+      std::visit([&](auto v) { zant::format_to(buf, fmt, v); }, r.value);
+      EXPECT_EQ(narrow(std::basic_string<Char>(buf.data(), buf.size())),
+                std::string(before, '.') + expected)
+          << room << " code units to spare";
+    }
+  }
+}
+
+TEST(float_format, fields_ending_near_the_capacity) {
+  check_fields_near_the_capacity<char>();
+  check_fields_near_the_capacity<wchar_t>();
 }
 
 std::vector<double> precision_values() {

@@ -2,7 +2,6 @@
 // path and the requests it declines, and printf_format_with_point.
 #include "src/float/printf_fallback.h"
 
-#include <cassert>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -15,32 +14,19 @@ namespace zant {
 inline namespace v6 {
 namespace internal {
 
-// On mingw-w64 both go to the runtime's C99 printf: msvcrt's _vsnprintf_s rounds
-// exact ties away from zero (%.0f of 2.5 gives 3) and does not know the 80-bit long
-// double. MSVC's runtime (UCRT) rounds correctly; there long double is double.
-#if defined(__MINGW32__)
-#define ZANT_BOUNDED_VSNPRINTF(out, size, conversion, args) \
-  __mingw_vsnprintf(out, size, conversion, args)
-#elif defined(_WIN32)
-#define ZANT_BOUNDED_VSNPRINTF(out, size, conversion, args) \
-  _vsnprintf_s(out, size, _TRUNCATE, conversion, args)
-#else
-#define ZANT_BOUNDED_VSNPRINTF(out, size, conversion, args) \
-  std::vsnprintf(out, size, conversion, args)
-#endif
-
 int bounded_snprintf(char* out, size_t size, const char* conversion, ...) {
   va_list args;
   va_start(args, conversion);
-  int n = ZANT_BOUNDED_VSNPRINTF(out, size, conversion, args);
-  va_end(args);
-  return n;
-}
-
-int bounded_snprintf_long(char* out, size_t size, const char* conversion, ...) {
-  va_list args;
-  va_start(args, conversion);
-  int n = ZANT_BOUNDED_VSNPRINTF(out, size, conversion, args);
+  // On mingw-w64 the runtime's C99 printf: msvcrt's _vsnprintf_s rounds exact ties
+  // away from zero (%.0f of 2.5 gives 3) and does not know the 80-bit long double.
+  // MSVC's runtime (UCRT) rounds correctly; there long double is double.
+#if defined(__MINGW32__)
+  int n = __mingw_vsnprintf(out, size, conversion, args);
+#elif defined(_WIN32)
+  int n = _vsnprintf_s(out, size, _TRUNCATE, conversion, args);
+#else
+  int n = std::vsnprintf(out, size, conversion, args);
+#endif
   va_end(args);
   return n;
 }
@@ -53,8 +39,8 @@ int printf_into(char* out, size_t size, const char* conversion, int precision,
 
 int printf_into(char* out, size_t size, const char* conversion, int precision,
                 long double value) {
-  return precision >= 0 ? bounded_snprintf_long(out, size, conversion, precision, value)
-                        : bounded_snprintf_long(out, size, conversion, value);
+  return precision >= 0 ? bounded_snprintf(out, size, conversion, precision, value)
+                        : bounded_snprintf(out, size, conversion, value);
 }
 
 namespace {
@@ -255,13 +241,13 @@ int printf_digits(T value, int precision, float_spec spec, buffer<char>& buf) {
   // d[.ddd]e+XX: read the exponent from the end.
   size_t e = n;
   while (e > 0 && text[e - 1] != 'e') --e;
-  assert(e > 0 && "an exponent in e-style output");
+  ZANT_ASSERT(e > 0, "no 'e' in e-style printf output");
   --e;
   char sign = text[e + 1];
-  assert((sign == '+' || sign == '-') && "sign == '+' || sign == '-'");
+  ZANT_ASSERT(sign == '+' || sign == '-', "no sign after the 'e' of printf output");
   int exponent = 0;
   for (size_t i = e + 2; i < n; ++i) {
-    assert(is_digit(text[i]) && "is_digit(*p)");
+    ZANT_ASSERT(is_digit(text[i]), "non-digit in the exponent of printf output");
     exponent = exponent * 10 + (text[i] - '0');
   }
   if (sign == '-') exponent = -exponent;
