@@ -52,12 +52,8 @@ int main() {
   show("chars, bools, pointers", zant::format("{} {:d} {} {}", 'z', 'z', true, nullptr));
 
   // Floating point: the shortest text that reads back, or a given precision.
-  try {
-    show("floating point",
-         zant::format("{} {:.3f} {:e} {:>8}", 0.1, 3.14159, 12345.0, -1.5));
-  } catch (const zant::format_error& e) {
-    show("floating point", std::string("not in this build yet: ") + e.what());
-  }
+  show("floating point",
+       zant::format("{} {:.3f} {:e} {:>8}", 0.1, 3.14159, 12345.0, -1.5));
 
   // A user type, with and without its own spec.
   show("a user type", zant::format("{} reversed is {:r}", point{1, 2}, point{1, 2}));

@@ -1,6 +1,8 @@
 // Fuzz target: a format string, narrow and the same bytes widened, against a fixed
 // mixed argument pack. Every call must return or throw format_error (or bad_alloc when
-// the allocation cap refused a huge field); narrow and wide must agree.
+// the allocation cap refused a huge field); narrow and wide must agree. The input's
+// last byte picks the C runtime's locale of the calls ("C", de_DE.UTF-8 or
+// ps_AF.UTF-8, by its value modulo 3), under which the output must be that of "C".
 #include <cfloat>
 #include <climits>
 #include <cstdint>
@@ -195,6 +197,7 @@ void run_all(const std::basic_string<Char>& fmt, outcome out[3]) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::load_c_locales();
   if (std::strcmp(cstr_of<char>(), "c") != 0)
     fuzz::fail("the shared C string does not read as \"c\" through a narrow pointer");
   return 0;
@@ -203,9 +206,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string narrow = fuzz::narrow_of(data, size);
   std::wstring wide = fuzz::widen_bytes(narrow);
+  auto locale =
+      static_cast<fuzz::c_locale>(size > 0 ? data[size - 1] % fuzz::c_locale_count : 0);
   outcome n[3], w[3];
-  run_all(narrow, n);
-  run_all(wide, w);
+  {
+    fuzz::c_locale_scope scope(locale);
+    run_all(narrow, n);
+    run_all(wide, w);
+  }
+  if (locale != fuzz::c_locale::classic) {
+    outcome c[3];
+    run_all(narrow, c);
+    for (int i = 0; i < 3; ++i) {
+      if (n[i].capped || c[i].capped) continue;
+      if (n[i].failed != c[i].failed || n[i].text != c[i].text)
+        fuzz::fail("the C runtime's locale changed the output",
+                   std::string("under it ") + n[i].text + "\nunder C   " + c[i].text);
+    }
+  }
   static const char* const call_names[3] = {"vformat over the unpacked pack",
                                             "vformat_to with a locale",
                                             "vformat over the packed pack"};

@@ -19,6 +19,22 @@ constexpr char error_word[] = "error ";
 
 void append_text(buffer<char>& out, string_view s) { out.append(s.begin(), s.end()); }
 
+// The length of a system text without what ends it on the right: line breaks and
+// blanks (' ', '\t', '\r', '\n'). Windows messages end in "\r\n", and a message writer
+// writes one line, so that a report or a log entry stays on one line. Char is char (the
+// C runtime's texts) or utf16_char (the Windows texts, trimmed before conversion).
+template <typename Char>
+size_t trimmed_length(const Char* text, size_t length) {
+  while (length != 0) {
+    Char last = text[length - 1];
+    if (last != Char(' ') && last != Char('\t') && last != Char('\r') &&
+        last != Char('\n'))
+      break;
+    --length;
+  }
+  return length;
+}
+
 // The fallback text without the caller's message: "error " and the code, at most
 // 6 + 11 characters. out may be a caller's buffer of any capacity, so this can throw
 // when out has to grow.
@@ -86,7 +102,7 @@ void write_errno_message(buffer<char>& out, int error_code,
       if (result == 0) {
         append_text(out, message);
         append_text(out, string_view(separator, sizeof(separator) - 1));
-        append_text(out, string_view(data, std::strlen(data)));
+        append_text(out, string_view(data, trimmed_length(data, std::strlen(data))));
         return;
       }
       if (result != ERANGE) break;
@@ -109,6 +125,7 @@ void write_windows_message(buffer<char>& out, int error_code,
           internal::os::windows_text(error_code, text.data(), text.size(), &length);
       if (result == 0) {
         utf8_text utf8;
+        length = trimmed_length(text.data(), length);
         if (utf8.try_convert(utf16_string_view(text.data(), length)) != 0) break;
         append_text(out, message);
         append_text(out, string_view(separator, sizeof(separator) - 1));

@@ -24,6 +24,10 @@ unsigned clip_count(size_t count) noexcept {
 // ---- stream_handle -------------------------------------------------------------------
 
 stream_handle::stream_handle(const char* path, const char* mode) : stream_(nullptr) {
+  // The C runtimes take no null path or mode (Windows ends the process over one), and
+  // a null path has no text to name in the message.
+  if (path == nullptr) throw system_error(EINVAL, "cannot open file");
+  if (mode == nullptr) throw system_error(EINVAL, "cannot open file {}", path);
   int error = internal::os::open_stream(path, mode, &stream_);
   if (stream_ == nullptr) throw system_error(error, "cannot open file {}", path);
 }
@@ -66,6 +70,8 @@ int stream_handle::stream_descriptor() const {
 // ---- descriptor_handle ---------------------------------------------------------------
 
 descriptor_handle::descriptor_handle(const char* path, int open_flags) : descriptor_(-1) {
+  // As for streams: no null path reaches the system.
+  if (path == nullptr) throw system_error(EINVAL, "cannot open file");
   int error = internal::os::open_descriptor(path, open_flags, &descriptor_);
   if (descriptor_ == -1) throw system_error(error, "cannot open file {}", path);
 }
@@ -152,6 +158,9 @@ void descriptor_handle::create_pipe(descriptor_handle& read_side,
 }
 
 stream_handle descriptor_handle::attach_stream(const char* mode) {
+  // A null mode would crash the C runtime rather than fail.
+  if (mode == nullptr)
+    throw system_error(EINVAL, "cannot associate stream with file descriptor");
   std::FILE* f = nullptr;
   int error = internal::os::attach_stream(descriptor_, mode, &f);
   if (f == nullptr)

@@ -80,70 +80,19 @@ template class output_writer<wchar_t>;
 
 namespace {
 
-// Writes chars[0..n) widened to Char at out. With spare set (narrow output only
-// looks at it), n <= 17, chars has 17 readable bytes and out has 17 writable ones:
-// the copy is then of a fixed size, which the compiler turns into two moves
-// instead of a call; what lands past n is overwritten or left beyond the size.
-template <typename Char>
-inline Char* copy_chars(const char* chars, int n, Char* out, bool spare) {
-  if (std::is_same<Char, char>::value) {
-    if (spare) {
-      std::memcpy(out, chars, 16);
-      if (n > 16) out[16] = static_cast<Char>(chars[16]);
-    } else {
-      std::memcpy(out, chars, static_cast<size_t>(n));
-    }
-  } else {
-    for (int i = 0; i < n; ++i) out[i] = static_cast<Char>(chars[i]);
-  }
-  return out + n;
-}
+static_assert(grisu_max_digits >= float_layout<char>::digit_room,
+              "the shortcuts' digit arrays can be read in fixed-size blocks");
 
-template <typename Char>
-inline Char* fill_zeros(int n, Char* out) {
-  if (std::is_same<Char, char>::value) {
-    std::memset(out, '0', static_cast<size_t>(n));
-  } else {
-    for (int i = 0; i < n; ++i) out[i] = Char('0');
-  }
-  return out + n;
-}
+// The shortcuts below put Grisu's digits into a small local array and hand them
+// to float_layout with their spec ready-made: write_float's spec mapping, 500-char
+// digit buffer and alignment step are not needed for these fields. write_shortest
+// is inlined into both of its callers: as a call of its own it cost the "{}" path
+// some 20 instructions of register saving per value.
 
-// write_shortest is inlined into both of its callers: as a call of its own it
-// cost the "{}" path some 20 instructions of register saving per value.
-#if defined(__GNUC__) || defined(__clang__)
-#define ZANT_SHORTEST_INLINE inline __attribute__((always_inline))
-#else
-#define ZANT_SHORTEST_INLINE inline
-#endif
-
-// Writes n digits with the point point_pos digits after the first (point_pos < n):
-// "12.34" for point_pos 2, or "0." and -point_pos zeros before the digits for
-// point_pos <= 0. spare as for copy_chars.
+// "{}" with sign: the general style with the point kept, no precision.
 template <typename Char>
-#if defined(__GNUC__)
-__attribute__((always_inline))  // each caller's constant spare must fold away
-#endif
-inline void
-write_with_fraction(const char* digits, int n, int point_pos, Char* p, bool spare) {
-  if (point_pos > 0) {
-    p = copy_chars(digits, point_pos, p, spare);
-    *p++ = Char('.');
-    copy_chars(digits + point_pos, n - point_pos, p, spare);
-  } else {
-    *p++ = Char('0');
-    *p++ = Char('.');
-    p = fill_zeros(-point_pos, p);
-    copy_chars(digits, n, p, spare);
-  }
-}
-
-// The digits in a small local array and the size worked out directly, so the
-// output is claimed once and written once; write_float's spec mapping, 500-char
-// digit buffer and counting pass over the layout are not needed for this form.
-template <typename Char>
-ZANT_SHORTEST_INLINE bool write_shortest(buffer<Char>& out, double magnitude, bool single,
-                                         sign_mode sign) {
+ZANT_FLOAT_INLINE bool write_shortest(buffer<Char>& out, double magnitude, bool single,
+                                      sign_mode sign) {
   ZANT_ASSERT(magnitude >= 0, "value is negative");
   // grisu_max_digits of room, as grisu_shortest needs; at most 17 digits come back.
   char digits[grisu_max_digits];
@@ -155,71 +104,24 @@ ZANT_SHORTEST_INLINE bool write_shortest(buffer<Char>& out, double magnitude, bo
     if (ZANT_UNLIKELY(!grisu_shortest(magnitude, single, digits, n, exp, first_exp)))
       return false;
   }
-  ZANT_ASSERT(n <= 17, "invalid number of digits");
-  // point_pos is where the point goes relative to the first digit; the general
-  // style switches to an exponent outside [-3, 16] (16 is the limit without a
-  // precision).
-  int point_pos = n + exp;
-  size_t size;
-  bool exponent_form = point_pos < -3 || point_pos > 16;
-  if (exponent_form) {
-    size = static_cast<size_t>(n + (n > 1 ? 1 : 0) + 2) +
-           exponent_digit_count(point_pos - 1);
-  } else if (n <= point_pos) {
-    size = static_cast<size_t>(point_pos + 2);  // digits, zeros, ".0"
-  } else if (point_pos > 0) {
-    size = static_cast<size_t>(n + 1);  // digits with the point inside
-  } else {
-    size = static_cast<size_t>(2 - point_pos + n);  // "0.", zeros, digits
-  }
-  bool has_sign = sign != sign_mode::none;
-  size_t old = out.size();
-  size_t end = old + size + (has_sign ? 1 : 0);
-  out.resize(end);
-  // Room for a fixed-size digit copy that starts anywhere in the field.
-  constexpr size_t copy_size = 17;
-  static_assert(copy_size < grisu_max_digits, "the digit array holds a whole copy");
-  bool spare = out.capacity() - end >= copy_size;
-  Char* p = out.data() + old;
-  if (has_sign) *p++ = static_cast<Char>(format_data::sign_chars[static_cast<int>(sign)]);
-  if (exponent_form) {
-    *p++ = static_cast<Char>(digits[0]);
-    if (n > 1) {
-      *p++ = Char('.');
-      p = copy_chars(digits + 1, n - 1, p, spare);
-    }
-    // The exponent as append_exponent writes it (at least two digits); a double's
-    // lies within [-324, 308].
-    int e = point_pos - 1;
-    p[0] = Char('e');
-    p[1] = e < 0 ? Char('-') : Char('+');
-    p += 2;
-    unsigned magnitude_e = static_cast<unsigned>(e < 0 ? -e : e);
-    ZANT_ASSERT(magnitude_e < 1000, "exponent out of range");
-    if (magnitude_e >= 100) {
-      *p++ = static_cast<Char>('0' + magnitude_e / 100);
-      magnitude_e %= 100;
-    }
-    const char* pair = &format_data::digit_pairs[2 * magnitude_e];
-    p[0] = static_cast<Char>(pair[0]);
-    p[1] = static_cast<Char>(pair[1]);
-  } else if (n <= point_pos) {
-    p = copy_chars(digits, n, p, spare);
-    p = fill_zeros(point_pos - n, p);
-    p[0] = Char('.');
-    p[1] = Char('0');
-  } else {
-    write_with_fraction(digits, n, point_pos, p, spare);
-  }
+  // Also tells the compiler the digit count's range, which folds away the parts
+  // of the layout that need more digits than the precision.
+  ZANT_ASSERT(n >= 1 && n <= 17, "shortest digit count outside 1..17");
+  float_spec spec{};
+  spec.precision = -1;
+  spec.style = float_style::general;
+  spec.sign = sign;
+  spec.keep_zeros = true;
+  float_layout<Char>(digits, n, exp, spec, Char('.')).append_to(out);
   return true;
 }
 
-// Like write_shortest: the digits in a local array, the size from the digit count,
-// one claim and one pass over the output. Only the common form is taken here, n
-// digits ending at the last requested decimal; anything else (zero, a value that
-// rounds to nothing, an undecided rounding) is left to write_float.
+// "{:.Nf}" with sign, for the common form only: n digits ending at the last
+// requested decimal. Anything else (zero, a value that rounds to nothing, an
+// undecided rounding) is left to write_float.
 template <typename Char>
-bool write_fixed(buffer<Char>& out, double magnitude, int precision, sign_mode sign) {
+ZANT_FLOAT_INLINE bool write_fixed(buffer<Char>& out, double magnitude, int precision,
+                                   sign_mode sign) {
   ZANT_ASSERT(magnitude >= 0, "value is negative");
   if (precision < 1 || precision > 17 || magnitude == 0) return false;
   // grisu_max_digits of room, as grisu_precision needs.
@@ -227,18 +129,13 @@ bool write_fixed(buffer<Char>& out, double magnitude, int precision, sign_mode s
   int n = 0, exp = 0;
   if (!grisu_precision(magnitude, precision, true, digits, n, exp)) return false;
   if (n <= 0 || exp != -precision) return false;
-  ZANT_ASSERT(n <= grisu_max_digits, "invalid number of digits");
-  // point_pos is the number of integral digits; at or below zero the value is
-  // "0." with -point_pos zeros before the digits.
-  int point_pos = n - precision;
-  size_t size =
-      point_pos > 0 ? static_cast<size_t>(n + 1) : static_cast<size_t>(precision + 2);
-  bool has_sign = sign != sign_mode::none;
-  size_t old = out.size();
-  out.resize(old + size + (has_sign ? 1 : 0));
-  Char* p = out.data() + old;
-  if (has_sign) *p++ = static_cast<Char>(format_data::sign_chars[static_cast<int>(sign)]);
-  write_with_fraction(digits, n, point_pos, p, false);
+  ZANT_ASSERT(n <= grisu_max_digits, "more fixed digits than the digit array holds");
+  float_spec spec{};
+  spec.precision = precision;
+  spec.style = float_style::fixed;
+  spec.sign = sign;
+  spec.keep_zeros = true;
+  float_layout<Char>(digits, n, exp, spec, Char('.')).append_to(out);
   return true;
 }
 
@@ -254,12 +151,10 @@ void write_plain_float(buffer<Char>& out, double value, bool single) {
       write_shortest(out, magnitude, single,
                      negative ? sign_mode::minus : sign_mode::none))
     return;
+  // Straight to write_float: the shortcut has just declined this value.
   field_spec<Char> spec;
-  if (single) {
-    output_writer<Char>(out).write_floating_point(static_cast<float>(value), spec);
-  } else {
-    output_writer<Char>(out).write_floating_point(value, spec);
-  }
+  output_writer<Char> writer(out);
+  write_float(writer, value, spec, single);
 }
 
 }  // namespace
@@ -281,8 +176,6 @@ bool write_fixed_float(buffer<wchar_t>& out, double magnitude, int precision,
                        sign_mode sign) {
   return write_fixed(out, magnitude, precision, sign);
 }
-
-#undef ZANT_SHORTEST_INLINE
 
 // The sole "{}" fields: what arg_writer does for each kind without a spec.
 #define ZANT_PLAIN_FIELDS(Char)                                                        \

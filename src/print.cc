@@ -8,13 +8,34 @@
 namespace zant {
 inline namespace v6 {
 
+namespace {
+
+// fwrite(data, size, count, f) once. Returns 0 when every item was written, else the
+// code of the failure: errno as the call left it, or EIO when the call set none (glibc
+// refuses a write to a wide-oriented stream without a word). errno is cleared first, so
+// a code that an earlier call left behind is never taken for this call's; on success
+// the caller's errno is restored. Items of size 0 have nothing to write: fwrite counts
+// none of them written, and that is no failure.
+int write_items(const void* data, size_t size, size_t count, std::FILE* f) noexcept {
+  int saved = errno;
+  errno = 0;
+  size_t written = std::fwrite(data, size, count, f);
+  if (written == count || size == 0) {
+    errno = saved;
+    return 0;
+  }
+  return errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
 void vprint(std::FILE* f, string_view format_str, format_args args) {
   basic_memory_buffer<char, inline_buffer_size> text;
   vformat_to(text, format_str, args);
   // One write for the whole text, so that concurrent writers to f interleave whole
   // calls at worst.
-  size_t written = std::fwrite(text.data(), 1, text.size(), f);
-  if (written < text.size()) throw system_error(errno, "cannot write to file");
+  int error = write_items(text.data(), 1, text.size(), f);
+  if (error != 0) throw system_error(error, "cannot write to file");
 }
 
 void vprint(string_view format_str, format_args args) {
@@ -22,8 +43,8 @@ void vprint(string_view format_str, format_args args) {
 }
 
 void checked_fwrite(const void* data, size_t size, size_t count, std::FILE* f) {
-  if (std::fwrite(data, size, count, f) < count)
-    throw system_error(errno, "cannot write to file");
+  int error = write_items(data, size, count, f);
+  if (error != 0) throw system_error(error, "cannot write to file");
 }
 
 void print_error_report(error_message_writer writer, int error_code,

@@ -549,6 +549,29 @@ TEST(DocExamplesTest, VisitingArguments) {
   EXPECT_EQ(absent, true);
 }
 
+TEST(DocExamplesTest, ParseContext) {
+  zant::format_parse_context ctx("x}|{}");
+  bool at_x = *ctx.begin() == 'x';  // at_x == true
+  ctx.advance_to(ctx.begin() + 1);
+  bool at_brace = *ctx.begin() == '}';  // at_brace == true
+  auto rest = ctx.end() - ctx.begin();  // rest == 4
+  int first = ctx.next_arg_id();        // first == 0
+  int second = ctx.next_arg_id();       // second == 1
+  std::string what;
+  try {
+    ctx.check_arg_id(0);
+  } catch (const zant::format_error& e) {
+    what = e.what();
+  }
+  // what == "cannot switch from automatic to manual argument indexing"
+  EXPECT_EQ(at_x, true);
+  EXPECT_EQ(at_brace, true);
+  EXPECT_EQ(rest, 4);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(what, "cannot switch from automatic to manual argument indexing");
+}
+
 TEST(DocExamplesTest, CatchingFormatError) {
   std::string message;
   try {

@@ -86,9 +86,11 @@ TEST(WindowsErrorTest, UsesTheSystemTextForWindowsCodes) {
     EXPECT_EQ(e.error_code(), code);
     EXPECT_EQ(std::string(e.what()), "cannot convert it: " + text);
 #ifdef _WIN32
-    // The text is quoted as the system gives it, final line break included.
-    EXPECT_EQ(std::string(e.what()).back(), '\n');
+    // The text is quoted without the line break that ends the system's message.
+    EXPECT_NE(std::string(e.what()).back(), '\n');
 #endif
+    // One line, fit for a log entry.
+    EXPECT_EQ(std::string(e.what()).find_first_of("\r\n"), std::string::npos);
   }
 }
 

@@ -88,6 +88,28 @@ TEST_F(FileHandlesTest, OpeningAMissingFileNamesThePath) {
                       "cannot open file " + missing);
 }
 
+// The C runtimes take no null path or mode: glibc crashes on a null mode, Windows ends
+// the process over either, and a null path cannot be named in the message. Each is
+// refused with EINVAL before any call is made (a call would report EFAULT on Linux).
+TEST_F(FileHandlesTest, NullPathsAndModesAreInvalidArguments) {
+  temp_path path("null_arguments");
+  path.write("kept");
+  EXPECT_SYSTEM_ERROR(stream_handle(nullptr, "rb"), EINVAL, "cannot open file");
+  EXPECT_SYSTEM_ERROR(stream_handle(nullptr, nullptr), EINVAL, "cannot open file");
+  EXPECT_SYSTEM_ERROR(stream_handle(path.c_str(), nullptr), EINVAL,
+                      "cannot open file " + path.str());
+  EXPECT_SYSTEM_ERROR(descriptor_handle(nullptr, O_RDONLY), EINVAL, "cannot open file");
+  EXPECT_SYSTEM_ERROR(descriptor_handle(nullptr, O_WRONLY | O_CREAT | O_TRUNC), EINVAL,
+                      "cannot open file");
+  descriptor_handle d(path.c_str(), O_RDONLY | binary);
+  int fd = d.get();
+  EXPECT_SYSTEM_ERROR(d.attach_stream(nullptr), EINVAL,
+                      "cannot associate stream with file descriptor");
+  EXPECT_EQ(d.get(), fd);
+  d.close_descriptor();
+  EXPECT_EQ(path.read(), "kept");
+}
+
 TEST_F(FileHandlesTest, StreamAdoptsAndItsDestructorCloses) {
   temp_path path("stream_adopts");
   int before = open_descriptor_count();

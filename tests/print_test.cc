@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "tests/file_testing.h"
@@ -138,6 +139,73 @@ TEST(CheckedFwriteTest, WritesItemsOrThrows) {
   std::string bytes = path.read();
   ASSERT_EQ(bytes.size(), sizeof(items));
   EXPECT_EQ(std::memcmp(bytes.data(), items, sizeof(items)), 0);
+}
+
+TEST(CheckedFwriteTest, ItemsOfSizeZeroAreWrittenWithoutFailure) {
+  // fwrite counts no item of size 0 as written: that is all there is to write, not a
+  // short write.
+  temp_path path("checked_fwrite_size_zero");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  const char items[] = "abc";
+  EXPECT_NO_THROW(zant::checked_fwrite(items, 0, 1, f));
+  EXPECT_NO_THROW(zant::checked_fwrite(items, 0, 3, f));
+  EXPECT_NO_THROW(zant::checked_fwrite(items, 0, 0, f));
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "");
+}
+
+// A C runtime may refuse a write without setting errno: glibc does for a stream that
+// is wide-oriented. Neither 0 nor a code that an earlier call left in errno may be
+// reported for it, but EIO.
+TEST(PrintTest, AFailureThatSetsNoErrnoReportsEIO) {
+  temp_path path("print_wide_stream");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  // Where fwide makes no stream wide (msvcrt's says it does but changes nothing), the
+  // byte write goes through and there is no such failure to test.
+  std::fwide(f, 1);
+  errno = 0;
+  if (std::fwrite("x", 1, 1, f) != 0 || errno != 0) {
+    std::fclose(f);
+    GTEST_SKIP() << "no stream of this C runtime refuses a write without errno";
+  }
+  for (int stale : {0, ENOENT}) {
+    SCOPED_TRACE(stale);
+    errno = stale;
+    try {
+      zant::print(f, "{}", "text");
+      ADD_FAILURE() << "no exception";
+    } catch (const zant::system_error& e) {
+      EXPECT_EQ(e.error_code(), EIO);
+      expect_write_error(e);
+    }
+    errno = stale;
+    try {
+      zant::checked_fwrite("abc", 1, 3, f);
+      ADD_FAILURE() << "no exception";
+    } catch (const zant::system_error& e) {
+      EXPECT_EQ(e.error_code(), EIO);
+      expect_write_error(e);
+    }
+  }
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "");
+}
+
+// The writes clear errno to tell their own failures from older ones; a write that
+// succeeds puts back what the caller had.
+TEST(PrintTest, ASuccessfulWriteLeavesErrnoAlone) {
+  temp_path path("print_keeps_errno");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  errno = ERANGE;
+  zant::print(f, "{}", "kept");
+  EXPECT_EQ(errno, ERANGE);
+  zant::checked_fwrite("!", 1, 1, f);
+  EXPECT_EQ(errno, ERANGE);
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "kept!");
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#elif defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -262,6 +265,80 @@ TEST(Utf8TextTest, TryConvertReportsTooLongInputAndLeavesTheTextEmpty) {
   }
 }
 
+#if defined(__linux__)
+// A read-only view of `count` UTF-16 units: one `first` unit, then `rest` units. The
+// memory is one 2 MiB block of `rest` units mapped again and again (the first block a
+// private copy with `first` in front), so a view of gigabytes costs a few megabytes.
+// data() is null when the system refuses the mappings.
+class repeated_units {
+ public:
+  repeated_units(utf16_char first, utf16_char rest, size_t count) {
+    int fd = memfd_create("zant_utf_test", 0);
+    if (fd == -1) return;
+    if (ftruncate(fd, static_cast<off_t>(block)) == 0) {
+      void* w = mmap(nullptr, block, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      if (w != MAP_FAILED) {
+        std::fill_n(static_cast<utf16_char*>(w), block / sizeof(utf16_char), rest);
+        munmap(w, block);
+        map(fd, count * sizeof(utf16_char));
+      }
+    }
+    close(fd);
+    if (base_ == nullptr) return;
+    if (mprotect(base_, block, PROT_READ | PROT_WRITE) != 0) {
+      release();
+      return;
+    }
+    static_cast<utf16_char*>(base_)[0] = first;
+  }
+  ~repeated_units() { release(); }
+  repeated_units(const repeated_units&) = delete;
+  repeated_units& operator=(const repeated_units&) = delete;
+
+  const utf16_char* data() const { return static_cast<const utf16_char*>(base_); }
+
+ private:
+  static constexpr size_t block = size_t(1) << 21;
+
+  void map(int fd, size_t bytes) {
+    size_ = (bytes + block - 1) / block * block;
+    void* base = mmap(nullptr, size_, PROT_NONE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (base == MAP_FAILED) return;
+    base_ = base;
+    for (size_t offset = 0; offset < size_; offset += block) {
+      if (mmap(static_cast<char*>(base_) + offset, block, PROT_READ,
+               MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
+        release();
+        return;
+      }
+    }
+  }
+  void release() {
+    if (base_ != nullptr) munmap(base_, size_);
+    base_ = nullptr;
+  }
+
+  void* base_ = nullptr;
+  size_t size_ = 0;
+};
+
+// An input that an int can count whose UTF-8 form an int cannot: one ASCII unit and
+// 1431655765 units of three bytes make 2^32 bytes, which an int holds as 0, the size of
+// an empty text. The conversion must fail as a too-long input does, without asking for
+// the memory. (It reads 1.4 GB of input, which takes a few seconds.)
+TEST(Utf8TextTest, AResultTooLongForAnIntFailsWith87) {
+  constexpr size_t count = 1 + 1431655765;
+  static_assert(1 + (count - 1) * 3 == size_t(1) << 32, "2^32 bytes of UTF-8");
+  repeated_units input('a', 0x800, count);
+  if (input.data() == nullptr) GTEST_SKIP() << "cannot map the input";
+  zant::utf8_text text(utf16_string_view(input.data(), 1));
+  EXPECT_EQ(text.try_convert(utf16_string_view(input.data(), count)), 87);
+  EXPECT_EQ(text.size(), 0u);
+  EXPECT_STREQ(text.c_str(), "");
+}
+#endif
+
 TEST(Utf8TextTest, TextsBelow500BytesStayInline) {
   std::basic_string<utf16_char> s(499, 'q');
   zant::utf8_text inline_text(utf16_string_view(s.data(), s.size()));
@@ -383,6 +460,100 @@ TEST(UtfCodecTest, CountsWithoutOutputAndReportsAShortOutput) {
   EXPECT_EQ(bytes.count, 7u);
   char narrow[6];
   EXPECT_EQ(utf::encode_utf8(wide, 4, narrow, 6).status, utf::codec_status::too_small);
+}
+
+TEST(UtfCodecTest, StopsCountingPastTheLimit) {
+  struct row {
+    int line;
+    bool decode;       // UTF-8 to UTF-16, else the other way
+    size_t max_count;  // the limit passed to the codec
+    bool with_output;  // convert into a buffer of 8 units, else only count
+    utf::codec_status status;
+    size_t count;
+  };
+  // "a\xC3\xA9\xF0\x9F\x98\x80" decodes to 4 units, {0x61, 0x800, 0xD83D, 0xDE00}
+  // encodes to 8 bytes; each is converted at, below and far below its size.
+  const row rows[] = {
+      {__LINE__, true, 4, false, utf::codec_status::ok, 4},
+      {__LINE__, true, 4, true, utf::codec_status::ok, 4},
+      {__LINE__, true, 3, false, utf::codec_status::too_long, 0},
+      {__LINE__, true, 3, true, utf::codec_status::too_long, 0},
+      {__LINE__, true, 0, false, utf::codec_status::too_long, 0},
+      {__LINE__, false, 8, false, utf::codec_status::ok, 8},
+      {__LINE__, false, 8, true, utf::codec_status::ok, 8},
+      {__LINE__, false, 7, false, utf::codec_status::too_long, 0},
+      {__LINE__, false, 7, true, utf::codec_status::too_long, 0},
+      {__LINE__, false, 1, false, utf::codec_status::too_long, 0},
+  };
+  const char narrow[] = "a\xC3\xA9\xF0\x9F\x98\x80";
+  const uint16_t wide[] = {0x61, 0x800, 0xD83D, 0xDE00};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.line);
+    uint16_t units_out[8];
+    char bytes_out[8];
+    utf::codec_result result =
+        r.decode ? utf::decode_utf8(narrow, 7, r.with_output ? units_out : nullptr,
+                                    r.with_output ? 8 : 0, r.max_count)
+                 : utf::encode_utf8(wide, 4, r.with_output ? bytes_out : nullptr,
+                                    r.with_output ? 8 : 0, r.max_count);
+    EXPECT_EQ(result.status, r.status);
+    EXPECT_EQ(result.count, r.count);
+  }
+  // A result that is too long for the limit and for the output is too long: no output
+  // size could take it.
+  char two[2];
+  EXPECT_EQ(utf::encode_utf8(wide, 4, two, 2, 7).status, utf::codec_status::too_long);
+}
+
+// The UTF-8 size as an int would hold it: the low 32 bits, read as a signed number.
+int as_int(uint64_t size) {
+  return static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(size)));
+}
+
+TEST(UtfSizeTest, OnlyATrueSizeOfTheResultPasses) {
+  // For inputs around the sizes where the UTF-8 form stops fitting an int, every size
+  // the result can truly have (each unit one to three bytes) passes while it fits in
+  // an int and fails once its int form has lost the high bits.
+  const uint64_t int_max = INT_MAX;
+  const uint64_t inputs[] = {
+      1,           2,         3,          1000,       int_max / 3, int_max / 3 + 1,
+      int_max / 2, 716666667, 1431655765, 1431655766, int_max - 1, int_max};
+  for (uint64_t units : inputs) {
+    SCOPED_TRACE(units);
+    const uint64_t sizes[] = {units,
+                              units + 1,
+                              2 * units,
+                              3 * units - 1,
+                              3 * units,
+                              int_max - 1,
+                              int_max,
+                              int_max + 1,
+                              int_max + 2,
+                              (uint64_t(1) << 32) - 1,
+                              uint64_t(1) << 32,
+                              (uint64_t(1) << 32) + 1,
+                              (uint64_t(1) << 32) + units - 1,
+                              (uint64_t(1) << 32) + int_max};
+    for (uint64_t size : sizes) {
+      if (size < units || size > 3 * units) continue;  // not a size of this result
+      SCOPED_TRACE(size);
+      EXPECT_EQ(utf::is_utf8_size_of(units, as_int(size)), size <= int_max);
+    }
+    // Counts that no input of this size can give.
+    EXPECT_FALSE(utf::is_utf8_size_of(units, 0));
+    EXPECT_FALSE(utf::is_utf8_size_of(units, -1));
+    EXPECT_FALSE(utf::is_utf8_size_of(units, INT_MIN));
+    EXPECT_FALSE(utf::is_utf8_size_of(units, static_cast<int>(units - 1)));
+    if (3 * units < int_max) {
+      EXPECT_FALSE(utf::is_utf8_size_of(units, static_cast<int>(3 * units + 1)));
+    }
+  }
+  // The two sizes that went wrong: 2^32 bytes became a size of 0, and 2150000001 bytes
+  // (716666667 units of three) a negative size that asked for 2^64 bytes.
+  EXPECT_EQ(as_int(uint64_t(1) << 32), 0);
+  EXPECT_FALSE(utf::is_utf8_size_of(1431655766, as_int(uint64_t(1) << 32)));
+  EXPECT_LT(as_int(2150000001), 0);
+  EXPECT_FALSE(utf::is_utf8_size_of(716666667, as_int(2150000001)));
 }
 
 #ifdef _WIN32

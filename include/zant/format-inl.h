@@ -1080,29 +1080,48 @@ void output_writer<Char>::put_integer(unsigned long long value,
 // ===== Float presentation
 // ===================================================================
 
+// Forces the inlining of the float layout into each of its callers, where the
+// caller's constant spec folds the layout's rules down to the few that apply.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZANT_FLOAT_INLINE inline __attribute__((always_inline))
+#else
+#define ZANT_FLOAT_INLINE inline
+#endif
+
 namespace internal {
+
+// Writes the character of sign at p (nothing for none) and returns the position
+// after it. Every float body writes its sign through here.
+template <typename Char>
+ZANT_FLOAT_INLINE Char* write_sign(Char* p, sign_mode sign) {
+  if (sign != sign_mode::none)
+    *p++ = static_cast<Char>(format_data::sign_chars[static_cast<int>(sign)]);
+  return p;
+}
+inline size_t sign_size(sign_mode sign) { return sign != sign_mode::none ? 1 : 0; }
 
 // Writes the exponent part after the 'e': a sign and at least two digits (e+05,
 // e-10, e+100, e-1000). Needs -10000 < exp < 10000, which holds for every finite
 // double and long double.
 template <typename Char>
-Char* append_exponent(int exp, Char* out) {
-  ZANT_ASSERT(-10000 < exp && exp < 10000, "exponent out of range");
-  if (exp < 0) {
-    *out++ = Char('-');
-    exp = -exp;
-  } else {
-    *out++ = Char('+');
+ZANT_FLOAT_INLINE Char* append_exponent(int exp, Char* out) {
+  out[0] = exp < 0 ? Char('-') : Char('+');
+  unsigned magnitude =
+      exp < 0 ? 0u - static_cast<unsigned>(exp) : static_cast<unsigned>(exp);
+  ZANT_ASSERT(magnitude < 10000, "exponent out of range");
+  ++out;
+  if (magnitude >= 100) {
+    if (magnitude >= 1000) {
+      *out++ = static_cast<Char>('0' + magnitude / 1000);
+      magnitude %= 1000;
+    }
+    *out++ = static_cast<Char>('0' + magnitude / 100);
+    magnitude %= 100;
   }
-  if (exp >= 100) {
-    if (exp >= 1000) *out++ = static_cast<Char>('0' + exp / 1000);
-    *out++ = static_cast<Char>('0' + exp / 100 % 10);
-    exp %= 100;
-  }
-  const char* pair = &format_data::digit_pairs[2 * exp];
-  *out++ = static_cast<Char>(pair[0]);
-  *out++ = static_cast<Char>(pair[1]);
-  return out;
+  const char* pair = &format_data::digit_pairs[2 * magnitude];
+  out[0] = static_cast<Char>(pair[0]);
+  out[1] = static_cast<Char>(pair[1]);
+  return out + 2;
 }
 
 // The number of characters append_exponent writes, letter and sign excluded.
@@ -1111,136 +1130,217 @@ inline size_t exponent_digit_count(int exp) {
   return exp >= 1000 ? 4 : exp >= 100 ? 3 : 2;
 }
 
-// Sinks for float_layout::render: one counts the characters, the other writes them,
-// so that count_chars and lay_out cannot disagree.
-struct counting_sink {
-  size_t count = 0;
-  void put(char) { ++count; }
-  void put_point() { ++count; }
-  void put_zeros(int n) { count += static_cast<size_t>(n); }
-  void put_digits(const char*, int n) { count += static_cast<size_t>(n); }
-  void put_exponent(int exp) { count += exponent_digit_count(exp) + 1; }
-};
-
+// The fixed-size copies of float_layout: with spare set, a run is written as one
+// 16-unit block (two moves instead of a call to memcpy or memset) plus whatever
+// lies beyond 16, and what lands past the run is overwritten by the next run or
+// left beyond the field. spare needs 17 writable units after the field, and for a
+// digit run a source of at most 17 digits in storage of float_layout::digit_room
+// chars. Narrow output only: wide output is converted unit by unit anyway.
 template <typename Char>
-struct writing_sink {
-  Char* out;
-  Char point;
-  void put(char c) { *out++ = static_cast<Char>(c); }
-  void put_point() { *out++ = point; }
-  // n >= 0 in both. For char output these are one memset or memcpy each: a
-  // character loop cost more than the digit generation for a 17-digit number.
-  void put_zeros(int n) {
-    if (std::is_same<Char, char>::value) {
-      if (n > 0) std::memset(out, '0', static_cast<size_t>(n));
-    } else {
-      for (int i = 0; i < n; ++i) out[i] = Char('0');
+ZANT_FLOAT_INLINE Char* copy_digits(const char* digits, int n, Char* out, bool spare) {
+  if (std::is_same<Char, char>::value) {
+    if (spare) {
+      std::memcpy(out, digits, 16);
+      if (n > 16) out[16] = static_cast<Char>(digits[16]);
+    } else if (n > 0) {
+      std::memcpy(out, digits, static_cast<size_t>(n));
     }
-    out += n;
+  } else {
+    for (int i = 0; i < n; ++i) out[i] = static_cast<Char>(digits[i]);
   }
-  void put_digits(const char* digits, int n) {
-    if (std::is_same<Char, char>::value) {
-      if (n > 0) std::memcpy(out, digits, static_cast<size_t>(n));
-    } else {
-      for (int i = 0; i < n; ++i) out[i] = static_cast<Char>(digits[i]);
-    }
-    out += n;
-  }
-  void put_exponent(int exp) { out = append_exponent(exp, out); }
-};
-
-// The field body of a finite float: the sign and the digits digit_chars[0..n) with
-// the decimal exponent exponent10 of the last digit, laid out in spec.style (the
-// general style arrives here already switched to exponent where it must).
+  return out + n;
+}
 template <typename Char>
-struct float_layout {
-  const char* digit_chars;
-  int digit_count;
-  int exponent10;
-  size_t total_size;
-  float_spec spec;
-  Char point;
-
-  size_t size() const { return total_size; }
-
-  // The characters lay_out writes, without the sign.
-  size_t count_chars() const {
-    counting_sink sink;
-    render(sink);
-    return sink.count;
+ZANT_FLOAT_INLINE Char* fill_zeros(int n, Char* out, bool spare) {
+  if (std::is_same<Char, char>::value) {
+    if (spare) {
+      std::memset(out, '0', 16);
+      if (n > 16) std::memset(out + 16, '0', static_cast<size_t>(n - 16));
+    } else if (n > 0) {
+      std::memset(out, '0', static_cast<size_t>(n));
+    }
+  } else {
+    for (int i = 0; i < n; ++i) out[i] = Char('0');
   }
+  return out + n;
+}
 
-  void write(Char* p) const {
-    if (spec.sign != sign_mode::none)
-      *p++ = static_cast<Char>(format_data::sign_chars[static_cast<int>(spec.sign)]);
-    lay_out(p);
-  }
+// A finite float laid out from its digits: the sign, the digits with the decimal
+// point, the zeros around them and the exponent. The layout takes one of four
+// forms, and a handful of run lengths (digits after the point, zeros, trailing
+// zeros) define it; the field's size and the writing are both worked out from
+// them, the size on construction, so the field is claimed once and written in one
+// pass. The float writer and the "{}" and "{:.Nf}" shortcuts, which hand it their
+// spec ready-made, all go through it; inlined into a shortcut, the constant spec
+// folds the rules down to the few that apply.
+template <typename Char>
+class float_layout {
+ public:
+  // Digit storage that append_to may read in fixed-size blocks.
+  static constexpr int digit_room = 32;
 
-  void lay_out(Char* p) const {
-    writing_sink<Char> sink{p, point};
-    render(sink);
-  }
-
-  template <typename Sink>
-  void render(Sink& sink) const {
-    const char* digits = digit_chars;
-    int n = digit_count;
-    int point_pos = n + exponent10;
+  // digits[0..n) with exp the decimal exponent of the last digit (the convention of
+  // float_to_digits), in spec.style, with spec.sign, spec.precision (p below; -1
+  // for none), spec.keep_zeros and spec.uppercase. The general style takes the
+  // exponent form when the point would lie more than 3 places before the first
+  // digit or more than P places after it (P = p when p > 0, 16 otherwise), and
+  // the forms of the fixed style otherwise. The digits must outlive the layout.
+  ZANT_FLOAT_INLINE float_layout(const char* digits, int n, int exp, float_spec spec,
+                                 Char point)
+      : digits_(digits),
+        digit_count_(n),
+        kept_digits_(n),
+        point_pos_(n + exp),
+        spec_(spec),
+        point_(point) {
     int p = spec.precision;
-    if (spec.style == float_style::exponent) {
-      sink.put(digits[0]);
-      int zeros = p - n;
-      bool trailing = zeros > 0 && spec.keep_zeros;
-      if (n > 1 || trailing) sink.put_point();
-      sink.put_digits(digits + 1, n - 1);
-      if (trailing) sink.put_zeros(zeros);
-      sink.put(spec.uppercase ? 'E' : 'e');
-      sink.put_exponent(point_pos - 1);
-      return;
+    if (spec.style == float_style::exponent ||
+        (spec.style == float_style::general &&
+         (point_pos_ < -3 || point_pos_ > (p > 0 ? p : 16))))
+      form_ = form::exponent;
+    else if (n <= point_pos_)
+      form_ = form::integer;
+    else if (point_pos_ > 0)
+      form_ = form::fraction;
+    else
+      form_ = form::below_one;
+    // Without keep_zeros a fraction loses its trailing zero digits, never those of
+    // the integral part.
+    if (!spec.keep_zeros && (form_ == form::fraction || form_ == form::below_one)) {
+      int integral = point_pos_ > 0 ? point_pos_ : 0;
+      while (kept_digits_ > integral && digits[kept_digits_ - 1] == '0') --kept_digits_;
     }
-    if (n <= point_pos) {
-      // An integer: 1234e7 -> 12340000000.
-      sink.put_digits(digits, n);
-      sink.put_zeros(point_pos - n);
-      if (!spec.keep_zeros) return;
-      sink.put_point();
-      int zeros = p - point_pos;
-      if (zeros > 0) {
-        sink.put_zeros(zeros);
-      } else if (spec.style != float_style::fixed) {
-        sink.put('0');
+    int size;
+    switch (form_) {
+      case form::exponent:  // d[.ddd][000]e+XX
+        size = 3 + static_cast<int>(exponent_digit_count(point_pos_ - 1));
+        if (point_shown()) size += 1 + tail() + trailing_zeros();
+        break;
+      case form::integer:  // ddd000[.000]
+        size = point_pos_;
+        if (point_shown()) size += 1 + trailing_zeros();
+        break;
+      case form::fraction:  // dd.ddd[000]
+        size = point_pos_;
+        if (point_shown()) size += 1 + tail() + trailing_zeros();
+        break;
+      default:  // 0[.000ddd]
+        size = 1;
+        if (point_shown()) size += 1 + zeros() + tail();
+        break;
+    }
+    size_ = static_cast<size_t>(size) + sign_size(spec.sign);
+  }
+
+  // The code units write writes, the sign included.
+  size_t size() const { return size_; }
+
+  void write(Char* p) const { write(p, false); }
+
+  // Claims the field at the end of out and writes it there, with fixed-size copies
+  // when out has room to spare beyond it. Needs digits in storage of digit_room
+  // chars.
+  ZANT_FLOAT_INLINE void append_to(buffer<Char>& out) const {
+    size_t old = out.size();
+    size_t end = old + size_;
+    out.resize(end);
+    bool spare = digit_count_ <= 17 && out.capacity() - end >= 17;
+    write(out.data() + old, spare);
+  }
+
+ private:
+  // exponent: 1.234e+08; integer: 12340000000, with keep_zeros 12340000000.0;
+  // fraction: 12.34; below_one: 0.001234.
+  enum class form : unsigned char { exponent, integer, fraction, below_one };
+
+  // The digits written after the point.
+  ZANT_FLOAT_INLINE int tail() const {
+    return form_ == form::exponent   ? digit_count_ - 1
+           : form_ == form::fraction ? kept_digits_ - point_pos_
+           : form_ == form::integer  ? 0
+                                     : kept_digits_;
+  }
+  // integer: the zeros between the digits and the point; below_one: the zeros
+  // between the point and the digits, which in fixed style stop at the last
+  // requested decimal (the precision counts decimals there, significant digits in
+  // general style, where every leading zero stays).
+  ZANT_FLOAT_INLINE int zeros() const {
+    if (form_ == form::integer) return point_pos_ - digit_count_;
+    int p = spec_.precision;
+    bool fixed = spec_.style == float_style::fixed;
+    return fixed && p >= 0 && p < -point_pos_ ? p : -point_pos_;
+  }
+  // The zeros after the last digit that bring the output to p significant digits,
+  // or to p decimals for an integer (at least one in general style). In fixed style
+  // the digits already end at the last requested decimal.
+  ZANT_FLOAT_INLINE int trailing_zeros() const {
+    if (!spec_.keep_zeros) return 0;
+    int p = spec_.precision;
+    bool fixed = spec_.style == float_style::fixed;
+    if (form_ == form::integer) return p > point_pos_ ? p - point_pos_ : fixed ? 0 : 1;
+    if (form_ == form::below_one || fixed) return 0;
+    return p > digit_count_ ? p - digit_count_ : 0;
+  }
+  ZANT_FLOAT_INLINE bool point_shown() const {
+    switch (form_) {
+      case form::exponent:
+        return tail() > 0 || trailing_zeros() > 0;
+      case form::integer:
+        return spec_.keep_zeros;
+      case form::fraction:
+        return spec_.keep_zeros || tail() > 0;
+      default:
+        return zeros() != 0 || tail() != 0;
+    }
+  }
+
+  ZANT_FLOAT_INLINE void write(Char* p, bool spare) const {
+    p = write_sign(p, spec_.sign);
+    // Most frequent first: random doubles mostly take the exponent form, everyday
+    // values with a fraction the next.
+    if (form_ == form::exponent) {
+      *p++ = static_cast<Char>(digits_[0]);
+      if (point_shown()) {
+        *p++ = point_;
+        p = copy_digits(digits_ + 1, tail(), p, spare);
+        // Trailing zeros come only with a precision: tested, so that a fixed-size
+        // fill is not written for nothing.
+        if (int zeros = trailing_zeros()) p = fill_zeros(zeros, p, spare);
       }
-    } else if (point_pos > 0) {
-      // 1234e-2 -> 12.34.
-      sink.put_digits(digits, point_pos);
-      if (!spec.keep_zeros) {
-        int end = n;
-        while (end > point_pos && digits[end - 1] == '0') --end;
-        if (end > point_pos) {
-          sink.put_point();
-          sink.put_digits(digits + point_pos, end - point_pos);
-        }
-        return;
+      *p++ = spec_.uppercase ? Char('E') : Char('e');
+      append_exponent(point_pos_ - 1, p);
+    } else if (form_ == form::fraction) {
+      p = copy_digits(digits_, point_pos_, p, spare);
+      if (point_shown()) {
+        *p++ = point_;
+        p = copy_digits(digits_ + point_pos_, tail(), p, spare);
+        if (int zeros = trailing_zeros()) fill_zeros(zeros, p, spare);
       }
-      sink.put_point();
-      sink.put_digits(digits + point_pos, n - point_pos);
-      if (p > n) sink.put_zeros(p - n);
+    } else if (form_ == form::below_one) {
+      *p++ = Char('0');
+      if (point_shown()) {
+        *p++ = point_;
+        p = fill_zeros(zeros(), p, spare);
+        copy_digits(digits_, tail(), p, spare);
+      }
     } else {
-      // 1234e-6 -> 0.001234.
-      sink.put('0');
-      int zeros = -point_pos;
-      // In fixed style the precision counts decimals, so the zeros stop there; in
-      // general style it counts significant digits and every leading zero stays.
-      if (spec.style == float_style::fixed && p >= 0 && p < zeros) zeros = p;
-      if (!spec.keep_zeros)
-        while (n > 0 && digits[n - 1] == '0') --n;
-      if (zeros != 0 || n != 0) {
-        sink.put_point();
-        sink.put_zeros(zeros);
-        sink.put_digits(digits, n);
+      p = copy_digits(digits_, digit_count_, p, spare);
+      p = fill_zeros(zeros(), p, spare);
+      if (point_shown()) {
+        *p++ = point_;
+        fill_zeros(trailing_zeros(), p, spare);
       }
     }
   }
+
+  const char* digits_;
+  int digit_count_;
+  int kept_digits_;  // the digits less the fraction's trailing zeros they lose
+  int point_pos_;    // where the point goes, counted from the first digit
+  float_spec spec_;
+  size_t size_;
+  form form_;
+  Char point_;
 };
 
 // The field body of an infinity or a NaN: the sign, then three characters.
@@ -1249,25 +1349,52 @@ struct nonfinite_writer {
   sign_mode sign;
   const char* text;
 
-  size_t size() const { return sign != sign_mode::none ? 4 : 3; }
+  size_t size() const { return 3 + sign_size(sign); }
   void write(Char* p) const {
-    if (sign != sign_mode::none)
-      *p++ = static_cast<Char>(format_data::sign_chars[static_cast<int>(sign)]);
+    p = write_sign(p, sign);
     for (int i = 0; i < 3; ++i) *p++ = static_cast<Char>(text[i]);
   }
 };
 
-// The field body of hexadecimal text under numeric alignment: the "0x" prefix, the
-// fill, then the rest of the text.
+// The fill that brings a body of size code units to the field's width.
 template <typename Char>
-struct hex_fill_body {
+size_t numeric_fill_count(const field_spec<Char>& spec, size_t size) {
+  size_t width = to_unsigned_checked(spec.width);
+  return width > size ? width - size : 0;
+}
+
+// A float layout under numeric alignment: the sign, the fill, then the number
+// (whose own sign is none). Written only once the whole field is known, so that a
+// field that fails leaves nothing behind, not even its sign.
+template <typename Char>
+struct numeric_fill_body {
+  sign_mode sign;
+  size_t fill_count;
+  Char fill;
+  const float_layout<Char>* number;
+
+  size_t size() const { return sign_size(sign) + fill_count + number->size(); }
+  void write(Char* p) const {
+    p = write_sign(p, sign);
+    for (size_t i = 0; i < fill_count; ++i) *p++ = fill;
+    number->write(p);
+  }
+};
+
+// Hexadecimal text as printf wrote it, after its sign. The fill of numeric
+// alignment goes after the "0x", as printf's %012a puts its zeros: in front of it,
+// zeros would end the number at the x ("-000000x1p+0").
+template <typename Char>
+struct hex_body {
+  sign_mode sign;
   const char* text;
   size_t length;
   size_t fill_count;
   Char fill;
 
-  size_t size() const { return length + fill_count; }
+  size_t size() const { return sign_size(sign) + length + fill_count; }
   void write(Char* p) const {
+    p = write_sign(p, sign);
     size_t prefix = length >= 2 ? 2 : length;
     for (size_t i = 0; i < prefix; ++i) *p++ = static_cast<Char>(text[i]);
     for (size_t i = 0; i < fill_count; ++i) *p++ = fill;
@@ -1275,18 +1402,24 @@ struct hex_fill_body {
   }
 };
 
+// The sign a float field prints for value, which becomes its magnitude: minus for
+// a set sign bit (-0.0 and NaNs with it included), otherwise the field's sign mode,
+// where minus (a sign for negative values only) means none.
+template <typename T>
+ZANT_FLOAT_INLINE sign_mode take_sign(T& value, sign_mode field_sign) {
+  if (std::signbit(value)) {
+    value = -value;
+    return sign_mode::minus;
+  }
+  return field_sign == sign_mode::minus ? sign_mode::none : field_sign;
+}
+
 // The float writer behind the three write_floating_point members. T is double or
 // long double; single is set for a value that came from a float.
 template <typename Char, typename T>
 void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool single) {
   float_spec fs = parse_float_presentation(spec);
-  fs.sign = spec.sign;
-  if (std::signbit(value)) {  // -0.0 and NaNs with the sign bit included
-    fs.sign = sign_mode::minus;
-    value = -value;
-  } else if (fs.sign == sign_mode::minus) {
-    fs.sign = sign_mode::none;
-  }
+  fs.sign = take_sign(value, spec.sign);
 
   if (!std::isfinite(value)) {
     const char* text = std::isinf(value) ? (fs.uppercase ? "INF" : "inf")
@@ -1302,50 +1435,24 @@ void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool s
     return;
   }
 
-  // "{:+}" and the like: no type, precision or width, so nothing but the sign
-  // differs from "{}" and the shortest writer lays it out directly.
-  if (std::is_same<T, double>::value && spec.type == 0 && spec.precision < 0 &&
-      spec.width == 0 &&
-      write_shortest_float(w.out(), static_cast<double>(value), single, fs.sign))
-    return;
-
-  // "{:.10f}" and the like: without a width the alignment and fill do nothing, and
-  // the fixed writer lays the digits out directly ('F' differs only for infinities
-  // and NaNs, handled above).
-  if (std::is_same<T, double>::value && (spec.type == 'f' || spec.type == 'F') &&
-      spec.width == 0 &&
-      write_fixed_float(w.out(), static_cast<double>(value),
-                        spec.precision < 0 ? 6 : spec.precision, fs.sign))
-    return;
-
+  // Under numeric alignment the sign goes first and the fill between it and the
+  // digits; the sign is written with the rest of the field, once nothing can fail.
   bool numeric = spec.align == alignment::numeric;
-  if (spec.align == alignment::none) {
-    spec.align = alignment::right;
-  } else if (numeric) {
-    // The sign goes first and the fill between it and the digits.
-    if (fs.sign != sign_mode::none) {
-      w.put_code_unit(
-          static_cast<Char>(format_data::sign_chars[static_cast<int>(fs.sign)]));
-      fs.sign = sign_mode::none;
-      if (spec.width != 0) --spec.width;
-    }
-    spec.align = alignment::right;
-  }
+  sign_mode numeric_sign = sign_mode::none;
+  if (numeric) std::swap(numeric_sign, fs.sign);
+  if (spec.align == alignment::none) spec.align = alignment::right;
 
   basic_memory_buffer<char, inline_buffer_size> digits;
   if (fs.style == float_style::hex) {
-    if (fs.sign != sign_mode::none)
-      digits.push_back(format_data::sign_chars[static_cast<int>(fs.sign)]);
     printf_float_digits(value, spec.precision, fs, digits);
-    size_t width = to_unsigned_checked(spec.width);
-    if (numeric && width > digits.size()) {
-      // The fill goes after the "0x", as printf's %012a puts its zeros: in front of
-      // it, zeros would end the number at the x ("-000000x1p+0").
-      w.emit_aligned(spec, hex_fill_body<Char>{digits.data(), digits.size(),
-                                               width - digits.size(), spec.fill[0]});
+    sign_mode sign = numeric ? numeric_sign : fs.sign;
+    hex_body<Char> body{sign, digits.data(), digits.size(), 0, spec.fill[0]};
+    if (numeric) {
+      body.fill_count = numeric_fill_count(spec, body.size());
+      body.write(w.claim(body.size()));
       return;
     }
-    w.emit_aligned(spec, text_body<Char, char>{digits.data(), digits.size()});
+    w.emit_aligned(spec, body);
     return;
   }
 
@@ -1360,24 +1467,45 @@ void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool s
   fs.precision = precision;
 
   Char point = fs.localized ? w.punctuation().decimal_point : Char('.');
-  int digit_count = static_cast<int>(digits.size());
-  if (fs.style == float_style::general) {
-    int point_pos = digit_count + exp;
-    int limit = precision > 0 ? precision : 16;
-    if (point_pos < -3 || point_pos > limit) fs.style = float_style::exponent;
+  float_layout<Char> layout(digits.data(), static_cast<int>(digits.size()), exp, fs,
+                            point);
+  if (numeric) {
+    numeric_fill_body<Char> body{numeric_sign, 0, spec.fill[0], &layout};
+    body.fill_count = numeric_fill_count(spec, body.size());
+    body.write(w.claim(body.size()));
+    return;
   }
-  float_layout<Char> layout{digits.data(), digit_count, exp, 0, fs, point};
-  layout.total_size = layout.count_chars() + (fs.sign != sign_mode::none ? 1 : 0);
   w.emit_aligned(spec, layout);
+}
+
+// The fields that the shortcuts write (write_shortest_float, write_fixed_float),
+// tried before write_float, whose spec mapping and digit buffer they do not need:
+// "{:+}" and the like, with no type, precision or width, where nothing but the
+// sign differs from "{}"; and "{:.10f}" and the like, where without a width the
+// alignment and fill do nothing ('F' differs only for infinities and NaNs, which
+// are left to write_float). False when the field is not one of these or the
+// shortcut leaves the value to write_float.
+template <typename Char>
+ZANT_FLOAT_INLINE bool write_float_shortcut(buffer<Char>& out, double value,
+                                            const field_spec<Char>& spec, bool single) {
+  if (spec.width != 0 || !std::isfinite(value)) return false;
+  bool shortest = spec.type == 0 && spec.precision < 0;
+  if (!shortest && spec.type != 'f' && spec.type != 'F') return false;
+  sign_mode sign = take_sign(value, spec.sign);
+  return shortest ? write_shortest_float(out, value, single, sign)
+                  : write_fixed_float(out, value, spec.precision < 0 ? 6 : spec.precision,
+                                      sign);
 }
 
 template <typename Char>
 void output_writer<Char>::write_floating_point(float value, field_spec<Char>& spec) {
-  write_float(*this, static_cast<double>(value), spec, true);
+  if (!write_float_shortcut(out(), static_cast<double>(value), spec, true))
+    write_float(*this, static_cast<double>(value), spec, true);
 }
 template <typename Char>
 void output_writer<Char>::write_floating_point(double value, field_spec<Char>& spec) {
-  write_float(*this, value, spec, false);
+  if (!write_float_shortcut(out(), value, spec, false))
+    write_float(*this, value, spec, false);
 }
 template <typename Char>
 void output_writer<Char>::write_floating_point(long double value,

@@ -551,8 +551,8 @@ class ZANT_API system_error : public std::runtime_error {
 };
 
 // A Windows failure: code_ holds a GetLastError() code and the message ends with the
-// system's text for it (on Windows exactly as FormatMessageW gives it, line break
-// included).
+// system's text for it (on Windows as FormatMessageW gives it, without the line break
+// that ends it there).
 class ZANT_API windows_error : public system_error {
  public:
   template <typename... Args>
@@ -569,7 +569,8 @@ class ZANT_API windows_error : public system_error {
 //   message ": " system-text                 when the system has a text for the code;
 //   message ": error " code                  otherwise, when that fits in 500 characters;
 //   "error " code                            otherwise.
-// The code is written in decimal with its sign.
+// The code is written in decimal with its sign. The system text is one line: the line
+// breaks and blanks that end it (Windows texts end in "\r\n") are left out.
 
 // Writes the two fallback forms. out is emptied first; the result is at most
 // inline_buffer_size characters. Should out be unable to grow to hold the line, the
@@ -627,7 +628,8 @@ class ZANT_API utf8_text {
   explicit utf8_text(utf16_string_view s);
 
   // Replaces the text with the UTF-8 form of s. Returns 0, or on failure a Windows
-  // error code (87 for an input longer than INT_MAX units), leaving the object empty.
+  // error code (87 for an input longer than INT_MAX units, and for a UTF-8 form longer
+  // than INT_MAX bytes, which the system cannot count), leaving the object empty.
   // Throws only std::bad_alloc, when a text of 500 bytes or more cannot be stored.
   int try_convert(utf16_string_view s);
 
@@ -646,7 +648,7 @@ class ZANT_API utf8_text {
 // Formats format_str with args and writes the text to f with one fwrite: no separator,
 // no line break, no flush. A malformed format string throws format_error before
 // anything reaches f; a short write throws system_error "cannot write to file" with
-// errno.
+// errno, or EIO when the C runtime set none.
 ZANT_API void vprint(std::FILE* f, string_view format_str, format_args args);
 // The same, to stdout.
 ZANT_API void vprint(string_view format_str, format_args args);
@@ -661,7 +663,8 @@ void print(string_view format_str, const Args&... args) {
 }
 
 // fwrite(data, size, count, f) once; throws system_error "cannot write to file" with
-// errno when fewer than count items were written.
+// errno (EIO when the C runtime set none) when fewer than count items were written.
+// Items of size 0 are all written by writing nothing.
 ZANT_API void checked_fwrite(const void* data, size_t size, size_t count, std::FILE* f);
 
 namespace internal {

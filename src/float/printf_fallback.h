@@ -11,15 +11,13 @@ namespace zant {
 inline namespace v6 {
 namespace internal {
 
-// The platform's bounded formatter for one double: the number of characters
-// written (without the terminator), or -1 when the text did not fit or formatting
-// failed (MSVC's _vsnprintf_s with _TRUNCATE). The C99 formatters used elsewhere
-// (snprintf; the mingw-w64 runtime's own, since msvcrt's rounds ties away from
-// zero) return the full length instead when it does not fit; callers handle both.
+// The platform's bounded formatter for one value, a double or (with an 'L'
+// conversion) a long double: the number of characters written (without the
+// terminator), or -1 when the text did not fit or formatting failed (MSVC's
+// _vsnprintf_s with _TRUNCATE). The C99 formatters used elsewhere (snprintf; the
+// mingw-w64 runtime's own, since msvcrt's rounds ties away from zero) return the
+// full length instead when it does not fit; callers handle both.
 int bounded_snprintf(char* out, size_t size, const char* conversion, ...);
-
-// The same for one long double (80-bit x87 on Linux and mingw-w64).
-int bounded_snprintf_long(char* out, size_t size, const char* conversion, ...);
 
 // Formats value with conversion (which takes a '*' precision exactly when
 // precision >= 0) into out[0..size).

@@ -42,7 +42,8 @@ int errno_text(int code, char* buffer, size_t size) noexcept;
 // Writes the system's text for the Windows error code `code` into buffer[0, size) with
 // its terminating NUL and stores its length (without the NUL) in *length
 // (FormatMessageW with FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, the
-// user's default language). Returns 0 or the Windows code of the failure:
+// user's default language). The text is stored as it comes (Windows messages end in
+// "\r\n"); the message writers trim it. Returns 0 or the Windows code of the failure:
 // win_insufficient_buffer when the text does not fit.
 int windows_text(int code, utf16_char* buffer, size_t size, size_t* length) noexcept;
 

@@ -1,8 +1,10 @@
 // A strict UTF-8 to UTF-16 decoder and a lenient UTF-16 to UTF-8 encoder, for platforms
-// without the Windows code-page functions.
+// without the Windows code-page functions, and the bounds on a conversion's size that the
+// library checks on every platform.
 #ifndef ZANT_SRC_OS_UTF_CODEC_H_
 #define ZANT_SRC_OS_UTF_CODEC_H_
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,7 +16,8 @@ namespace utf {
 enum class codec_status {
   ok,         // the whole input was converted (or counted)
   malformed,  // the input holds an ill-formed sequence; nothing useful was produced
-  too_small   // the output does not have room for the whole result
+  too_small,  // the output does not have room for the whole result
+  too_long    // the result takes more than max_count units; counting stopped there
 };
 
 struct codec_result {
@@ -25,6 +28,8 @@ struct codec_result {
 // Decodes the UTF-8 text [s, s + size) to UTF-16 code units of type Unit (16 bits or
 // wider; only 16-bit values are stored). With out == nullptr it only counts; otherwise it
 // writes at most out_size units to out and reports too_small when they do not suffice.
+// A result of more than max_count units is too_long, which callers that count in a
+// narrower type than size_t need (the Windows interface counts in int).
 //
 // Strict, like MultiByteToWideChar with MB_ERR_INVALID_CHARS: a continuation byte where
 // a lead byte belongs, a lead byte without its continuations (also at the end of the
@@ -32,8 +37,8 @@ struct codec_result {
 // values above U+10FFFF (F4 90.., F5..FF) all make the whole conversion malformed.
 // NUL bytes are converted like any other character.
 template <typename Unit>
-codec_result decode_utf8(const char* s, size_t size, Unit* out,
-                         size_t out_size) noexcept {
+codec_result decode_utf8(const char* s, size_t size, Unit* out, size_t out_size,
+                         size_t max_count = SIZE_MAX) noexcept {
   static_assert(sizeof(Unit) >= 2, "UTF-16 code units need at least 16 bits");
   const auto* p = reinterpret_cast<const unsigned char*>(s);
   const unsigned char* end = p + size;
@@ -94,6 +99,7 @@ codec_result decode_utf8(const char* s, size_t size, Unit* out,
       put(0xD800 + (cp >> 10));
       put(0xDC00 + (cp & 0x3FF));
     }
+    if (count > max_count) return {codec_status::too_long, 0};
   }
   return {fits ? codec_status::ok : codec_status::too_small, count};
 }
@@ -102,21 +108,15 @@ codec_result decode_utf8(const char* s, size_t size, Unit* out,
 // flags it never rejects its input: an unpaired surrogate becomes U+FFFD (EF BF BD).
 // Only the low 16 bits of each unit are read. With out == nullptr it only counts;
 // otherwise it writes at most out_size bytes and reports too_small when they do not
-// suffice.
+// suffice. A result of more than max_count bytes is too_long: up to three bytes a unit,
+// the UTF-8 form of a text that an int can count may itself be too long for one.
 template <typename Unit>
-codec_result encode_utf8(const Unit* s, size_t size, char* out,
-                         size_t out_size) noexcept {
+codec_result encode_utf8(const Unit* s, size_t size, char* out, size_t out_size,
+                         size_t max_count = SIZE_MAX) noexcept {
+  // The lead byte's marker bits for sequences of 1 to 4 bytes.
+  static constexpr unsigned char lead_marks[] = {0, 0x00, 0xC0, 0xE0, 0xF0};
   size_t count = 0;
-  bool fits = true;
-  auto put = [&](uint32_t byte) {
-    if (out != nullptr) {
-      if (count < out_size)
-        out[count] = static_cast<char>(static_cast<unsigned char>(byte));
-      else
-        fits = false;
-    }
-    ++count;
-  };
+  bool fits = true;  // and so count <= out_size
   for (size_t i = 0; i < size; ++i) {
     uint32_t cp = static_cast<uint32_t>(s[i]) & 0xFFFF;
     if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -128,23 +128,36 @@ codec_result encode_utf8(const Unit* s, size_t size, char* out,
         cp = 0xFFFD;
       }
     }
-    if (cp < 0x80) {
-      put(cp);
-    } else if (cp < 0x800) {
-      put(0xC0 | (cp >> 6));
-      put(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      put(0xE0 | (cp >> 12));
-      put(0x80 | ((cp >> 6) & 0x3F));
-      put(0x80 | (cp & 0x3F));
-    } else {
-      put(0xF0 | (cp >> 18));
-      put(0x80 | ((cp >> 12) & 0x3F));
-      put(0x80 | ((cp >> 6) & 0x3F));
-      put(0x80 | (cp & 0x3F));
+    size_t n = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+    if (out != nullptr && fits) {
+      if (n <= out_size - count) {
+        char* p = out + count;
+        for (size_t k = n - 1; k > 0; --k) {
+          p[k] = static_cast<char>(static_cast<unsigned char>(0x80 | (cp & 0x3F)));
+          cp >>= 6;
+        }
+        p[0] = static_cast<char>(static_cast<unsigned char>(lead_marks[n] | cp));
+      } else {
+        fits = false;
+      }
     }
+    count += n;
+    if (count > max_count) return {codec_status::too_long, 0};
   }
   return {fits ? codec_status::ok : codec_status::too_small, count};
+}
+
+// Whether `count` can be the size in bytes of the UTF-8 form of `units` UTF-16 code
+// units (0 < units <= INT_MAX), as a converter that counts in int reports it. Each unit
+// gives one to three bytes (a surrogate pair four for its two, an unpaired surrogate
+// the three of U+FFFD), so the size lies in [units, 3 * units]. A size past INT_MAX,
+// wrapped into an int, falls outside that range: one below 2^32 turns negative, one
+// from 2^32 to 3 * units < 2^32 + units ends below units. So this also catches every
+// count that lost its high bits.
+constexpr bool is_utf8_size_of(size_t units, int count) noexcept {
+  static_assert(SIZE_MAX / 3 >= static_cast<size_t>(INT_MAX), "3 * units fits");
+  return count > 0 && static_cast<size_t>(count) >= units &&
+         static_cast<size_t>(count) <= 3 * units;
 }
 
 }  // namespace utf
