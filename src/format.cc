@@ -1,5 +1,7 @@
 // The compiled library: the shared tables, the entry points and the instantiations of
 // the formatting templates for char and wchar_t.
+#include <cstring>
+#include <locale>
 #include <string>
 
 #include "src/float/grisu.h"
@@ -45,6 +47,32 @@ void throw_format_error(const char* message) { throw format_error(message); }
 
 void append_decimal(buffer<char>& out, int value) {
   output_writer<char>(out).put_integer(value, nullptr);
+}
+
+namespace {
+
+// One copy of the locale, one facet, all three values: each resolve() of a null
+// handle copies whatever locale is global at that moment.
+template <typename Char>
+void read_punctuation(locale_handle loc, numeric_punctuation<Char>& out) {
+  std::locale resolved = loc.resolve();
+  const std::numpunct<Char>& facet = std::use_facet<std::numpunct<Char>>(resolved);
+  std::string grouping = facet.grouping();
+  out.thousands_sep = facet.thousands_sep();
+  out.decimal_point = facet.decimal_point();
+  out.grouping_size =
+      grouping.size() < max_grouping_size ? grouping.size() : max_grouping_size;
+  if (out.grouping_size != 0)
+    std::memcpy(out.grouping, grouping.data(), out.grouping_size);
+}
+
+}  // namespace
+
+void read_numeric_punctuation(locale_handle loc, numeric_punctuation<char>& out) {
+  read_punctuation(loc, out);
+}
+void read_numeric_punctuation(locale_handle loc, numeric_punctuation<wchar_t>& out) {
+  read_punctuation(loc, out);
 }
 
 template class output_writer<char>;
@@ -206,27 +234,47 @@ std::wstring vformat(wstring_view format_str, wformat_args args) {
 }
 
 buffer<char>& vformat_to(buffer<char>& buf, string_view format_str, format_args args) {
-  internal::run_format(buf, format_str, args, locale_handle());
+  internal::run_format_checked(buf, format_str, args, locale_handle());
   return buf;
 }
 
 buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
                             wformat_args args) {
-  internal::run_format(buf, format_str, args, locale_handle());
+  internal::run_format_checked(buf, format_str, args, locale_handle());
   return buf;
 }
 
 buffer<char>& vformat_to(buffer<char>& buf, string_view format_str, format_args args,
                          locale_handle loc) {
-  internal::run_format(buf, format_str, args, loc);
+  internal::run_format_checked(buf, format_str, args, loc);
   return buf;
 }
 
 buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
                             wformat_args args, locale_handle loc) {
-  internal::run_format(buf, format_str, args, loc);
+  internal::run_format_checked(buf, format_str, args, loc);
   return buf;
 }
+
+namespace internal {
+
+void vformat_to_unaliased(buffer<char>& buf, string_view format_str, format_args args) {
+  run_format(buf, format_str, args, locale_handle());
+}
+void vformat_to_unaliased(buffer<wchar_t>& buf, wstring_view format_str,
+                          wformat_args args) {
+  run_format(buf, format_str, args, locale_handle());
+}
+void vformat_to_aliased(buffer<char>& buf, string_view format_str, format_args args,
+                        locale_handle loc) {
+  run_format_aliased(buf, format_str, args, loc);
+}
+void vformat_to_aliased(buffer<wchar_t>& buf, wstring_view format_str, wformat_args args,
+                        locale_handle loc) {
+  run_format_aliased(buf, format_str, args, loc);
+}
+
+}  // namespace internal
 
 }  // namespace v6
 }  // namespace zant

@@ -496,6 +496,15 @@ TEST(DocExamplesTest, FormatToAppends) {
   EXPECT_EQ(s, "42|  ab");
 }
 
+TEST(DocExamplesTest, FormatToReadsAViewOfItsOwnBuffer) {
+  zant::memory_buffer buf;
+  zant::format_to(buf, "abc");
+  zant::string_view abc(buf.data(), buf.size());
+  zant::format_to(buf, "|{}|{}", abc, abc);
+  std::string s = zant::to_string(buf);  // s == "abc|abc|abc"
+  EXPECT_EQ(s, "abc|abc|abc");
+}
+
 TEST(DocExamplesTest, MemoryBuffer) {
   zant::memory_buffer out;
   out.push_back('[');

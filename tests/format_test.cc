@@ -563,3 +563,44 @@ TEST(CustomTest, NestedFieldsOfTheUserTypeAreIndependentCalls) {
   // unaffected by the inner automatic ones.
   EXPECT_EQ(zant::format("{1}{0}", point{5, 6}, point{7, 8}), "(7, 8)(5, 6)");
 }
+
+// A user type whose parse() consumes the whole rest of the format string.
+struct greedy {};
+
+template <typename Char>
+struct zant::formatter<greedy, Char> {
+  const Char* parse(zant::basic_format_parse_context<Char>& ctx) { return ctx.end(); }
+  void format(const greedy&, zant::buffer_context<Char>& ctx) {
+    ctx.out().push_back(Char('g'));
+  }
+};
+
+// Whether or not the field has a spec, the position parse() returns must be the
+// field's '}'; otherwise the call fails before the field writes anything.
+template <typename Char>
+void check_parse_position_in_every_form() {
+  const char* forms[] = {"{}|tail",   "{0}|tail",  "{g}|tail", "{:}|tail",
+                         "{0:}|tail", "{g:}|tail", "{}",       "{:}"};
+  for (const char* form : forms) {
+    SCOPED_TRACE(form);
+    zant::basic_memory_buffer<Char> buf;
+    buf.push_back(Char('>'));
+    std::basic_string<Char> fmt = test::widen<Char>(form);
+    greedy g;
+    try {
+      if (std::strchr(form, 'g'))
+        zant::format_to(buf, fmt, zant::arg(test::widen<Char>("g").c_str(), g));
+      else
+        zant::format_to(buf, fmt, g);
+      ADD_FAILURE() << "no exception, output " << test::narrow(to_string(buf));
+    } catch (const zant::format_error& e) {
+      EXPECT_STREQ(e.what(), "unknown format specifier");
+    }
+    EXPECT_EQ(to_string(buf), test::widen<Char>(">"));
+  }
+}
+
+TEST(CustomTest, ParsePositionIsCheckedWithAndWithoutSpec) {
+  check_parse_position_in_every_form<char>();
+  check_parse_position_in_every_form<wchar_t>();
+}

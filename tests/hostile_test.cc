@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
@@ -636,6 +638,127 @@ void check_user_formatter_growth() {
 TEST(GrowthTest, UserFormatterCrossesTheInlineStorage) {
   check_user_formatter_growth<char>();
   check_user_formatter_growth<wchar_t>();
+}
+
+// A buffer of type Buffer holding the code units of s.
+template <typename Buffer, typename Char>
+std::unique_ptr<Buffer> holding(const std::basic_string<Char>& s) {
+  auto buf = std::make_unique<Buffer>();
+  buf->append(s.data(), s.data() + s.size());
+  return buf;
+}
+
+template <typename Char>
+std::basic_string<Char> contents(const zant::buffer<Char>& buf) {
+  return std::basic_string<Char>(buf.data(), buf.size());
+}
+
+// Text arguments and format strings that view the destination's own storage are read
+// as a copy of them taken when the call starts would be, whatever the output does to
+// that storage meanwhile: growing it frees the old block (the exact buffer frees it
+// at every growth, the memory buffers once they are on the heap), and writing after
+// its contents overwrites what lies in the unused rest of the storage.
+template <typename Char, typename Buffer>
+void check_views_of_the_destination(size_t length) {
+  SCOPED_TRACE(testing::Message() << length << " code units in the buffer");
+  using view = zant::basic_string_view<Char>;
+  using context = zant::buffer_context<Char>;
+  std::basic_string<Char> text;
+  for (size_t i = 0; i < length; ++i) text += static_cast<Char>('a' + i % 26);
+
+  {  // Two fields of a view of the whole contents; the first one grows the buffer.
+    auto buf = holding<Buffer>(text);
+    view v(buf->data(), buf->size());
+    zant::format_to(*buf, units<Char>("{}{}").c_str(), v, v);
+    EXPECT_TRUE(contents(*buf) == text + text + text) << "format_to";
+  }
+  {  // The same through the type-erased entry points, with and without a locale.
+    auto buf = holding<Buffer>(text);
+    view v(buf->data(), buf->size());
+    zant::vformat_to(
+        *buf, view(units<Char>("{}|{}").c_str()),
+        zant::basic_format_args<context>(zant::make_format_args<context>(v, v)));
+    EXPECT_TRUE(contents(*buf) == text + text + Char('|') + text) << "vformat_to";
+    std::locale loc = std::locale::classic();
+    buf = holding<Buffer>(text);
+    v = view(buf->data(), buf->size());
+    zant::vformat_to(
+        *buf, view(units<Char>("{}{:n}{}").c_str()),
+        zant::basic_format_args<context>(zant::make_format_args<context>(v, 7, v)),
+        zant::locale_handle(loc));
+    EXPECT_TRUE(contents(*buf) == text + text + Char('7') + text)
+        << "vformat_to with a locale";
+  }
+  {  // The sole-field shortcut of format_to, and fields with a spec.
+    auto buf = holding<Buffer>(text);
+    view v(buf->data(), buf->size());
+    zant::format_to(*buf, units<Char>("{}").c_str(), v);
+    EXPECT_TRUE(contents(*buf) == text + text) << "{}";
+    buf = holding<Buffer>(text);
+    v = view(buf->data(), buf->size());
+    zant::format_to(*buf, units<Char>("{:>{}}|{:.3}").c_str(), v, length + 2, v);
+    EXPECT_TRUE(contents(*buf) ==
+                text + units<Char>("  ") + text + Char('|') + text.substr(0, 3))
+        << "with a spec";
+  }
+  {  // A named argument and a part of the contents.
+    auto buf = holding<Buffer>(text);
+    view v(buf->data() + 1, buf->size() - 1);
+    zant::format_to(*buf, units<Char>("{s}{0}").c_str(),
+                    zant::arg(units<Char>("s").c_str(), v));
+    EXPECT_TRUE(contents(*buf) == text + text.substr(1) + text.substr(1)) << "named";
+  }
+  {  // A C string: the contents end with a NUL.
+    auto buf = holding<Buffer>(text + Char(0));
+    const Char* s = buf->data();
+    zant::format_to(*buf, units<Char>("{}{}").c_str(), s, s);
+    EXPECT_TRUE(contents(*buf) == text + Char(0) + text + text) << "C string";
+    buf = holding<Buffer>(text + Char(0));
+    s = buf->data();
+    zant::format_to(*buf, units<Char>("{}").c_str(), s);
+    EXPECT_TRUE(contents(*buf) == text + Char(0) + text) << "C string, {}";
+  }
+  {  // The format string itself in the buffer, and text arguments that grow it.
+    std::basic_string<Char> fmt = units<Char>("[{}|{}]");
+    auto buf = holding<Buffer>(fmt);
+    zant::format_to(*buf, view(buf->data(), buf->size()), text, text);
+    EXPECT_TRUE(contents(*buf) == fmt + Char('[') + text + Char('|') + text + Char(']'))
+        << "format string";
+    buf = holding<Buffer>(fmt);
+    zant::vformat_to(
+        *buf, view(buf->data(), buf->size()),
+        zant::basic_format_args<context>(zant::make_format_args<context>(text, text)));
+    EXPECT_TRUE(contents(*buf) == fmt + Char('[') + text + Char('|') + text + Char(']'))
+        << "format string, vformat_to";
+  }
+  {  // A view of the unused rest of the storage: the output writes over it.
+    auto buf = holding<Buffer>(text);
+    buf->clear();
+    view v(buf->data(), length);
+    zant::format_to(*buf, units<Char>("<{}>").c_str(), v);
+    EXPECT_TRUE(contents(*buf) == Char('<') + text + Char('>')) << "unused storage";
+  }
+  {  // An error keeps what was appended before it.
+    auto buf = holding<Buffer>(text);
+    view v(buf->data(), buf->size());
+    EXPECT_THROW(zant::format_to(*buf, units<Char>("{}{:q}").c_str(), v, 1),
+                 zant::format_error);
+    EXPECT_TRUE(contents(*buf) == text + text) << "error";
+  }
+}
+
+template <typename Char>
+void check_views_of_the_destination_everywhere() {
+  for (size_t length : {size_t(3), size_t(300), size_t(600)}) {
+    check_views_of_the_destination<Char, zant::basic_memory_buffer<Char>>(length);
+    check_views_of_the_destination<Char, zant::basic_memory_buffer<Char, 1>>(length);
+    check_views_of_the_destination<Char, exact_buffer<Char>>(length);
+  }
+}
+
+TEST(AliasTest, TextArgumentsAndFormatStringsInTheDestinationReadAsCopies) {
+  check_views_of_the_destination_everywhere<char>();
+  check_views_of_the_destination_everywhere<wchar_t>();
 }
 
 }  // namespace

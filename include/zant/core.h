@@ -218,6 +218,60 @@ class locale_handle {
   const std::locale* locale_;
 };
 
+namespace internal {
+
+// The group sizes kept of a locale's grouping. An integer of n digits reads at most
+// its first n sizes (every size passed covers at least one digit), so the sizes past
+// the 20 digits of the widest magnitude, 2^64 - 1, change no output.
+constexpr size_t max_grouping_size = 20;
+static_assert(sizeof(unsigned long long) == 8, "the widest magnitude has 20 digits");
+
+// What the locale-dependent presentations need of a numpunct<Char> facet.
+template <typename Char>
+struct numeric_punctuation {
+  char grouping[max_grouping_size];  // the first grouping_size sizes of its grouping
+  size_t grouping_size;
+  Char thousands_sep;
+  Char decimal_point;
+
+  basic_string_view<char> groups() const noexcept { return {grouping, grouping_size}; }
+};
+
+// Fills out from the numpunct<Char> facet of the locale loc refers to (the global one
+// for a null handle), resolving loc once, so that the values belong to one locale even
+// while the global locale is being replaced. Throws what the facet throws.
+ZANT_API void read_numeric_punctuation(locale_handle loc, numeric_punctuation<char>& out);
+ZANT_API void read_numeric_punctuation(locale_handle loc,
+                                       numeric_punctuation<wchar_t>& out);
+
+// The punctuation of one formatting call's locale, read at the first field that asks
+// and kept for the rest of the call: all localized fields of a call agree, and a call
+// without one never touches the locale.
+template <typename Char>
+class punctuation_cache {
+ public:
+  explicit punctuation_cache(locale_handle loc) noexcept : locale_(loc), filled_(false) {}
+  punctuation_cache(const punctuation_cache&) = delete;
+  punctuation_cache& operator=(const punctuation_cache&) = delete;
+
+  locale_handle locale() const noexcept { return locale_; }
+
+  const numeric_punctuation<Char>& get() {
+    if (!filled_) {
+      read_numeric_punctuation(locale_, values_);
+      filled_ = true;
+    }
+    return values_;
+  }
+
+ private:
+  locale_handle locale_;
+  bool filled_;
+  numeric_punctuation<Char> values_;  // set once filled_
+};
+
+}  // namespace internal
+
 // The kind of a type-erased argument. The numbers are fixed: they are stored in the
 // 5-bit fields of a packed list's descriptor.
 enum arg_kind : uint32_t {
@@ -575,7 +629,7 @@ class basic_format_context {
 
   basic_format_context(Output& out, basic_format_args<basic_format_context> args,
                        locale_handle loc = locale_handle()) noexcept
-      : out_(&out), args_(args), names_(nullptr), name_count_(0), locale_(loc) {}
+      : out_(&out), args_(args), names_(nullptr), name_count_(0), punctuation_(loc) {}
   basic_format_context(const basic_format_context&) = delete;
   basic_format_context& operator=(const basic_format_context&) = delete;
   ~basic_format_context() { delete[] names_; }
@@ -585,7 +639,9 @@ class basic_format_context {
   void advance_to(Output& out) noexcept { out_ = &out; }
 
   basic_format_args<basic_format_context> args() const noexcept { return args_; }
-  locale_handle locale() const noexcept { return locale_; }
+  locale_handle locale() const noexcept { return punctuation_.locale(); }
+  // The numeric punctuation of the locale, read at the first ask of the call.
+  internal::punctuation_cache<Char>& punctuation() noexcept { return punctuation_; }
 
   // The argument at index; format_error "argument index out of range" if absent.
   format_arg arg(int index) const {
@@ -643,7 +699,8 @@ class basic_format_context {
   // Built by the first lookup by name, which does not otherwise change the context.
   mutable internal::name_table_entry<basic_format_context>* names_;
   mutable uint32_t name_count_;
-  locale_handle locale_;
+  // The locale and what the call has read of it.
+  internal::punctuation_cache<Char> punctuation_;
 };
 
 template <typename Char>
@@ -750,12 +807,21 @@ struct is_code_unit
           > {
 };
 
+// Formats a user-defined value: its formatter parses the field's spec from parse_ctx
+// (which starts after the ':', or at the '}' of a field without a spec) and must stop
+// at the field's closing '}'. Any other position throws format_error "unknown format
+// specifier" before anything of the field is written; on success parse_ctx is left
+// at the '}'.
 template <typename Context, typename T>
 void format_custom_arg(const void* object,
                        basic_format_parse_context<typename Context::char_type>& parse_ctx,
                        Context& ctx) {
-  formatter<T, typename Context::char_type> f;
-  parse_ctx.advance_to(f.parse(parse_ctx));
+  using Char = typename Context::char_type;
+  formatter<T, Char> f;
+  const Char* end = f.parse(parse_ctx);
+  if (end == parse_ctx.end() || *end != Char('}'))
+    throw_format_error("unknown format specifier");
+  parse_ctx.advance_to(end);
   f.format(*static_cast<const T*>(object), ctx);
 }
 
@@ -989,7 +1055,9 @@ arg_store<wformat_context, Args...> make_wformat_args(const Args&... args) {
 // The formatting entry points, compiled into the library for char and wchar_t.
 // vformat returns the text; vformat_to appends it to buf and returns buf, whose end
 // is the position after the last appended code unit. On a format_error, vformat
-// returns nothing and vformat_to keeps what it appended before the error.
+// returns nothing and vformat_to keeps what it appended before the error. A format
+// string, string or C string argument (or argument name) that starts in buf's
+// storage gives the text that a copy of it taken when the call starts would give.
 ZANT_API std::string vformat(string_view format_str, format_args args);
 ZANT_API std::wstring vformat(wstring_view format_str, wformat_args args);
 ZANT_API buffer<char>& vformat_to(buffer<char>& buf, string_view format_str,
@@ -1002,6 +1070,51 @@ ZANT_API buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_s
                                      wformat_args args, locale_handle loc);
 
 namespace internal {
+
+// vformat_to for a call whose format string and text arguments the caller has found
+// to lie outside buf's storage (format_to does it at compile time for the types it
+// sees): no check of its own.
+ZANT_API void vformat_to_unaliased(buffer<char>& buf, string_view format_str,
+                                   format_args args);
+ZANT_API void vformat_to_unaliased(buffer<wchar_t>& buf, wstring_view format_str,
+                                   wformat_args args);
+// vformat_to for a call of which some text lies in buf's storage: formats into a
+// buffer of its own and appends the result (also what it holds when an exception
+// leaves), so that buf's storage stays as it was while the text is read.
+ZANT_API void vformat_to_aliased(buffer<char>& buf, string_view format_str,
+                                 format_args args, locale_handle loc);
+ZANT_API void vformat_to_aliased(buffer<wchar_t>& buf, wstring_view format_str,
+                                 wformat_args args, locale_handle loc);
+
+// Whether p points into buf's storage: the [data, data + capacity) that a formatting
+// call's output frees (when it grows the buffer) or overwrites (after the contents).
+// Text that starts there is read through a copy. (Text that starts before the storage
+// and runs into it goes unseen; it needs a buffer whose storage is part of a larger
+// array of the caller's.) Compares addresses, as p may point anywhere: one
+// subtraction and one comparison.
+template <typename Char>
+inline bool points_into_storage(const buffer<Char>& buf, const Char* p) noexcept {
+  return reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(buf.data()) <
+         buf.capacity() * sizeof(Char);
+}
+
+// Whether the text of one argument (a string, a C string, a named argument's name
+// and value) starts in buf's storage; false for every other kind, at compile time.
+template <typename Char, typename T>
+inline bool arg_points_into_storage(const buffer<Char>& buf, const T& value) noexcept {
+  using mapper = arg_mapper<buffer_context<Char>>;
+  constexpr arg_kind k = mapper::template kind_of<T>();
+  if constexpr (k == named_arg_kind) {
+    return points_into_storage(buf, value.name.data()) ||
+           arg_points_into_storage(buf, value.value);
+  } else if constexpr (k == cstring_kind || k == string_kind) {
+    arg_value<buffer_context<Char>> v;
+    mapper::fill(v, value);
+    return points_into_storage(buf, k == cstring_kind ? v.as_cstring : v.as_string.data);
+  } else {
+    return false;
+  }
+}
 
 // The code-unit type of a format string: a literal, a pointer, a std::basic_string,
 // a std::basic_string_view or a basic_string_view of char or wchar_t.
@@ -1062,9 +1175,10 @@ ZANT_API void write_plain_field(buffer<wchar_t>& out, string_value<wchar_t> valu
 ZANT_API void write_plain_field(buffer<wchar_t>& out, const void* value);
 
 // Writes value into buf and returns true when format_str is exactly "{}" and the
-// value is of a built-in kind; otherwise writes nothing and returns false, and the
-// caller takes the general path (named and custom arguments always do). For a
-// literal format string the test folds away at compile time.
+// value is of a built-in kind (and, for text, lies outside buf's storage); otherwise
+// writes nothing and returns false, and the caller takes the general path (named and
+// custom arguments always do). For a literal format string the test folds away at
+// compile time.
 template <typename Char, typename T>
 inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> format_str,
                                  const T& value) {
@@ -1076,6 +1190,10 @@ inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> form
     if (format_str.size() != 2 || format_str[0] != Char('{') ||
         format_str[1] != Char('}'))
       return false;
+    // The writer would copy the text after growing the buffer, which may free it.
+    if constexpr (k == cstring_kind || k == string_kind) {
+      if (ZANT_UNLIKELY(arg_points_into_storage(buf, value))) return false;
+    }
     arg_value<buffer_context<Char>> v;
     mapper::fill(v, value);
     if constexpr (k == int_kind) {
@@ -1121,19 +1239,27 @@ std::basic_string<Char> format(const S& format_str, const Args&... args) {
 }
 
 // Appends the formatted text to buf and returns buf. A user formatter writes nested
-// output with format_to(ctx.out(), ...).
+// output with format_to(ctx.out(), ...). A format string or text argument that starts
+// in buf's storage gives the text that a copy of it taken when the call starts would
+// give; the test costs a comparison for the format string and for each argument that
+// is text, and nothing for the others.
 template <
     typename Char, typename S, typename... Args,
     typename = std::enable_if_t<std::is_same<internal::format_char_t<S>, Char>::value>>
 buffer<Char>& format_to(buffer<Char>& buf, const S& format_str, const Args&... args) {
+  basic_string_view<Char> view = internal::to_format_view<Char>(format_str);
   if constexpr (sizeof...(Args) == 1) {
-    if (internal::try_write_sole_field(buf, internal::to_format_view<Char>(format_str),
-                                       args...))
-      return buf;
+    if (internal::try_write_sole_field(buf, view, args...)) return buf;
   }
-  return vformat_to(buf, internal::to_format_view<Char>(format_str),
-                    basic_format_args<buffer_context<Char>>(
-                        make_format_args<buffer_context<Char>>(args...)));
+  bool aliased = internal::points_into_storage(buf, view.data()) ||
+                 (internal::arg_points_into_storage(buf, args) || ...);
+  auto store = make_format_args<buffer_context<Char>>(args...);
+  basic_format_args<buffer_context<Char>> list(store);
+  if (ZANT_UNLIKELY(aliased))
+    internal::vformat_to_aliased(buf, view, list, locale_handle());
+  else
+    internal::vformat_to_unaliased(buf, view, list);
+  return buf;
 }
 
 }  // namespace v6

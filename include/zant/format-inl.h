@@ -408,15 +408,19 @@ class format_driver {
         .put_argument(current_.kind, *current_.value);
   }
 
-  // A field with a spec starting at first (after the ':'); returns where the spec
-  // ended, which the scanner requires to be the field's '}'.
+  // A field with a spec starting at first (after the ':'); returns the field's
+  // closing '}'. A spec that does not end at a '}' throws: "missing '}' in format
+  // string", or for a user-defined type, whose formatter decides where its spec ends,
+  // "unknown format specifier".
   const Char* write_field_with_spec(const Char* first, const Char* last) {
     parse_ctx_.advance_to(first);
     arg_kind kind = current_.kind;
     if (kind == custom_kind) {
       typename basic_format_arg<context>::handle(current_.value->as_custom)
           .format(parse_ctx_, ctx_);
-      return parse_ctx_.begin();
+      const Char* p = parse_ctx_.begin();
+      if (p == last || *p != Char('}')) throw_format_error("unknown format specifier");
+      return p;
     }
     ZANT_ASSERT(kind != named_arg_kind, "invalid argument type");
     field_spec<Char> spec;
@@ -500,10 +504,7 @@ void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
     if (*p == Char(':')) {
       // An empty id before a spec, as scan_arg_id would read it.
       driver.on_auto();
-      p = driver.write_field_with_spec(p + 1, end);
-      if (p == end || *p != Char('}'))
-        driver.report_format_error("unknown format specifier");
-      ++p;
+      p = driver.write_field_with_spec(p + 1, end) + 1;
       continue;
     }
     p = scan_arg_id(p, end, driver);
@@ -512,8 +513,6 @@ void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
       driver.write_field(p);
     } else if (*p == Char(':')) {
       p = driver.write_field_with_spec(p + 1, end);
-      if (p == end || *p != Char('}'))
-        driver.report_format_error("unknown format specifier");
     } else {
       driver.report_format_error("missing '}' in format string");
     }
@@ -521,10 +520,20 @@ void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
   }
 }
 
+// Inlined into each entry point whatever the number of them: a call of its own costs
+// vformat's "{}" path some eight instructions of register saving and argument
+// passing.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZANT_ENTRY_INLINE inline __attribute__((always_inline))
+#else
+#define ZANT_ENTRY_INLINE inline
+#endif
+
 // Formats format_str with args, appending to out.
 template <typename Char>
-void run_format(buffer<Char>& out, basic_string_view<Char> format_str,
-                basic_format_args<buffer_context<Char>> args, locale_handle loc) {
+ZANT_ENTRY_INLINE void run_format(buffer<Char>& out, basic_string_view<Char> format_str,
+                                  basic_format_args<buffer_context<Char>> args,
+                                  locale_handle loc) {
   format_driver<Char> driver(out, format_str, args, loc);
   // A format string that is one bare field, the most common call, skips the scan:
   // the scan would select the next automatic argument and write it the same way.
@@ -535,6 +544,62 @@ void run_format(buffer<Char>& out, basic_string_view<Char> format_str,
     return;
   }
   scan_format_string(format_str, driver);
+}
+
+#undef ZANT_ENTRY_INLINE
+
+// Whether the format string or any text in args (strings, C strings, the names of
+// named arguments) starts in buf's storage.
+template <typename Char>
+bool inputs_point_into_storage(const buffer<Char>& buf,
+                               basic_string_view<Char> format_str,
+                               basic_format_args<buffer_context<Char>> args) {
+  if (points_into_storage(buf, format_str.data())) return true;
+  int count = args.max_count();
+  for (int i = 0; i < count; ++i) {
+    arg_kind stored = args.raw_kind(i);
+    if (stored == none_kind) {
+      if (args.is_packed()) break;  // a packed list ends at its first empty slot
+      continue;
+    }
+    if (stored == named_arg_kind &&
+        points_into_storage(buf, args.raw_named(i)->name.data()))
+      return true;
+    arg_ref<buffer_context<Char>> a = args.get_ref(i);
+    if ((a.kind == string_kind && points_into_storage(buf, a.value->as_string.data)) ||
+        (a.kind == cstring_kind && points_into_storage(buf, a.value->as_cstring)))
+      return true;
+  }
+  return false;
+}
+
+// run_format for a call of which some text lies in out's storage. The output goes to
+// a buffer of the call's own and is appended to out at the end, also when an
+// exception leaves (output before an error stays, as in every call): until then out's
+// storage is neither freed nor written, so that text reads as it was when the call
+// started.
+template <typename Char>
+void run_format_aliased(buffer<Char>& out, basic_string_view<Char> format_str,
+                        basic_format_args<buffer_context<Char>> args, locale_handle loc) {
+  basic_memory_buffer<Char> own;
+  try {
+    run_format(own, format_str, args, loc);
+  } catch (...) {
+    out.append(own.data(), own.data() + own.size());
+    throw;
+  }
+  out.append(own.data(), own.data() + own.size());
+}
+
+// run_format for any call: through a buffer of its own when some text lies in out's
+// storage.
+template <typename Char>
+void run_format_checked(buffer<Char>& out, basic_string_view<Char> format_str,
+                        basic_format_args<buffer_context<Char>> args, locale_handle loc) {
+  if (ZANT_UNLIKELY(inputs_point_into_storage(out, format_str, args)))
+    run_format_aliased(out, format_str, args, loc);
+  else
+    run_format(out, format_str, args, loc);
 }
 
 }  // namespace internal
@@ -617,7 +682,7 @@ struct radix_digits {
 template <typename Char>
 class separator_inserter {
  public:
-  separator_inserter(const std::string& groups, Char sep) noexcept
+  separator_inserter(basic_string_view<char> groups, Char sep) noexcept
       : groups_(groups), group_(0), digit_index_(0), sep_(sep) {}
 
   void operator()(Char*& p) {
@@ -633,7 +698,7 @@ class separator_inserter {
   }
 
  private:
-  const std::string& groups_;
+  basic_string_view<char> groups_;
   size_t group_;
   int digit_index_;
   Char sep_;
@@ -645,12 +710,12 @@ struct grouped_digits {
   UInt magnitude;
   int count;
   int digit_count;
-  const std::string* groups;
+  basic_string_view<char> groups;
   Char sep;
   void write(Char* p) const {
     ZANT_ASSERT(count >= 0, "invalid digit count");
     Char* q = p + count;
-    separator_inserter<Char> insert(*groups, sep);
+    separator_inserter<Char> insert(groups, sep);
     UInt m = magnitude;
     for (int i = 0;; ++i) {
       *--q = static_cast<Char>('0' + static_cast<unsigned>(m % 10));
@@ -663,7 +728,8 @@ struct grouped_digits {
 };
 
 // Code units of the grouped form of a number of n digits (see separator_inserter).
-inline int grouped_size(int n, const std::string& groups) {
+// Needs a grouping that is not empty.
+inline int grouped_size(int n, basic_string_view<char> groups) {
   int size = n, remaining = n;
   size_t i = 0;
   for (; i < groups.size(); ++i) {
@@ -672,7 +738,8 @@ inline int grouped_size(int n, const std::string& groups) {
     ++size;
     remaining -= g;
   }
-  if (i == groups.size()) size += (remaining - 1) / static_cast<int>(groups.back());
+  if (i == groups.size())
+    size += (remaining - 1) / static_cast<int>(groups[groups.size() - 1]);
   return size;
 }
 
@@ -726,10 +793,11 @@ class arg_writer : public output_writer<Char> {
   using context = buffer_context<Char>;
 
   // spec is the field's own spec, or null; the float writer may adjust it in place
-  // (the field is its last reader), which spares a copy.
+  // (the field is its last reader), which spares a copy. The locale's punctuation is
+  // the call's, kept in ctx.
   arg_writer(context& ctx, basic_format_parse_context<Char>& parse_ctx,
              field_spec<Char>* spec) noexcept
-      : output_writer<Char>(ctx.out(), ctx.locale()),
+      : output_writer<Char>(ctx.out(), &ctx.punctuation()),
         spec_(spec),
         ctx_(&ctx),
         parse_ctx_(&parse_ctx) {}
@@ -946,16 +1014,18 @@ void output_writer<Char>::put_integer_with_spec(bool negative, UInt magnitude,
       break;
     case 'n': {
       int n = decimal_digit_count(magnitude);
-      std::string groups = locale_grouping<Char>(locale_);
-      Char sep = groups.empty() ? Char(0) : locale_thousands_separator<Char>(locale_);
-      if (sep == Char(0)) {
+      // Grouping and separator from one reading of the locale.
+      numeric_punctuation<Char> punct = punctuation();
+      basic_string_view<char> groups = punct.groups();
+      Char sep = punct.thousands_sep;
+      if (groups.size() == 0 || sep == Char(0)) {
         emit_integer(*this, spec, prefix, prefix_size, n,
                      decimal_digits<Char, UInt>{magnitude, n});
         return;
       }
       int size = grouped_size(n, groups);
       emit_integer(*this, spec, prefix, prefix_size, size,
-                   grouped_digits<Char, UInt>{magnitude, size, n, &groups, sep});
+                   grouped_digits<Char, UInt>{magnitude, size, n, groups, sep});
       return;
     }
     default:
@@ -1396,7 +1466,7 @@ void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool s
   int exp = float_to_digits(value, precision, fs, digits);
   fs.precision = precision;
 
-  Char point = fs.localized ? locale_decimal_point<Char>(w.locale()) : Char('.');
+  Char point = fs.localized ? w.punctuation().decimal_point : Char('.');
   float_layout<Char> layout(digits.data(), static_cast<int>(digits.size()), exp, fs,
                             point);
   if (numeric) {

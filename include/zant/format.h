@@ -201,7 +201,8 @@ ZANT_API void append_decimal(buffer<char>& out, int value);
 }  // namespace internal
 
 // The digit grouping of the locale's numpunct<Char> facet: one char per group size,
-// the group nearest the last digit first. The locale is read anew on every call.
+// the group nearest the last digit first. The locale is read anew on every call (a
+// formatting call reads it once, see internal::punctuation_cache).
 template <typename Char>
 std::string locale_grouping(locale_handle loc) {
   return std::use_facet<std::numpunct<Char>>(loc.resolve()).grouping();
@@ -272,11 +273,25 @@ class output_writer {
  public:
   using char_type = Char;
 
-  explicit output_writer(buffer<Char>& out, locale_handle loc = locale_handle()) noexcept
-      : out_(&out), locale_(loc) {}
+  // punctuation is the locale's of the formatting call the writer serves; without
+  // one, each field that needs the locale reads the global one anew.
+  explicit output_writer(buffer<Char>& out,
+                         punctuation_cache<Char>* punctuation = nullptr) noexcept
+      : out_(&out), punctuation_(punctuation) {}
 
   buffer<Char>& out() const noexcept { return *out_; }
-  locale_handle locale() const noexcept { return locale_; }
+  locale_handle locale() const noexcept {
+    return punctuation_ ? punctuation_->locale() : locale_handle();
+  }
+
+  // The grouping, separator and decimal point of the writer's locale, all from one
+  // reading of it: the call's, or for a writer without a call, a fresh one.
+  numeric_punctuation<Char> punctuation() const {
+    if (punctuation_) return punctuation_->get();
+    numeric_punctuation<Char> p;
+    read_numeric_punctuation(locale_handle(), p);
+    return p;
+  }
 
   // Grows the output by n code units and returns the first of them, to be written
   // right away. The pointer is valid until the next growth of the output.
@@ -348,7 +363,7 @@ class output_writer {
   void put_decimal(bool negative, UInt magnitude);
 
   buffer<Char>* out_;
-  locale_handle locale_;
+  punctuation_cache<Char>* punctuation_;  // null for a writer outside a call
 };
 
 }  // namespace internal
