@@ -5,8 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "src/error_text.h"
 #include "src/os/os.h"
-#include "zant/format.h"
+#include "zant/format-inl.h"
 
 namespace zant {
 inline namespace v6 {
