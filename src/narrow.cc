@@ -10,20 +10,13 @@ namespace internal {
 template class output_writer<char>;
 template class arg_writer<char>;
 
-// Instantiates write_sole<K, char> for every kind that has one.
+// Instantiates write_sole<K, char> for every kind that has one, the floating-point
+// kinds excepted (src/float/writers_narrow.cc).
 extern const auto narrow_sole_writers =
-    sole_writers<char>(std::make_index_sequence<custom_kind + 1>());
+    sole_writers<char, false>(std::make_index_sequence<custom_kind + 1>());
 
 void append_decimal(buffer<char>& out, int value) {
   output_writer<char>(out).put_integer(value, nullptr);
-}
-
-bool put_shortest_float(buffer<char>& out, double magnitude, bool single,
-                        sign_mode sign) {
-  return put_shortest(out, magnitude, single, sign);
-}
-bool put_fixed_float(buffer<char>& out, double magnitude, int precision, sign_mode sign) {
-  return put_fixed(out, magnitude, precision, sign);
 }
 
 void vformat_to_unaliased(buffer<char>& buf, string_view format_str, format_args args) {

@@ -9,18 +9,10 @@ namespace internal {
 template class output_writer<wchar_t>;
 template class arg_writer<wchar_t>;
 
-// Instantiates write_sole<K, wchar_t> for every kind that has one.
+// Instantiates write_sole<K, wchar_t> for every kind that has one, the
+// floating-point kinds excepted (src/float/writers_wide.cc).
 extern const auto wide_sole_writers =
-    sole_writers<wchar_t>(std::make_index_sequence<custom_kind + 1>());
-
-bool put_shortest_float(buffer<wchar_t>& out, double magnitude, bool single,
-                        sign_mode sign) {
-  return put_shortest(out, magnitude, single, sign);
-}
-bool put_fixed_float(buffer<wchar_t>& out, double magnitude, int precision,
-                     sign_mode sign) {
-  return put_fixed(out, magnitude, precision, sign);
-}
+    sole_writers<wchar_t, false>(std::make_index_sequence<custom_kind + 1>());
 
 void vformat_to_unaliased(buffer<wchar_t>& buf, wstring_view format_str,
                           wformat_args args) {

@@ -40,6 +40,16 @@
 #define ZANT_API
 #endif
 
+// Whether the float writers are linked into a program by the code that makes a
+// floating-point argument, rather than by the library's dispatch: a static library
+// on an ELF platform, where the dispatch can refer to them weakly. A program that
+// formats no floating-point value then carries none of the float code (some 50 KiB).
+#if !defined(ZANT_SHARED) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define ZANT_FLOATS_LINKED_BY_USE 1
+#else
+#define ZANT_FLOATS_LINKED_BY_USE 0
+#endif
+
 #if defined(__GNUC__) || defined(__clang__)
 #define ZANT_LIKELY(x) __builtin_expect(!!(x), 1)
 #define ZANT_UNLIKELY(x) __builtin_expect(!!(x), 0)
@@ -524,15 +534,41 @@ struct kind_slot<Context, bool_kind>
 template <typename Context>
 struct kind_slot<Context, char_kind>
     : slot_member<Context, typename Context::char_type, &arg_value<Context>::as_char> {};
+
+// Defined beside the float writers of char (wchar_t) output; what links them.
+extern const char narrow_float_writers;
+extern const char wide_float_writers;
+
+#if ZANT_FLOATS_LINKED_BY_USE
+// A reference to the float writers of Char output, kept in every program whose code
+// writes a floating-point value into a slot: it costs no instruction, and it is what
+// makes the linker take them (the dispatch refers to them weakly).
+template <typename Char>
+struct float_writers_link {
+  [[gnu::used]] static inline const char* const anchor =
+      std::is_same<Char, char>::value ? &narrow_float_writers : &wide_float_writers;
+};
+#endif
+
+template <typename Context, typename T, T arg_value<Context>::*Member>
+struct float_slot_member : slot_member<Context, T, Member> {
+  static void set(arg_value<Context>& v, T x) {
+#if ZANT_FLOATS_LINKED_BY_USE
+    static_cast<void>(&float_writers_link<typename Context::char_type>::anchor);
+#endif
+    v.*Member = x;
+  }
+};
+
 template <typename Context>
 struct kind_slot<Context, float_kind>
-    : slot_member<Context, float, &arg_value<Context>::as_float> {};
+    : float_slot_member<Context, float, &arg_value<Context>::as_float> {};
 template <typename Context>
 struct kind_slot<Context, double_kind>
-    : slot_member<Context, double, &arg_value<Context>::as_double> {};
+    : float_slot_member<Context, double, &arg_value<Context>::as_double> {};
 template <typename Context>
 struct kind_slot<Context, long_double_kind>
-    : slot_member<Context, long double, &arg_value<Context>::as_long_double> {};
+    : float_slot_member<Context, long double, &arg_value<Context>::as_long_double> {};
 template <typename Context>
 struct kind_slot<Context, cstring_kind>
     : slot_member<Context, const typename Context::char_type*,
@@ -856,7 +892,6 @@ class basic_format_context {
   internal::punctuation_cache<Char> punctuation_;
 };
 
-// clang-format off
 // The formatter of a user type T: specialise formatter<T, Char> with
 //
 //   // Reads the field's spec from ctx.begin() (after the ':', or at the '}' of a
@@ -867,7 +902,6 @@ class basic_format_context {
 //   void format(const T& value, buffer_context<Char>& ctx);
 //
 // to make T formattable. The primary template marks a type without one.
-// clang-format on
 template <typename T, typename Char = char, typename Enable = void>
 struct formatter {
   formatter() = delete;
@@ -1210,7 +1244,6 @@ struct field_spec {
   Char fill[6] = {Char(' '), 0, 0, 0, 0, 0};
 };
 
-// clang-format off
 // ===== The format-string scanner and the spec parser ===================================
 //
 // Templates over the code-unit type and over the object they report to, the target
@@ -1218,7 +1251,6 @@ struct field_spec {
 // target can run the same grammar over a format string without formatting anything.
 // What the grammar needs of the run time alone (the byte search of find_code_unit) is
 // kept in that one function.
-// clang-format on
 
 namespace internal {
 

@@ -29,9 +29,7 @@ void append_decimal(buffer<char>& out, int value);
 
 }  // namespace internal
 
-// clang-format off
 // ===== The output writer and its field bodies ==========================================
-// clang-format on
 
 namespace internal {
 
@@ -73,7 +71,6 @@ struct pointer_body {
   }
 };
 
-// clang-format off
 // Writes values at the end of one output buffer. Its verbs, here and in the writers
 // built on it, each have one meaning:
 //   claim     grows the output by a count of code units and returns the first of them,
@@ -81,12 +78,11 @@ struct pointer_body {
 //             the fill already written);
 //   put_*     writes one value at the end of the output: claims its room once (a padded
 //             field at once, fill included) and fills it (put_integer, put_text,
-//             put_float, ...);
+//             put_float_arg, ...);
 //   emit_*    places a field body (an object that knows its size and writes itself)
 //             in a padded field at the end of the output;
 //   write_*   writes at a given position inside room already claimed, and never grows
 //             the output (the bodies' write(p), write_decimal_digits, write_exponent).
-// clang-format on
 template <typename Char>
 class output_writer {
  public:
@@ -178,12 +174,6 @@ class output_writer {
   void put_integer(long long value, const field_spec<Char>* spec);
   void put_integer(unsigned long long value, const field_spec<Char>* spec);
 
-  // Writes a floating-point value by spec, which it may adjust (alignment, fill: the
-  // field is its last reader). Without a spec: put_plain_float.
-  void put_float(float value, field_spec<Char>& spec);
-  void put_float(double value, field_spec<Char>& spec);
-  void put_float(long double value, field_spec<Char>& spec);
-
   static void fill_n(Char* p, size_t n, Char c) {
     for (size_t i = 0; i < n; ++i) p[i] = c;
   }
@@ -199,9 +189,7 @@ class output_writer {
   punctuation_cache<Char>* punctuation_;  // null for a writer outside a call
 };
 
-// clang-format off
 // ===== Integer, text and pointer writers ===============================================
-// clang-format on
 
 // Writes the two digits at pair in front of p and returns the new front (narrow
 // output: one 2-byte copy).
@@ -552,9 +540,7 @@ void output_writer<Char>::put_integer(unsigned long long value,
 
 }  // namespace internal
 
-// clang-format off
 // ===== Float presentation ==============================================================
-// clang-format on
 
 // Forces the inlining of the float layout into each of its callers, where the
 // caller's constant spec folds the layout's rules down to the few that apply.
@@ -562,6 +548,15 @@ void output_writer<Char>::put_integer(unsigned long long value,
 #define ZANT_FLOAT_INLINE inline __attribute__((always_inline))
 #else
 #define ZANT_FLOAT_INLINE inline
+#endif
+
+// The float writers' entry points are weak where they are linked by use (see
+// put_float_arg), so that the argument writer's calls do not link them; the units
+// that define them (ZANT_FLOAT_WRITERS_UNIT) see them as they are.
+#if ZANT_FLOATS_LINKED_BY_USE && !defined(ZANT_FLOAT_WRITERS_UNIT)
+#define ZANT_FLOAT_ENTRY __attribute__((weak))
+#else
+#define ZANT_FLOAT_ENTRY
 #endif
 
 namespace internal {
@@ -1071,26 +1066,45 @@ void put_plain_float(buffer<Char>& out, double value, bool single) {
   put_float_field(writer, value, spec, single);
 }
 
-template <typename Char>
-void output_writer<Char>::put_float(float value, field_spec<Char>& spec) {
-  if (!put_float_shortcut(out(), static_cast<double>(value), spec, true))
-    put_float_field(*this, static_cast<double>(value), spec, true);
-}
-template <typename Char>
-void output_writer<Char>::put_float(double value, field_spec<Char>& spec) {
-  if (!put_float_shortcut(out(), value, spec, false))
-    put_float_field(*this, value, spec, false);
-}
-template <typename Char>
-void output_writer<Char>::put_float(long double value, field_spec<Char>& spec) {
-  put_float_field(*this, value, spec, false);
+// The float writers behind the argument writer: value by spec, which they may adjust
+// (alignment, fill: the field is its last reader), or without a spec (null) the
+// shortest form that reads back to it. Defined, with the "{}" writers of the float
+// kinds, in src/float/writers_narrow.cc and src/float/writers_wide.cc, apart from the
+// rest of the library: where ZANT_FLOATS_LINKED_BY_USE is set, a program links them only when
+// its code makes a floating-point argument (see kind_slot), and the argument writer
+// refers to them weakly.
+ZANT_FLOAT_ENTRY void put_float_arg(output_writer<char>& w, float value,
+                                    field_spec<char>* spec);
+ZANT_FLOAT_ENTRY void put_float_arg(output_writer<char>& w, double value,
+                                    field_spec<char>* spec);
+ZANT_FLOAT_ENTRY void put_float_arg(output_writer<char>& w, long double value,
+                                    field_spec<char>* spec);
+ZANT_FLOAT_ENTRY void put_float_arg(output_writer<wchar_t>& w, float value,
+                                    field_spec<wchar_t>* spec);
+ZANT_FLOAT_ENTRY void put_float_arg(output_writer<wchar_t>& w, double value,
+                                    field_spec<wchar_t>* spec);
+ZANT_FLOAT_ENTRY void put_float_arg(output_writer<wchar_t>& w, long double value,
+                                    field_spec<wchar_t>* spec);
+
+// What put_float_arg does, for the units that define it. A float or double without a
+// spec takes the shortest form's own path; a spec tries the shortcuts first.
+template <typename Char, typename T>
+ZANT_FLOAT_INLINE void put_float_value(output_writer<Char>& w, T value,
+                                       field_spec<Char>* spec) {
+  constexpr bool single = std::is_same<T, float>::value;
+  if constexpr (std::is_same<T, long double>::value) {
+    field_spec<Char> plain;
+    put_float_field(w, value, spec ? *spec : plain, false);
+  } else if (!spec) {
+    put_plain_float(w.out(), static_cast<double>(value), single);
+  } else if (!put_float_shortcut(w.out(), static_cast<double>(value), *spec, single)) {
+    put_float_field(w, static_cast<double>(value), *spec, single);
+  }
 }
 
 }  // namespace internal
 
-// clang-format off
 // ===== The argument writer =============================================================
-// clang-format on
 
 namespace internal {
 
@@ -1132,23 +1146,9 @@ class arg_writer : public output_writer<Char> {
   void operator()(unsigned long long v) { this->put_integer(v, spec_); }
   void operator()(bool v) { this->put_bool(v, spec_); }
   void operator()(Char v) { this->put_char(v, spec_); }
-  // A float or double without a spec takes the shortest form's own path.
-  void operator()(float v) {
-    if (spec_)
-      this->put_float(v, *spec_);
-    else
-      put_plain_float(this->out(), static_cast<double>(v), true);
-  }
-  void operator()(double v) {
-    if (spec_)
-      this->put_float(v, *spec_);
-    else
-      put_plain_float(this->out(), v, false);
-  }
-  void operator()(long double v) {
-    field_spec<Char> plain;
-    this->put_float(v, spec_ ? *spec_ : plain);
-  }
+  void operator()(float v) { put_float_arg(*this, v, spec_); }
+  void operator()(double v) { put_float_arg(*this, v, spec_); }
+  void operator()(long double v) { put_float_arg(*this, v, spec_); }
   // A C string: as text, or with type 'p' its address (checked before the null test,
   // so "{:p}" of a null string prints 0x0).
   void operator()(const Char* s) {
@@ -1198,9 +1198,7 @@ void write_sole_value(buffer<Char>& out,
 
 }  // namespace internal
 
-// clang-format off
 // ===== The driver ======================================================================
-// clang-format on
 
 namespace internal {
 
@@ -1450,10 +1448,12 @@ void write_sole(buffer<Char>& out,
 }
 
 // The address of write_sole<K, Char> for a kind the "{}" shortcut writes (a kind of
-// kind_table with a value of its own, custom arguments excepted), else null.
-template <size_t K, typename Char>
+// kind_table with a value of its own, custom arguments excepted) and, as Floats says,
+// a floating-point kind or another one; else null.
+template <bool Floats, size_t K, typename Char>
 constexpr auto sole_writer_of() {
-  if constexpr (kind_table[K].has_value && K != custom_kind)
+  constexpr bool floating = kind_table[K].numeric && !kind_table[K].integral;
+  if constexpr (kind_table[K].has_value && K != custom_kind && floating == Floats)
     return &write_sole<static_cast<arg_kind>(K), Char>;
   else
     return nullptr;
@@ -1461,11 +1461,12 @@ constexpr auto sole_writer_of() {
 
 // One entry per kind: the writers of the "{}" shortcut. Building it (in a variable
 // the library defines, so that it is emitted) instantiates write_sole for every kind
-// that has one; src/narrow.cc and src/wide.cc do it, so that the headers' calls find
-// them.
-template <typename Char, size_t... K>
+// that has one; src/narrow.cc and src/wide.cc do it for the kinds other than the
+// floating-point ones, src/float/writers_narrow.cc and src/float/writers_wide.cc for
+// those.
+template <typename Char, bool Floats, size_t... K>
 constexpr auto sole_writers(std::index_sequence<K...>) {
-  return std::make_tuple(sole_writer_of<K, Char>()...);
+  return std::make_tuple(sole_writer_of<Floats, K, Char>()...);
 }
 
 }  // namespace internal

@@ -140,11 +140,9 @@ ZANT_API char locale_decimal_point<char>(locale_handle loc);
 template <>
 ZANT_API wchar_t locale_decimal_point<wchar_t>(locale_handle loc);
 
-// clang-format off
 // ===== OS errors, UTF-8/UTF-16 conversion, printing and error reports ==================
 //
 // (system_error, windows_error, message writers, utf8_text, utf16_text, print, reporters)
-// clang-format on
 
 // The UTF-16 code unit: wchar_t where it has 16 bits (Windows), char16_t elsewhere.
 #if WCHAR_MAX == 0xFFFF
