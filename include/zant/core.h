@@ -934,20 +934,6 @@ struct is_named_arg<named_arg<T, Char>> : std::true_type {};
 template <typename T, typename Char>
 struct has_formatter : std::is_default_constructible<formatter<T, Char>> {};
 
-template <typename T>
-struct type_identity {
-  using type = T;
-};
-
-template <typename Char, typename T>
-struct is_string_of : std::false_type {};
-template <typename Char, typename Traits, typename Alloc>
-struct is_string_of<Char, std::basic_string<Char, Traits, Alloc>> : std::true_type {};
-template <typename Char, typename Traits>
-struct is_string_of<Char, std::basic_string_view<Char, Traits>> : std::true_type {};
-template <typename Char>
-struct is_string_of<Char, basic_string_view<Char>> : std::true_type {};
-
 // Any narrow or wide text type, whatever its code unit.
 template <typename T>
 struct text_char {
