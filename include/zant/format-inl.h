@@ -1070,9 +1070,9 @@ void put_plain_float(buffer<Char>& out, double value, bool single) {
 // (alignment, fill: the field is its last reader), or without a spec (null) the
 // shortest form that reads back to it. Defined, with the "{}" writers of the float
 // kinds, in src/float/writers_narrow.cc and src/float/writers_wide.cc, apart from the
-// rest of the library: where ZANT_FLOATS_LINKED_BY_USE is set, a program links them only when
-// its code makes a floating-point argument (see kind_slot), and the argument writer
-// refers to them weakly.
+// rest of the library: where ZANT_FLOATS_LINKED_BY_USE is set, a program links them
+// only when its code makes a floating-point argument (see kind_slot), and the
+// argument writer refers to them weakly.
 ZANT_FLOAT_ENTRY void put_float_arg(output_writer<char>& w, float value,
                                     field_spec<char>* spec);
 ZANT_FLOAT_ENTRY void put_float_arg(output_writer<char>& w, double value,
