@@ -54,7 +54,10 @@ PROGRAMS = collections.OrderedDict([
 ])
 LABELS = {"zant": "`zant::print`", "printf": "`std::printf`", "iostream": "`std::cout`"}
 
-HEADERS = ["zant/format.h", "zant/core.h", "cstdio", "iostream", "string"]
+# zant's headers, the peers' headers, and the two heaviest standard headers that
+# zant's headers include.
+HEADERS = ["zant/format.h", "zant/core.h", "cstdio", "iostream", "string", "locale",
+           "memory"]
 
 # The library's goals, shown beside the figures (nothing checks them).
 FORMAT_H_LINES = 32000  # preprocessed lines of <zant/format.h>
