@@ -2,6 +2,7 @@
 #include "src/escape.h"
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "src/unicode_tables.h"
@@ -23,6 +24,29 @@ inline uint32_t unit_value(wchar_t c) noexcept {
 // backslash and not the quote that delimits the text.
 inline bool is_plain_ascii(uint32_t u, uint32_t quote) noexcept {
   return u - 0x20 < 0x5F && u != quote && u != '\\';
+}
+
+// Returns the first position from p on that does not hold plain ASCII (or end),
+// testing 8 bytes at a time: with b = 0x0101...01, (x - n b) & ~x & (0x80 b) is
+// nonzero exactly when some byte of x is below n (n <= 0x80), and x | (x + b) has a
+// high bit set exactly when some byte is 0x7F or above (a carry between bytes starts
+// only at a byte 0xFF, which is above already). So a word passes only when all its
+// bytes are plain.
+const char* skip_plain_ascii_words(const char* p, const char* end,
+                                   uint32_t quote) noexcept {
+  constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+  const uint64_t quotes = ones * quote, backslashes = ones * '\\';
+  while (end - p >= 8) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    uint64_t q = x ^ quotes, b = x ^ backslashes;
+    uint64_t special = ((x - ones * 0x20) & ~x) | (x | (x + ones)) | ((q - ones) & ~q) |
+                       ((b - ones) & ~b);
+    if ((special & highs) != 0) break;
+    p += 8;
+  }
+  while (p != end && is_plain_ascii(unit_value(*p), quote)) ++p;
+  return p;
 }
 
 // What one step of decoding found at a position: a character of size code units, or
@@ -68,6 +92,9 @@ decoded decode_at(const char* p, const char* end) noexcept {
   return {cp, trail + 1, true};
 }
 
+static_assert(sizeof(wchar_t) == 2 || sizeof(wchar_t) == 4,
+              "wchar_t holds UTF-16 or UTF-32 code units");
+
 // Decodes the UTF-16 or UTF-32 character at p (p < end, *p above 0x7F as a unit).
 decoded decode_at(const wchar_t* p, const wchar_t* end) noexcept {
   uint32_t u = unit_value(p[0]);
@@ -80,7 +107,6 @@ decoded decode_at(const wchar_t* p, const wchar_t* end) noexcept {
     }
     return {0, 1, false};  // a lone high or low surrogate
   } else {
-    static_assert(sizeof(wchar_t) == 4, "wchar_t holds UTF-16 or UTF-32 code units");
     static_cast<void>(end);
     if (u >= code_point_limit || u - 0xD800 < 0x800) return {0, 1, false};
     return {u, 1, true};
@@ -141,8 +167,17 @@ void write_escaped_text(buffer<Char>& out, const Char* p, const Char* end,
   code_point_interval known = {0, 0, code_point_class::printable};
   while (p != end) {
     if (is_plain_ascii(unit_value(*p), quote)) {
+      // Most runs are short (words between escapes, or ASCII punctuation between
+      // letters beyond it): a unit at a time first; a long run of char goes on by
+      // words.
+      const Char* stop = end - p > 16 ? p + 16 : end;
       do ++p;
-      while (p != end && is_plain_ascii(unit_value(*p), quote));
+      while (p != stop && is_plain_ascii(unit_value(*p), quote));
+      if constexpr (std::is_same<Char, char>::value) {
+        if (p == stop && p != end) p = skip_plain_ascii_words(p, end, quote);
+      } else {
+        while (p != end && is_plain_ascii(unit_value(*p), quote)) ++p;
+      }
       after_printed = true;
       continue;
     }

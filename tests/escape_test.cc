@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -262,6 +263,8 @@ TEST(escaped_string, ill_formed_wide_text_is_written_unit_by_unit) {
       {__LINE__, {'a', 0xDBFF}, L"\"a\\x{dbff}\"", L"\"a\\x{dbff}\""},
       {__LINE__, {0xDFFF, 0xD800}, L"\"\\x{dfff}\\x{d800}\"", L"\"\\x{dfff}\\x{d800}\""},
       {__LINE__, {0xD800, 0x0301}, L"\"\\x{d800}\\u{301}\"", L"\"\\x{d800}\\u{301}\""},
+      {__LINE__, {0xDC00, 0xDC00}, L"\"\\x{dc00}\\x{dc00}\"", L"\"\\x{dc00}\\x{dc00}\""},
+      {__LINE__, {0xDFFF, 0xDFFF}, L"\"\\x{dfff}\\x{dfff}\"", L"\"\\x{dfff}\\x{dfff}\""},
       // The units either side of the low surrogates do not complete a pair.
       {__LINE__, {0xD800, 0xDBFF}, L"\"\\x{d800}\\x{dbff}\"", L"\"\\x{d800}\\x{dbff}\""},
       {__LINE__, {0xD800, 0xE000}, L"\"\\x{d800}\\u{e000}\"", L"\"\\x{d800}\\u{e000}\""},
@@ -321,6 +324,44 @@ TEST(escaped_string, every_ascii_code_unit) {
     EXPECT_EQ(escaped_string(std::wstring(1, static_cast<wchar_t>(i))), widened(alone));
     EXPECT_EQ(escaped_string(std::wstring(L"x") + static_cast<wchar_t>(i) + L"y"),
               widened(between));
+  }
+}
+
+// Every unit that ends a run of plain ASCII, after runs of every length up to well
+// beyond where long runs are scanned by words, and before runs of every length, so
+// that it falls at every position of a word.
+TEST(escaped_string, units_that_end_plain_runs_of_every_length) {
+  struct special {
+    std::string narrow, narrow_escaped;
+    std::wstring wide, wide_escaped;
+    bool extender;  // escaped at the start instead
+  };
+  std::vector<special> specials = {
+      {"\xc3\xa9", "\xc3\xa9", L"\u00e9", L"\u00e9", false},  // printable
+      {"\xcc\x81", "\xcc\x81", L"\u0301", L"\u0301", true},   // an extender
+      {"\xc2\xa0", "\\u{a0}", L"\u00a0", L"\\u{a0}", false},  // a separator
+      {"\xff", "\\x{ff}", std::wstring(1, static_cast<wchar_t>(0xDC00)), L"\\x{dc00}",
+       false},  // ill-formed
+  };
+  for (int c = 0; c < 0x80; ++c) {
+    std::string e = ascii_escape(static_cast<char>(c), '"');
+    if (e.size() == 1) continue;
+    specials.push_back({std::string(1, static_cast<char>(c)), e,
+                        std::wstring(1, static_cast<wchar_t>(c)), widened(e), false});
+  }
+  for (size_t k = 0; k < specials.size(); ++k) {
+    const special& sp = specials[k];
+    SCOPED_TRACE(k);
+    for (size_t before = 0; before <= 40; ++before) {
+      SCOPED_TRACE(before);
+      std::string a(before, 'a'), b(40 - before, 'b');
+      bool escape_extender = sp.extender && before == 0;
+      EXPECT_EQ(escaped_string(a + sp.narrow + b),
+                "\"" + a + (escape_extender ? "\\u{301}" : sp.narrow_escaped) + b + "\"");
+      EXPECT_EQ(escaped_string(widened(a) + sp.wide + widened(b)),
+                L"\"" + widened(a) + (escape_extender ? L"\\u{301}" : sp.wide_escaped) +
+                    widened(b) + L"\"");
+    }
   }
 }
 
@@ -410,6 +451,25 @@ TEST(escaped_string, long_mixed_text) {
     EXPECT_EQ(escaped_string(utf8_of(input)), utf8_of(expected));
     EXPECT_EQ(escaped_string(wide_of(input)), wide_of(expected));
   }
+}
+
+// A sequence cut by the end of the view is ill-formed, whatever follows in memory.
+TEST(escaped_string, the_view_ends_the_text) {
+  const char narrow[] = "a\xc3\xa9\xe2\x82\xac";
+  EXPECT_EQ(escaped_string(std::string(narrow, 2)), "\"a\\x{c3}\"");
+  EXPECT_EQ(escaped_string(std::string(narrow + 3, 2)), "\"\\x{e2}\\x{82}\"");
+  basic_memory_buffer<char> out;
+  write_escaped_string(out, string_view(narrow + 3, 1));
+  EXPECT_EQ(to_string(out), "\"\\x{e2}\"");
+
+  const wchar_t wide[] = {L'a', static_cast<wchar_t>(0xD83D),
+                          static_cast<wchar_t>(0xDE00), 0};
+  basic_memory_buffer<wchar_t> wout;
+  write_escaped_string(wout, wstring_view(wide, 2));
+  EXPECT_EQ(to_string(wout), L"\"a\\x{d83d}\"");
+  wout.clear();
+  write_escaped_char(wout, wide[1]);
+  EXPECT_EQ(to_string(wout), L"'\\x{d83d}'");
 }
 
 TEST(escaped_string, appends_to_what_the_buffer_holds) {
@@ -597,56 +657,80 @@ TEST(code_point_classes, every_code_point_has_its_class_in_the_data_files) {
   }
 }
 
-// Each scalar value alone (where an extender has no character before it) and after a
-// letter, in a string, narrow and wide, against the data files' properties.
-TEST(escaped_string, every_code_point_against_the_data_files) {
-  ZANT_NEED_UNICODE_PROPERTIES(p);
-  int mismatches = 0;
-  for (uint32_t cp = 0x80; cp < code_point_limit && mismatches < 20; ++cp) {
-    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    bool always = p.separator_or_other[cp] != 0;
-    bool at_start = always || p.grapheme_extend[cp];
-    std::u32string self(1, static_cast<char32_t>(cp));
-    std::string escape = hex_escape('u', cp);
-    std::u32string escape32(escape.begin(), escape.end());
-    std::u32string input = self + U"a" + self;
-    std::u32string expected =
-        U"\"" + (at_start ? escape32 : self) + U"a" + (always ? escape32 : self) + U"\"";
-    bool ok = escaped_string(utf8_of(input)) == utf8_of(expected) &&
-              escaped_string(wide_of(input)) == wide_of(expected);
-    if (!ok) {
-      ++mismatches;
-      ADD_FAILURE() << "U+" << std::hex << cp;
+// The escaped form of a run of text, built by the rules applied to the data files'
+// properties, against the writer's.
+struct sweep {
+  std::u32string input;
+  std::u32string expected = U"\"";
+  const unicode_properties& p;
+  bool after_printed = false;
+
+  explicit sweep(const unicode_properties& properties) : p(properties) {}
+  void add(uint32_t cp) {
+    input += static_cast<char32_t>(cp);
+    bool printed = cp < 0x80 ? ascii_escape(static_cast<char>(cp), '"').size() == 1
+                             : !p.separator_or_other[cp] &&
+                                   (!p.grapheme_extend[cp] || after_printed);
+    if (printed) {
+      expected += static_cast<char32_t>(cp);
+    } else {
+      std::string escape =
+          cp < 0x80 ? ascii_escape(static_cast<char>(cp), '"') : hex_escape('u', cp);
+      expected.append(escape.begin(), escape.end());
     }
+    after_printed = printed;
   }
+  // Whether the writer agrees, narrow and wide.
+  bool check() {
+    expected += U"\"";
+    return escaped_string(utf8_of(input)) == utf8_of(expected) &&
+           escaped_string(wide_of(input)) == wide_of(expected);
+  }
+};
+
+// The scalar values from 0x80 up, except that of the planes 4 to 13 (unassigned since
+// Unicode 2.0, one interval of the table, which the table's own test checks whole)
+// only every 257th is taken.
+std::vector<uint32_t> sweep_code_points() {
+  std::vector<uint32_t> cps;
+  for (uint32_t cp = 0x80; cp < code_point_limit; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    if (cp >= 0x40000 && cp < 0xE0000 && cp % 257 != 0) continue;
+    cps.push_back(cp);
+  }
+  return cps;
 }
 
-// All scalar values in one string, upwards and downwards, so that the lookups cross
-// every interval's ends in both directions; each extender follows the code point
-// before it, and is printed exactly when that one was.
-TEST(escaped_string, all_code_points_in_one_string_against_the_data_files) {
+// Upwards, each code point after an escape (as at the start of a string) and after a
+// letter; downwards, each after its neighbour, so that an extender follows printed
+// and escaped characters alike. The text goes in strings of 4096 code points, each
+// starting with the last of the one before, so that the lookups cross every
+// interval's ends within a string.
+TEST(escaped_string, all_code_points_against_the_data_files) {
   ZANT_NEED_UNICODE_PROPERTIES(p);
+  std::vector<uint32_t> cps = sweep_code_points();
+  constexpr size_t chunk = 4096;
+  int mismatches = 0;
   for (bool upwards : {true, false}) {
-    SCOPED_TRACE(upwards ? "upwards" : "downwards");
-    std::u32string input, expected = U"\"";
-    bool after_printed = false;
-    for (uint32_t i = 0x80; i < code_point_limit; ++i) {
-      uint32_t cp = upwards ? i : code_point_limit - 1 - (i - 0x80);
-      if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-      input += static_cast<char32_t>(cp);
-      bool printed =
-          !p.separator_or_other[cp] && (!p.grapheme_extend[cp] || after_printed);
-      if (printed) {
-        expected += static_cast<char32_t>(cp);
-      } else {
-        std::string escape = hex_escape('u', cp);
-        expected.append(escape.begin(), escape.end());
+    for (size_t start = 0; start + 1 < cps.size() && mismatches < 10;
+         start += chunk - 1) {
+      size_t end = std::min(start + chunk, cps.size());
+      sweep s(p);
+      for (size_t i = start; i < end; ++i) {
+        uint32_t cp = upwards ? cps[i] : cps[cps.size() - 1 - i];
+        if (upwards) {
+          s.add('\n');
+          s.add(cp);
+          s.add('a');
+        }
+        s.add(cp);
       }
-      after_printed = printed;
+      if (!s.check()) {
+        ++mismatches;
+        ADD_FAILURE() << (upwards ? "upwards" : "downwards") << " from U+" << std::hex
+                      << (upwards ? cps[start] : cps[cps.size() - 1 - start]);
+      }
     }
-    expected += U"\"";
-    EXPECT_TRUE(escaped_string(utf8_of(input)) == utf8_of(expected));
-    EXPECT_TRUE(escaped_string(wide_of(input)) == wide_of(expected));
   }
 }
 
