@@ -209,8 +209,9 @@ std::string generate(const std::vector<bool>& escape, const std::vector<bool>& g
       "to\n"
       "// the first of entry i + 1. Each line starts with a comment giving the first\n"
       "// code point of its first entry.\n"
+      "// clang-format off\n"
       "const uint32_t code_point_classes[] = {\n";
-  constexpr size_t per_line = 7;
+  constexpr size_t per_line = 6;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (i % per_line == 0) {
       std::snprintf(line, sizeof line, "    /* %06" PRIX32 " */", entries[i] >> 2);
@@ -221,7 +222,8 @@ std::string generate(const std::vector<bool>& escape, const std::vector<bool>& g
     if (i % per_line == per_line - 1 || i + 1 == entries.size()) text += "\n";
   }
   text +=
-      "};\n\n"
+      "};\n"
+      "// clang-format on\n\n"
       "const size_t code_point_class_count =\n"
       "    sizeof code_point_classes / sizeof code_point_classes[0];\n\n"
       "}  // namespace internal\n}  // namespace v6\n}  // namespace zant\n";
