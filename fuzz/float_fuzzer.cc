@@ -23,7 +23,6 @@
 
 namespace {
 
-bool float_formatting_missing = false;
 // The C runtime's locale of the library's calls for the input at hand.
 fuzz::c_locale active_locale = fuzz::c_locale::classic;
 
@@ -207,20 +206,11 @@ void run(T value, bool free_mode, const uint8_t* rest, size_t rest_size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::load_c_locales();
-  try {
-    zant::format("{}", 1.5);
-  } catch (const zant::format_error& e) {
-    std::fprintf(stderr,
-                 "float_fuzzer: floating-point formatting is not built (%s); "
-                 "every input passes unchecked\n",
-                 e.what());
-    float_formatting_missing = true;
-  }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (float_formatting_missing || size < 1) return 0;
+  if (size < 1) return 0;
   unsigned kind = data[0] & 3;
   bool free_mode = (data[0] & 4) != 0;
   active_locale =
