@@ -2,7 +2,10 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-install(DIRECTORY include/zant DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The headers users include. zant/format-inl.h holds the library's out-of-line code
+# and includes its private headers: it is not installed.
+install(FILES include/zant/core.h include/zant/format.h include/zant/file_handles.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zant)
 install(TARGETS zant EXPORT zantTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

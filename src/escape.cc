@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "src/format_data.h"
 #include "src/unicode_tables.h"
 #include "zant/format.h"
 

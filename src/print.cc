@@ -60,10 +60,6 @@ void print_errno_report(int error_code, string_view message) noexcept {
   print_error_report(write_errno_message, error_code, message);
 }
 
-void print_windows_report(int error_code, string_view message) noexcept {
-  print_error_report(write_windows_message, error_code, message);
-}
-
 namespace internal {
 
 void report_assertion_failure(const char* file, int line, const char* message) {

@@ -450,10 +450,10 @@ TEST(float_format, exponent_digits) {
                        {9999, "+9999"}, {-9999, "-9999"}};
   for (const erow& r : rows) {
     wchar_t out[8];
-    wchar_t* end = zant::internal::append_exponent(r.exp, out);
+    wchar_t* end = zant::internal::write_exponent(r.exp, out);
     EXPECT_EQ(narrow(std::wstring(out, end)), r.text);
     char narrow_out[8];
-    char* narrow_end = zant::internal::append_exponent(r.exp, narrow_out);
+    char* narrow_end = zant::internal::write_exponent(r.exp, narrow_out);
     EXPECT_EQ(std::string(narrow_out, narrow_end), r.text);
     EXPECT_EQ(zant::internal::exponent_digit_count(r.exp), std::strlen(r.text) - 1);
   }
@@ -470,7 +470,7 @@ TEST(float_format, exponent_digits) {
 TEST(FloatFormatDeathTest, ExponentOutOfRange) {
   char out[16];
   for (int exp : {10000, -10000, INT_MAX, INT_MIN})
-    EXPECT_DEATH(zant::internal::append_exponent(exp, out),
+    EXPECT_DEATH(zant::internal::write_exponent(exp, out),
                  "format-inl\\.h:.*: assertion failed: exponent out of range$")
         << exp;
 }

@@ -273,6 +273,44 @@ TEST(SpecCheckTest, FlagsByKind) {
   });
 }
 
+// The kind table's presentation types (what the spec checks and the compile-time
+// checks read) are exactly those the writers accept: for an argument of each kind
+// and every letter (and '%'), "{:T}" fails with "invalid type specifier" unless T is
+// in the kind's set.
+template <typename T>
+void check_types_of(zant::arg_kind kind, const T& value) {
+  using mapper = zant::internal::arg_mapper<zant::format_context>;
+  ASSERT_EQ(mapper::kind_of<T>(), kind);
+  std::string letters = "%";
+  for (char c = 'a'; c <= 'z'; ++c) letters += {c, static_cast<char>(c - 'a' + 'A')};
+  for (char type : letters) {
+    std::string fmt = std::string("{:") + type + "}";
+    bool accepted = true;
+    try {
+      zant::format(fmt, value);
+    } catch (const zant::format_error& e) {
+      accepted = std::strcmp(e.what(), "invalid type specifier") != 0;
+    }
+    EXPECT_EQ(accepted, zant::internal::kind_accepts_type(kind, type))
+        << "kind " << kind << ", type " << type;
+  }
+}
+
+TEST(SpecCheckTest, KindTableTypesAreTheWritersOwn) {
+  check_types_of(zant::int_kind, 42);
+  check_types_of(zant::uint_kind, 42u);
+  check_types_of(zant::long_long_kind, -42ll);
+  check_types_of(zant::ulong_long_kind, 42ull);
+  check_types_of(zant::bool_kind, true);
+  check_types_of(zant::char_kind, 'c');
+  check_types_of(zant::float_kind, 1.5f);
+  check_types_of(zant::double_kind, 1.5);
+  check_types_of(zant::long_double_kind, 1.5L);
+  check_types_of(zant::cstring_kind, "abc");
+  check_types_of(zant::string_kind, std::string("abc"));
+  check_types_of(zant::pointer_kind, static_cast<const void*>(nullptr));
+}
+
 TEST(DynamicSpecTest, WidthAndPrecisionFromArguments) {
   test::check_rows({
       {__LINE__, "{:{}}", {text{"ab"}, 5}, "ab   "},

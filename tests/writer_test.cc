@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/test_args.h"
-#include "zant/format.h"
+#include "zant/format-inl.h"
 
 using test::cstr;
 using test::text;

@@ -1,15 +1,25 @@
-// zant core: string views, buffers, argument kinds/values/lists, contexts and the entry
-// points.
+// zant core: string views, buffers, argument kinds/values/lists, contexts, the
+// format-string scanner and spec parser, and the entry points.
 #ifndef ZANT_CORE_H_
 #define ZANT_CORE_H_
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <locale>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+// std::locale is only named here (locale_handle keeps a pointer to one): the library
+// reads locales, users never pay for <locale> through these headers. libstdc++'s
+// <string> declares std::locale already (in bits/localefwd.h); other standard
+// libraries may not, so there the whole header comes in.
+#if defined(__GLIBCXX__)
+#include <bits/localefwd.h>
+#else
+#include <locale>
+#endif
 
 #define ZANT_VERSION_MAJOR 6
 #define ZANT_VERSION_MINOR 0
@@ -30,12 +40,24 @@
 #define ZANT_API
 #endif
 
+// Whether the float writers are linked into a program by the code that makes a
+// floating-point argument, rather than by the library's dispatch: a static library
+// on an ELF platform, where the dispatch can refer to them weakly. A program that
+// formats no floating-point value then carries none of the float code (some 50 KiB).
+#if !defined(ZANT_SHARED) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define ZANT_FLOATS_LINKED_BY_USE 1
+#else
+#define ZANT_FLOATS_LINKED_BY_USE 0
+#endif
+
 #if defined(__GNUC__) || defined(__clang__)
 #define ZANT_LIKELY(x) __builtin_expect(!!(x), 1)
 #define ZANT_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#define ZANT_NOINLINE __attribute__((noinline))
 #else
 #define ZANT_LIKELY(x) (x)
 #define ZANT_UNLIKELY(x) (x)
+#define ZANT_NOINLINE
 #endif
 
 namespace zant {
@@ -210,7 +232,7 @@ class locale_handle {
   explicit locale_handle(const std::locale& loc) noexcept : locale_(&loc) {}
 
   // A copy of the referenced locale, or of the global locale for a null handle.
-  std::locale resolve() const { return locale_ ? *locale_ : std::locale(); }
+  ZANT_API std::locale resolve() const;
   const std::locale* get() const noexcept { return locale_; }
   explicit operator bool() const noexcept { return locale_ != nullptr; }
 
@@ -239,10 +261,10 @@ struct numeric_punctuation {
 
 // Fills out from the numpunct<Char> facet of the locale loc refers to (the global one
 // for a null handle), resolving loc once, so that the values belong to one locale even
-// while the global locale is being replaced. Throws what the facet throws.
-ZANT_API void read_numeric_punctuation(locale_handle loc, numeric_punctuation<char>& out);
-ZANT_API void read_numeric_punctuation(locale_handle loc,
-                                       numeric_punctuation<wchar_t>& out);
+// while the global locale is being replaced. Throws what the facet throws. Defined in
+// the library, which alone calls it (through punctuation_cache::get).
+void read_numeric_punctuation(locale_handle loc, numeric_punctuation<char>& out);
+void read_numeric_punctuation(locale_handle loc, numeric_punctuation<wchar_t>& out);
 
 // The punctuation of one formatting call's locale, read at the first field that asks
 // and kept for the rest of the call: all localized fields of a call agree, and a call
@@ -296,20 +318,71 @@ enum arg_kind : uint32_t {
 
 namespace internal {
 
-// Named arguments are unwrapped when they are selected; meeting one later is a bug.
-inline void check_not_named(arg_kind k) {
-  ZANT_ASSERT(k != named_arg_kind, "invalid argument type");
+// What the spec checks, the writers and the "{}" shortcut ask of an argument kind.
+struct kind_traits {
+  bool has_value;          // a slot of the kind holds a value of its own
+  bool integral;           // integers, bool and characters
+  bool numeric;            // integral, or floating point: takes '=', '#' and '0'
+  bool takes_sign;         // numeric and able to be negative: takes '+', '-', ' '
+  bool refuses_precision;  // integral or a pointer
+  // The presentation types the kind's writer accepts besides none (type 0). A
+  // custom argument's formatter reads its spec itself, so the set is empty.
+  const char* types;
+};
+
+// clang-format off
+// Indexed by arg_kind. Adding a kind: a row here, its member in kind_slot below, its
+// mapping in arg_mapper::kind_of and its writer (arg_writer in format-inl.h).
+constexpr kind_traits kind_table[] = {
+  // value  integral numeric sign   no precision  types
+  {false,   false,   false,  false, false,        ""},           // none_kind
+  {false,   false,   false,  false, false,        ""},           // named_arg_kind
+  {true,    true,    true,   true,  true,         "dxXbBon"},    // int_kind
+  {true,    true,    true,   false, true,         "dxXbBon"},    // uint_kind
+  {true,    true,    true,   true,  true,         "dxXbBon"},    // long_long_kind
+  {true,    true,    true,   false, true,         "dxXbBon"},    // ulong_long_kind
+  {false,   true,    true,   false, true,         ""},           // int128_kind
+  {false,   true,    true,   false, true,         ""},           // uint128_kind
+  {true,    true,    true,   false, true,         "dxXbBon"},    // bool_kind
+  {true,    true,    true,   true,  true,         "cdxXbBon"},   // char_kind
+  {true,    false,   true,   true,  false,        "gGeEfFaAn"},  // float_kind
+  {true,    false,   true,   true,  false,        "gGeEfFaAn"},  // double_kind
+  {true,    false,   true,   true,  false,        "gGeEfFaAn"},  // long_double_kind
+  {true,    false,   false,  false, false,        "sp"},         // cstring_kind
+  {true,    false,   false,  false, false,        "s"},          // string_kind
+  {true,    false,   false,  false, true,         "p"},          // pointer_kind
+  {true,    false,   false,  false, false,        ""},           // custom_kind
+};
+// clang-format on
+static_assert(sizeof(kind_table) / sizeof(kind_table[0]) == custom_kind + 1,
+              "one row per kind");
+
+// The set of kinds whose row has Flag set, as a bit mask by kind number: what the
+// checks of a spec test, one bit test each instead of a table load.
+template <bool kind_traits::*Flag>
+constexpr uint32_t kinds_with() {
+  uint32_t mask = 0;
+  for (uint32_t k = 0; k <= custom_kind; ++k)
+    if (kind_table[k].*Flag) mask |= uint32_t(1) << k;
+  return mask;
 }
 
-// Integers, bool and characters. Named arguments are unwrapped before anyone asks.
-inline bool kind_is_integral(arg_kind k) {
+// Whether k's row has Flag set. Named arguments are unwrapped when they are selected,
+// so no one asks about one.
+template <bool kind_traits::*Flag>
+inline bool kind_has(arg_kind k) {
   ZANT_ASSERT(k != named_arg_kind, "invalid argument type");
-  return k > none_kind && k <= char_kind;
+  return ((kinds_with<Flag>() >> k) & 1) != 0;
 }
-// Integral kinds plus the floating-point kinds.
-inline bool kind_is_numeric(arg_kind k) {
-  ZANT_ASSERT(k != named_arg_kind, "invalid argument type");
-  return k > none_kind && k <= long_double_kind;
+inline bool kind_is_integral(arg_kind k) { return kind_has<&kind_traits::integral>(k); }
+inline bool kind_is_numeric(arg_kind k) { return kind_has<&kind_traits::numeric>(k); }
+
+// Whether type (0 for none) is one of the presentation types of kind k.
+inline bool kind_accepts_type(arg_kind k, char type) {
+  if (type == 0) return true;
+  for (const char* p = kind_table[k].types; *p != 0; ++p)
+    if (*p == type) return true;
+  return false;
 }
 
 }  // namespace internal
@@ -424,7 +497,146 @@ class basic_format_arg {
   arg_kind kind_;
 };
 
+// Stands for "no value" in visits of none_kind and the reserved 128-bit kinds.
+struct monostate {};
+
 namespace internal {
+
+// The member of arg_value that holds a value of a kind with a value (see kind_table):
+// `type` is what the slot stores, get() reads the slot and gives the value as visitors
+// see it (a string as a basic_string_view, a custom value as a handle), set() writes
+// the slot through that member only.
+template <typename Context, arg_kind K>
+struct kind_slot;
+
+template <typename Context, typename T, T arg_value<Context>::*Member>
+struct slot_member {
+  using type = T;
+  static T get(const arg_value<Context>& v) { return v.*Member; }
+  static void set(arg_value<Context>& v, T x) { v.*Member = x; }
+};
+
+template <typename Context>
+struct kind_slot<Context, int_kind>
+    : slot_member<Context, int, &arg_value<Context>::as_int> {};
+template <typename Context>
+struct kind_slot<Context, uint_kind>
+    : slot_member<Context, unsigned, &arg_value<Context>::as_uint> {};
+template <typename Context>
+struct kind_slot<Context, long_long_kind>
+    : slot_member<Context, long long, &arg_value<Context>::as_long_long> {};
+template <typename Context>
+struct kind_slot<Context, ulong_long_kind>
+    : slot_member<Context, unsigned long long, &arg_value<Context>::as_ulong_long> {};
+template <typename Context>
+struct kind_slot<Context, bool_kind>
+    : slot_member<Context, bool, &arg_value<Context>::as_bool> {};
+template <typename Context>
+struct kind_slot<Context, char_kind>
+    : slot_member<Context, typename Context::char_type, &arg_value<Context>::as_char> {};
+
+// Defined beside the float writers of char (wchar_t) output; what links them.
+extern const char narrow_float_writers;
+extern const char wide_float_writers;
+
+#if ZANT_FLOATS_LINKED_BY_USE
+// A reference to the float writers of Char output, kept in every program whose code
+// writes a floating-point value into a slot: it costs no instruction, and it is what
+// makes the linker take them (the dispatch refers to them weakly).
+template <typename Char>
+struct float_writers_link {
+  [[gnu::used]] static inline const char* const anchor =
+      std::is_same<Char, char>::value ? &narrow_float_writers : &wide_float_writers;
+};
+#endif
+
+template <typename Context, typename T, T arg_value<Context>::*Member>
+struct float_slot_member : slot_member<Context, T, Member> {
+  static void set(arg_value<Context>& v, T x) {
+#if ZANT_FLOATS_LINKED_BY_USE
+    static_cast<void>(&float_writers_link<typename Context::char_type>::anchor);
+#endif
+    v.*Member = x;
+  }
+};
+
+template <typename Context>
+struct kind_slot<Context, float_kind>
+    : float_slot_member<Context, float, &arg_value<Context>::as_float> {};
+template <typename Context>
+struct kind_slot<Context, double_kind>
+    : float_slot_member<Context, double, &arg_value<Context>::as_double> {};
+template <typename Context>
+struct kind_slot<Context, long_double_kind>
+    : float_slot_member<Context, long double, &arg_value<Context>::as_long_double> {};
+template <typename Context>
+struct kind_slot<Context, cstring_kind>
+    : slot_member<Context, const typename Context::char_type*,
+                  &arg_value<Context>::as_cstring> {};
+template <typename Context>
+struct kind_slot<Context, pointer_kind>
+    : slot_member<Context, const void*, &arg_value<Context>::as_pointer> {};
+template <typename Context>
+struct kind_slot<Context, string_kind> {
+  using char_type = typename Context::char_type;
+  using type = string_value<char_type>;
+  static basic_string_view<char_type> get(const arg_value<Context>& v) {
+    return {v.as_string.data, v.as_string.size};
+  }
+  static void set(arg_value<Context>& v, type x) { v.as_string = x; }
+};
+template <typename Context>
+struct kind_slot<Context, custom_kind> {
+  using type = custom_value<Context>;
+  static typename basic_format_arg<Context>::handle get(const arg_value<Context>& v) {
+    return typename basic_format_arg<Context>::handle(v.as_custom);
+  }
+  static void set(arg_value<Context>& v, type x) { v.as_custom = x; }
+};
+
+// The one dispatch over argument kinds: calls vis with the value of the slot v as
+// kind k's slot holds it (kind_slot<Context, k>::get). The kinds that carry no value
+// give monostate; a named_arg_kind slot is a broken invariant (they are unwrapped when
+// selected). Every reader of a type-erased argument goes through here.
+template <typename Context, typename Visitor>
+decltype(auto) dispatch_kind(arg_kind k, const arg_value<Context>& v, Visitor&& vis) {
+  switch (k) {
+    case named_arg_kind:
+      ZANT_ASSERT(false, "invalid argument type");
+      break;
+    case none_kind:
+    case int128_kind:
+    case uint128_kind:
+      break;
+    case int_kind:
+      return vis(kind_slot<Context, int_kind>::get(v));
+    case uint_kind:
+      return vis(kind_slot<Context, uint_kind>::get(v));
+    case long_long_kind:
+      return vis(kind_slot<Context, long_long_kind>::get(v));
+    case ulong_long_kind:
+      return vis(kind_slot<Context, ulong_long_kind>::get(v));
+    case bool_kind:
+      return vis(kind_slot<Context, bool_kind>::get(v));
+    case char_kind:
+      return vis(kind_slot<Context, char_kind>::get(v));
+    case float_kind:
+      return vis(kind_slot<Context, float_kind>::get(v));
+    case double_kind:
+      return vis(kind_slot<Context, double_kind>::get(v));
+    case long_double_kind:
+      return vis(kind_slot<Context, long_double_kind>::get(v));
+    case cstring_kind:
+      return vis(kind_slot<Context, cstring_kind>::get(v));
+    case string_kind:
+      return vis(kind_slot<Context, string_kind>::get(v));
+    case pointer_kind:
+      return vis(kind_slot<Context, pointer_kind>::get(v));
+    case custom_kind:
+      return vis(kind_slot<Context, custom_kind>::get(v));
+  }
+  return vis(monostate());
+}
 
 // An argument seen where it is stored: its kind and a pointer to its value slot in the
 // caller's arg_store (or in the call's name table), both of which outlive the field
@@ -438,52 +650,13 @@ struct arg_ref {
 
 }  // namespace internal
 
-// Stands for "no value" in visits of none_kind and the reserved 128-bit kinds.
-struct monostate {};
-
-// Calls vis with the typed value of arg. The kinds that carry no value give
-// monostate; a named_arg_kind argument is a broken invariant (they are unwrapped
-// when selected).
+// Calls vis with the typed value of arg: the slot's member for numbers, characters,
+// C strings and pointers, a basic_string_view for a string, a handle for a custom
+// argument; monostate for the kinds that carry no value. A named_arg_kind argument is
+// a broken invariant (they are unwrapped when selected).
 template <typename Visitor, typename Context>
 decltype(auto) visit_format_arg(Visitor&& vis, const basic_format_arg<Context>& arg) {
-  using char_type = typename Context::char_type;
-  const auto& v = arg.value();
-  switch (arg.kind()) {
-    case named_arg_kind:
-      ZANT_ASSERT(false, "invalid argument type");
-      break;
-    case none_kind:
-    case int128_kind:
-    case uint128_kind:
-      break;
-    case int_kind:
-      return vis(v.as_int);
-    case uint_kind:
-      return vis(v.as_uint);
-    case long_long_kind:
-      return vis(v.as_long_long);
-    case ulong_long_kind:
-      return vis(v.as_ulong_long);
-    case bool_kind:
-      return vis(v.as_bool);
-    case char_kind:
-      return vis(v.as_char);
-    case float_kind:
-      return vis(v.as_float);
-    case double_kind:
-      return vis(v.as_double);
-    case long_double_kind:
-      return vis(v.as_long_double);
-    case cstring_kind:
-      return vis(v.as_cstring);
-    case string_kind:
-      return vis(basic_string_view<char_type>(v.as_string.data, v.as_string.size));
-    case pointer_kind:
-      return vis(v.as_pointer);
-    case custom_kind:
-      return vis(typename basic_format_arg<Context>::handle(v.as_custom));
-  }
-  return vis(monostate());
+  return internal::dispatch_kind(arg.kind(), arg.value(), vis);
 }
 
 // A view of an argument list: a 64-bit descriptor and a pointer to the entries. In
@@ -573,6 +746,14 @@ class basic_format_args {
 using format_args = basic_format_args<format_context>;
 using wformat_args = basic_format_args<wformat_context>;
 
+namespace internal {
+
+// Throws format_error with message (one of the fixed texts). Defined in the library,
+// so that the headers need not see the exception class.
+[[noreturn]] ZANT_API void throw_format_error(const char* message);
+
+}  // namespace internal
+
 // The view of the format string that a formatter's parse() sees, and the argument
 // numbering state: 0 at the start, n > 0 after n automatic indices, -1 after a
 // manual index.
@@ -593,9 +774,19 @@ class basic_format_parse_context {
   void advance_to(iterator position) noexcept { first_ = position; }
 
   // The next automatic index; fails after a manual index was used.
-  int next_arg_id();
+  int next_arg_id() {
+    if (next_auto_index_ < 0)
+      internal::throw_format_error(
+          "cannot switch from manual to automatic argument indexing");
+    return next_auto_index_++;
+  }
   // Records the use of a manual index; fails after an automatic index was used.
-  void check_arg_id(int index);
+  void check_arg_id(int) {
+    if (next_auto_index_ > 0)
+      internal::throw_format_error(
+          "cannot switch from automatic to manual argument indexing");
+    next_auto_index_ = -1;
+  }
 
  private:
   iterator first_;
@@ -614,8 +805,6 @@ struct name_table_entry {
   basic_string_view<typename Context::char_type> name;
   basic_format_arg<Context> argument;
 };
-
-[[noreturn]] ZANT_API void throw_format_error(const char* message);
 
 }  // namespace internal
 
@@ -703,26 +892,15 @@ class basic_format_context {
   internal::punctuation_cache<Char> punctuation_;
 };
 
-template <typename Char>
-int basic_format_parse_context<Char>::next_arg_id() {
-  if (next_auto_index_ < 0)
-    internal::throw_format_error(
-        "cannot switch from manual to automatic argument indexing");
-  return next_auto_index_++;
-}
-
-template <typename Char>
-void basic_format_parse_context<Char>::check_arg_id(int) {
-  if (next_auto_index_ > 0)
-    internal::throw_format_error(
-        "cannot switch from automatic to manual argument indexing");
-  next_auto_index_ = -1;
-}
-
-// Specialise formatter<T, Char> with
-//   const Char* parse(basic_format_parse_context<Char>& ctx);  // returns the position of
-//   '}' void format(const T& value, buffer_context<Char>& ctx);    // appends to
-//   ctx.out()
+// The formatter of a user type T: specialise formatter<T, Char> with
+//
+//   // Reads the field's spec from ctx.begin() (after the ':', or at the '}' of a
+//   // field without one) and returns the position of the field's closing '}'.
+//   const Char* parse(basic_format_parse_context<Char>& ctx);
+//
+//   // Appends the text of value to ctx.out().
+//   void format(const T& value, buffer_context<Char>& ctx);
+//
 // to make T formattable. The primary template marks a type without one.
 template <typename T, typename Char = char, typename Enable = void>
 struct formatter {
@@ -755,20 +933,6 @@ struct is_named_arg<named_arg<T, Char>> : std::true_type {};
 
 template <typename T, typename Char>
 struct has_formatter : std::is_default_constructible<formatter<T, Char>> {};
-
-template <typename T>
-struct type_identity {
-  using type = T;
-};
-
-template <typename Char, typename T>
-struct is_string_of : std::false_type {};
-template <typename Char, typename Traits, typename Alloc>
-struct is_string_of<Char, std::basic_string<Char, Traits, Alloc>> : std::true_type {};
-template <typename Char, typename Traits>
-struct is_string_of<Char, std::basic_string_view<Char, Traits>> : std::true_type {};
-template <typename Char>
-struct is_string_of<Char, basic_string_view<Char>> : std::true_type {};
 
 // Any narrow or wide text type, whatever its code unit.
 template <typename T>
@@ -895,6 +1059,26 @@ struct arg_mapper {
     }
   }
 
+  // What the slot of v's kind stores for v.
+  template <typename T>
+  static auto slot_value(const T& v) {
+    using U = std::remove_cv_t<T>;
+    constexpr arg_kind k = kind_of<U>();
+    using stored = typename kind_slot<Context, k>::type;
+    if constexpr (k == custom_kind) {
+      return stored{&v, &format_custom_arg<Context, U>};
+    } else if constexpr (k == char_kind && !std::is_same<U, Char>::value) {
+      // A narrow character in a wide call: its code unit, not its signed value.
+      return static_cast<Char>(static_cast<std::make_unsigned_t<U>>(v));
+    } else if constexpr (std::is_enum<U>::value) {
+      return static_cast<stored>(static_cast<std::underlying_type_t<U>>(v));
+    } else if constexpr (k == string_kind) {
+      return stored{v.data(), v.size()};
+    } else {
+      return static_cast<stored>(v);
+    }
+  }
+
   template <typename T>
   static value_type value_of(const T& v) {
     value_type r;
@@ -905,42 +1089,9 @@ struct arg_mapper {
   // Writes the value of v into the slot r, through the member of its kind only.
   template <typename T>
   static void fill(value_type& r, const T& v) {
-    using U = std::remove_cv_t<T>;
-    constexpr arg_kind k = kind_of<U>();
-    if constexpr (k == named_arg_kind) {
-      static_assert(sizeof(U) == 0, "named arguments are stored by arg_store");
-    } else if constexpr (k == custom_kind) {
-      r.as_custom.object = &v;
-      r.as_custom.format = &format_custom_arg<Context, U>;
-    } else if constexpr (k == bool_kind) {
-      r.as_bool = v;
-    } else if constexpr (k == char_kind) {
-      r.as_char = static_cast<Char>(static_cast<std::make_unsigned_t<U>>(v));
-      if constexpr (std::is_same<U, Char>::value) r.as_char = v;
-    } else if constexpr (std::is_enum<U>::value) {
-      fill(r, static_cast<std::underlying_type_t<U>>(v));
-    } else if constexpr (k == int_kind) {
-      r.as_int = static_cast<int>(v);
-    } else if constexpr (k == uint_kind) {
-      r.as_uint = static_cast<unsigned>(v);
-    } else if constexpr (k == long_long_kind) {
-      r.as_long_long = static_cast<long long>(v);
-    } else if constexpr (k == ulong_long_kind) {
-      r.as_ulong_long = static_cast<unsigned long long>(v);
-    } else if constexpr (k == float_kind) {
-      r.as_float = v;
-    } else if constexpr (k == double_kind) {
-      r.as_double = v;
-    } else if constexpr (k == long_double_kind) {
-      r.as_long_double = v;
-    } else if constexpr (k == cstring_kind) {
-      r.as_cstring = v;
-    } else if constexpr (k == string_kind) {
-      r.as_string.data = v.data();
-      r.as_string.size = v.size();
-    } else if constexpr (k == pointer_kind) {
-      r.as_pointer = v;
-    }
+    constexpr arg_kind k = kind_of<std::remove_cv_t<T>>();
+    static_assert(k != named_arg_kind, "named arguments are stored by arg_store");
+    kind_slot<Context, k>::set(r, slot_value(v));
   }
 };
 
@@ -1052,6 +1203,395 @@ arg_store<wformat_context, Args...> make_wformat_args(const Args&... args) {
   return arg_store<wformat_context, Args...>(args...);
 }
 
+// Field alignment: none, left '<', right '>', center '^', numeric '='.
+enum class alignment : unsigned char {
+  none = 0,
+  left = 1,
+  right = 2,
+  center = 3,
+  numeric = 4
+};
+
+// Sign handling: none, '-', '+', ' '.
+enum class sign_mode : unsigned char { none = 0, minus = 1, plus = 2, space = 3 };
+
+// The parsed specification of one replacement field. The defaults are those of a
+// field without a specification. Only fill[0] is ever set or read: the fill is one
+// code unit. `type` is 0 when none was given; a code unit that can be no type letter
+// (NUL, or a wide code unit outside ASCII) is kept as 0x7f, which every writer rejects.
+template <typename Char>
+struct field_spec {
+  int width = 0;
+  int precision = -1;
+  char type = 0;
+  alignment align = alignment::none;
+  sign_mode sign = sign_mode::none;
+  bool alternate = false;
+  Char fill[6] = {Char(' '), 0, 0, 0, 0, 0};
+};
+
+// ===== The format-string scanner and the spec parser ===================================
+//
+// Templates over the code-unit type and over the object they report to, the target
+// (or driver): the library's driver selects arguments and writes fields; a checking
+// target can run the same grammar over a format string without formatting anything.
+// What the grammar needs of the run time alone (the byte search of find_code_unit) is
+// kept in that one function.
+
+namespace internal {
+
+template <typename Char>
+constexpr bool is_digit(Char c) {
+  return c >= Char('0') && c <= Char('9');
+}
+template <typename Char>
+constexpr bool is_name_start(Char c) {
+  return (c >= Char('a') && c <= Char('z')) || (c >= Char('A') && c <= Char('Z')) ||
+         c == Char('_');
+}
+template <typename Char>
+constexpr bool is_align_char(Char c) {
+  return c == Char('<') || c == Char('>') || c == Char('^') || c == Char('=');
+}
+
+// The first c in [first, last), or null. The narrow form is a byte search.
+inline const char* find_code_unit(const char* first, const char* last, char c) {
+  // Fields are often one or two code units apart ("{}:{}", "{}, {}"); a look at
+  // the first two is cheaper than setting up memchr's vector search for them.
+  if (last - first >= 2) {
+    if (first[0] == c) return first;
+    if (first[1] == c) return first + 1;
+    first += 2;
+  }
+  return static_cast<const char*>(
+      std::memchr(first, c, static_cast<size_t>(last - first)));
+}
+template <typename Char>
+inline const Char* find_code_unit(const Char* first, const Char* last, Char c) {
+  for (; first != last; ++first)
+    if (*first == c) return first;
+  return nullptr;
+}
+
+// Reads a decimal number of at most 2147483647 starting at the digit at p (first
+// digit 1 to 9) and leaves p after it. Throws "number is too big" beyond that.
+// 214748364 is INT_MAX / 10: a value above it gains one more digit only by
+// overflowing, and value * 10 + 9 stays within unsigned range up to it.
+template <typename Char>
+int read_number(const Char*& p, const Char* last) {
+  constexpr unsigned max_before_digit = 214748364;
+  static_assert(max_before_digit == INT_MAX / 10, "bound before a further digit");
+  unsigned value = 0;
+  do {
+    if (value > max_before_digit) throw_format_error("number is too big");
+    value = value * 10 + static_cast<unsigned>(*p - Char('0'));
+    ++p;
+  } while (p != last && is_digit(*p));
+  if (value > static_cast<unsigned>(INT_MAX)) throw_format_error("number is too big");
+  return static_cast<int>(value);
+}
+
+// A width or precision written as digits: a leading '0' is the number 0 on its own.
+// Needs p at a digit.
+template <typename Char>
+int read_decimal_count(const Char*& p, const Char* last) {
+  ZANT_ASSERT(p != last && is_digit(*p), "width or precision does not start at a digit");
+  if (*p == Char('0')) {
+    ++p;
+    return 0;
+  }
+  return read_number(p, last);
+}
+
+// Reads the argument id that starts at first (never last) and selects it through
+// target: on_auto() for an empty id (first is '}' or ':'), on_index(n) for a number,
+// on_name(view) for a name. Returns where the id ends. A number must be followed by
+// '}' or ':'; what follows a name is the caller's to check.
+template <typename Char, typename Target>
+const Char* scan_arg_id(const Char* first, const Char* last, Target& target) {
+  ZANT_ASSERT(first != last, "empty argument id");
+  Char c = *first;
+  if (c == Char('}') || c == Char(':')) {
+    target.on_auto();
+    return first;
+  }
+  if (is_digit(c)) {
+    int index = 0;
+    if (c == Char('0'))
+      ++first;
+    else
+      index = read_number(first, last);
+    if (first == last || (*first != Char('}') && *first != Char(':')))
+      throw_format_error("invalid format string");
+    target.on_index(index);
+    return first;
+  }
+  if (is_name_start(c)) {
+    const Char* p = first + 1;
+    while (p != last && (is_name_start(*p) || is_digit(*p))) ++p;
+    target.on_name(basic_string_view<Char>(first, static_cast<size_t>(p - first)));
+    return p;
+  }
+  throw_format_error("invalid format string");
+}
+
+// Wraps a spec target (the builder that fills a field_spec, or a checking target) and
+// refuses the flags that the argument's kind cannot take, while the spec is being
+// parsed, before anything of the field is written. The checks read kind_table.
+template <typename Target>
+class spec_validator : public Target {
+ public:
+  spec_validator(const Target& target, arg_kind kind) : Target(target), kind_(kind) {}
+
+  void on_align(alignment a) {
+    if (a == alignment::numeric) demand_numeric_kind();
+    Target::on_align(a);
+  }
+  void on_sign(sign_mode s) {
+    demand_signed_kind();
+    Target::on_sign(s);
+  }
+  void on_hash() {
+    demand_numeric_kind();
+    Target::on_hash();
+  }
+  void on_zero() {
+    demand_numeric_kind();
+    Target::on_zero();
+  }
+  void end_precision() {
+    forbid_precision_for_kind();
+    Target::end_precision();
+  }
+
+  void demand_numeric_kind() const {
+    if (!kind_has<&kind_traits::numeric>(kind_))
+      throw_format_error("format specifier requires numeric argument");
+  }
+  void demand_signed_kind() const {
+    demand_numeric_kind();
+    if (!kind_has<&kind_traits::takes_sign>(kind_))
+      throw_format_error("format specifier requires signed argument");
+  }
+  void forbid_precision_for_kind() const {
+    if (kind_has<&kind_traits::refuses_precision>(kind_))
+      throw_format_error("precision not allowed for this argument type");
+  }
+
+ private:
+  arg_kind kind_;
+};
+
+// The sign mode of a sign code unit (' ', '+' or '-').
+template <typename Char>
+constexpr sign_mode sign_of(Char c) {
+  return c == Char(' ')   ? sign_mode::space
+         : c == Char('+') ? sign_mode::plus
+                          : sign_mode::minus;
+}
+
+// The alignment of an align code unit ('<', '>', '^' or '=').
+template <typename Char>
+constexpr alignment align_of(Char c) {
+  switch (static_cast<char>(c)) {
+    case '<':
+      return alignment::left;
+    case '>':
+      return alignment::right;
+    case '^':
+      return alignment::center;
+    default:
+      return alignment::numeric;
+  }
+}
+
+// Reads the id of a nested width or precision field, p just after its '{', selects
+// that argument and hands it to use; the field must close with '}'. Returns the
+// position after the '}'.
+template <typename Char, typename Target, typename Use>
+const Char* parse_nested_count(const Char* p, const Char* last, Target& target, Use use) {
+  if (p != last) {
+    auto id = target.nested();
+    p = scan_arg_id(p, last, id);
+    use(id);
+  }
+  if (p == last || *p != Char('}')) throw_format_error("invalid format string");
+  return p + 1;
+}
+
+// Reads ". precision" with p at the '.'; returns the position after it.
+template <typename Char, typename Target>
+const Char* parse_precision_part(const Char* p, const Char* last, Target& target) {
+  ++p;
+  if (p == last) throw_format_error("missing precision specifier");
+  if (is_digit(*p)) {
+    target.on_precision(read_decimal_count(p, last));
+  } else if (*p == Char('{')) {
+    p = parse_nested_count(p + 1, last, target,
+                           [&](const auto& id) { target.on_dynamic_precision(id); });
+  } else {
+    throw_format_error("missing precision specifier");
+  }
+  target.end_precision();
+  return p;
+}
+
+// Parses [[fill] align] [sign] ['#'] ['0'] [width] ['.' precision] [type] from first
+// (after the ':') and returns the position after the last code unit it consumed;
+// the caller requires a '}' there. last is the end of the whole format string.
+template <typename Char, typename Target>
+const Char* parse_field_spec(const Char* first, const Char* last, Target& target) {
+  const Char* p = first;
+  if (p == last || *p == Char('}')) return p;
+
+  // One code unit before the '}' ("{:+}", "{:x}", "{:5}"): it cannot be a fill, so
+  // it is a sign, a flag, a one-digit width or a type, and the sections below
+  // would test it against each in turn. Align units, '{' and '.' take the full
+  // parse (and its errors).
+  if (p + 1 != last && p[1] == Char('}')) {
+    Char c = *p;
+    if (c == Char('+') || c == Char(' ') || c == Char('-')) {
+      target.on_sign(sign_of(c));
+      return p + 1;
+    }
+    if (c >= Char('1') && c <= Char('9')) {
+      target.on_width(static_cast<int>(c - Char('0')));
+      return p + 1;
+    }
+    if (c == Char('0')) {
+      target.on_zero();
+      return p + 1;
+    }
+    if (c == Char('#')) {
+      target.on_hash();
+      return p + 1;
+    }
+    if (!is_align_char(c) && c != Char('{') && c != Char('.')) {
+      target.on_type(c);
+      return p + 1;
+    }
+  }
+
+  if (p + 1 != last && is_align_char(p[1])) {
+    if (*p == Char('{')) throw_format_error("invalid fill character '{'");
+    target.on_fill(*p);
+    target.on_align(align_of(p[1]));
+    p += 2;
+  } else if (is_align_char(*p)) {
+    target.on_align(align_of(*p));
+    ++p;
+  }
+
+  if (p == last) return p;
+  if (*p == Char(' ') || *p == Char('+') || *p == Char('-')) {
+    target.on_sign(sign_of(*p));
+    ++p;
+  }
+
+  if (p == last) return p;
+  if (*p == Char('#')) {
+    target.on_hash();
+    if (++p == last) return p;
+  }
+  if (*p == Char('0')) {
+    target.on_zero();
+    if (++p == last) return p;
+  }
+
+  if (is_digit(*p)) {
+    target.on_width(read_decimal_count(p, last));
+  } else if (*p == Char('{')) {
+    p = parse_nested_count(p + 1, last, target,
+                           [&](const auto& id) { target.on_dynamic_width(id); });
+  }
+
+  if (p == last) return p;
+  if (*p == Char('.')) p = parse_precision_part(p, last, target);
+
+  if (p == last || *p == Char('}')) return p;
+  target.on_type(*p);
+  return p + 1;
+}
+
+// Emits literal text [first, last) through driver, where "}}" stands for '}' and a
+// lone '}' is an error. Text up to the last complete pair is emitted before the error
+// is raised.
+template <typename Char, typename Driver>
+void copy_literal_text(const Char* first, const Char* last, Driver& driver) {
+  // A single code unit between two fields (":" or ", ") is the common run: no search,
+  // no block copy.
+  if (last - first == 1 && *first != Char('}')) {
+    driver.emit_code_unit(*first);
+    return;
+  }
+  for (;;) {
+    const Char* brace = find_code_unit(first, last, Char('}'));
+    if (!brace) {
+      if (first != last) driver.emit_text(first, last);
+      return;
+    }
+    if (brace + 1 == last || brace[1] != Char('}'))
+      throw_format_error("unmatched '}' in format string");
+    driver.emit_text(first, brace + 1);
+    first = brace + 2;
+  }
+}
+
+// Scans the format string once: literal runs go to the driver's emit_text and
+// emit_code_unit, each replacement field selects its argument (on_auto, on_index,
+// on_name) and is handed to write_field or, with a spec, write_field_with_spec, which
+// returns the position of the field's closing '}'.
+template <typename Char, typename Driver>
+void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
+  const Char* p = format_str.begin();
+  const Char* end = format_str.end();
+  while (p != end) {
+    const Char* q = find_code_unit(p, end, Char('{'));
+    if (!q) {
+      copy_literal_text(p, end, driver);
+      return;
+    }
+    if (q + 1 != end && q[1] == Char('{')) {
+      // "{{": the '{' ends this run of literal text, which is emitted in one piece.
+      copy_literal_text(p, q + 1, driver);
+      p = q + 2;
+      continue;
+    }
+    if (q - p == 1 && *p != Char('}')) {
+      // One code unit between two fields, the common run, without the call.
+      driver.emit_code_unit(*p);
+    } else if (p != q) {
+      copy_literal_text(p, q, driver);
+    }
+    p = q + 1;
+    if (p == end) throw_format_error("invalid format string");
+    if (*p == Char('}')) {
+      driver.on_auto();
+      driver.write_field(p);
+      ++p;
+      continue;
+    }
+    if (*p == Char(':')) {
+      // An empty id before a spec, as scan_arg_id would read it.
+      driver.on_auto();
+      p = driver.write_field_with_spec(p + 1, end) + 1;
+      continue;
+    }
+    p = scan_arg_id(p, end, driver);
+    if (p == end) throw_format_error("missing '}' in format string");
+    if (*p == Char('}')) {
+      driver.write_field(p);
+    } else if (*p == Char(':')) {
+      p = driver.write_field_with_spec(p + 1, end);
+    } else {
+      throw_format_error("missing '}' in format string");
+    }
+    ++p;
+  }
+}
+
+}  // namespace internal
+
 // The formatting entry points, compiled into the library for char and wchar_t.
 // vformat returns the text; vformat_to appends it to buf and returns buf, whose end
 // is the position after the last appended code unit. On a format_error, vformat
@@ -1107,10 +1647,10 @@ inline bool arg_points_into_storage(const buffer<Char>& buf, const T& value) noe
   if constexpr (k == named_arg_kind) {
     return points_into_storage(buf, value.name.data()) ||
            arg_points_into_storage(buf, value.value);
-  } else if constexpr (k == cstring_kind || k == string_kind) {
-    arg_value<buffer_context<Char>> v;
-    mapper::fill(v, value);
-    return points_into_storage(buf, k == cstring_kind ? v.as_cstring : v.as_string.data);
+  } else if constexpr (k == cstring_kind) {
+    return points_into_storage(buf, mapper::slot_value(value));
+  } else if constexpr (k == string_kind) {
+    return points_into_storage(buf, mapper::slot_value(value).data);
   } else {
     return false;
   }
@@ -1144,41 +1684,21 @@ struct is_format_string
     : std::integral_constant<bool, std::is_same<format_char_t<S>, char>::value ||
                                        std::is_same<format_char_t<S>, wchar_t>::value> {};
 
-// Write one value as a field without a spec does ("{}"): the default presentation of
-// its kind, no locale. Compiled into the library for both code-unit types; format_to
-// calls them for a format string that is exactly "{}", skipping the argument list
-// and the driver. A null C string throws format_error "string pointer is null", a
-// float may throw what the float writer throws.
-ZANT_API void write_plain_field(buffer<char>& out, int value);
-ZANT_API void write_plain_field(buffer<char>& out, unsigned value);
-ZANT_API void write_plain_field(buffer<char>& out, long long value);
-ZANT_API void write_plain_field(buffer<char>& out, unsigned long long value);
-ZANT_API void write_plain_field(buffer<char>& out, bool value);
-ZANT_API void write_plain_field(buffer<char>& out, char value);
-ZANT_API void write_plain_field(buffer<char>& out, float value);
-ZANT_API void write_plain_field(buffer<char>& out, double value);
-ZANT_API void write_plain_field(buffer<char>& out, long double value);
-ZANT_API void write_plain_field(buffer<char>& out, const char* value);
-ZANT_API void write_plain_field(buffer<char>& out, string_value<char> value);
-ZANT_API void write_plain_field(buffer<char>& out, const void* value);
-ZANT_API void write_plain_field(buffer<wchar_t>& out, int value);
-ZANT_API void write_plain_field(buffer<wchar_t>& out, unsigned value);
-ZANT_API void write_plain_field(buffer<wchar_t>& out, long long value);
-ZANT_API void write_plain_field(buffer<wchar_t>& out, unsigned long long value);
-ZANT_API void write_plain_field(buffer<wchar_t>& out, bool value);
-ZANT_API void write_plain_field(buffer<wchar_t>& out, wchar_t value);
-ZANT_API void write_plain_field(buffer<wchar_t>& out, float value);
-ZANT_API void write_plain_field(buffer<wchar_t>& out, double value);
-ZANT_API void write_plain_field(buffer<wchar_t>& out, long double value);
-ZANT_API void write_plain_field(buffer<wchar_t>& out, const wchar_t* value);
-ZANT_API void write_plain_field(buffer<wchar_t>& out, string_value<wchar_t> value);
-ZANT_API void write_plain_field(buffer<wchar_t>& out, const void* value);
+// Writes one value of kind K as a field without a spec does ("{}"): the default
+// presentation of its kind, no locale. The value is what K's slot stores (kind_slot),
+// passed by value. Compiled into the library for every kind of kind_table that holds
+// a value, custom arguments excepted, and both code-unit types. A null C string
+// throws format_error "string pointer is null", a float may throw what the float
+// writer throws.
+template <arg_kind K, typename Char>
+ZANT_API void write_sole(buffer<Char>& out,
+                         typename kind_slot<buffer_context<Char>, K>::type value);
 
 // Writes value into buf and returns true when format_str is exactly "{}" and the
 // value is of a built-in kind (and, for text, lies outside buf's storage); otherwise
 // writes nothing and returns false, and the caller takes the general path (named and
 // custom arguments always do). For a literal format string the test folds away at
-// compile time.
+// compile time, and the value goes to its kind's writer without a switch.
 template <typename Char, typename T>
 inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> format_str,
                                  const T& value) {
@@ -1194,34 +1714,7 @@ inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> form
     if constexpr (k == cstring_kind || k == string_kind) {
       if (ZANT_UNLIKELY(arg_points_into_storage(buf, value))) return false;
     }
-    arg_value<buffer_context<Char>> v;
-    mapper::fill(v, value);
-    if constexpr (k == int_kind) {
-      write_plain_field(buf, v.as_int);
-    } else if constexpr (k == uint_kind) {
-      write_plain_field(buf, v.as_uint);
-    } else if constexpr (k == long_long_kind) {
-      write_plain_field(buf, v.as_long_long);
-    } else if constexpr (k == ulong_long_kind) {
-      write_plain_field(buf, v.as_ulong_long);
-    } else if constexpr (k == bool_kind) {
-      write_plain_field(buf, v.as_bool);
-    } else if constexpr (k == char_kind) {
-      write_plain_field(buf, v.as_char);
-    } else if constexpr (k == float_kind) {
-      write_plain_field(buf, v.as_float);
-    } else if constexpr (k == double_kind) {
-      write_plain_field(buf, v.as_double);
-    } else if constexpr (k == long_double_kind) {
-      write_plain_field(buf, v.as_long_double);
-    } else if constexpr (k == cstring_kind) {
-      write_plain_field(buf, v.as_cstring);
-    } else if constexpr (k == string_kind) {
-      write_plain_field(buf, v.as_string);
-    } else {
-      static_assert(k == pointer_kind, "every built-in kind is handled");
-      write_plain_field(buf, v.as_pointer);
-    }
+    write_sole<k>(buf, mapper::slot_value(value));
     return true;
   }
 }

@@ -1,5 +1,8 @@
-// Out-of-line template code of zant: driver, scanner, spec parser, writers, float
-// presentation. Included by src/format.cc, which instantiates it for char and wchar_t.
+// Out-of-line template code of zant, included by the library's sources and by the
+// tests of internals (it is not installed): the shared tables and digit counts, the
+// output writer and its field bodies, the integer, text and pointer writers, the
+// float presentation, the argument writer, and the driver that runs a call. src/narrow.cc
+// and src/wide.cc instantiate it for char and wchar_t.
 #ifndef ZANT_FORMAT_INL_H_
 #define ZANT_FORMAT_INL_H_
 
@@ -7,612 +10,191 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <tuple>
+#include <utility>
 
+#include "src/float/float_spec.h"
+#include "src/float/grisu.h"
+#include "src/float/printf_fallback.h"
+#include "src/format_data.h"
 #include "zant/format.h"
 
 namespace zant {
 inline namespace v6 {
 
-// ===== Driver, scanner, spec parser and validator
-// ===========================================
-
 namespace internal {
 
-template <typename Char>
-class arg_writer;
-
-template <typename Char>
-inline bool is_digit(Char c) {
-  return c >= Char('0') && c <= Char('9');
-}
-template <typename Char>
-inline bool is_name_start(Char c) {
-  return (c >= Char('a') && c <= Char('z')) || (c >= Char('A') && c <= Char('Z')) ||
-         c == Char('_');
-}
-template <typename Char>
-inline bool is_align_char(Char c) {
-  return c == Char('<') || c == Char('>') || c == Char('^') || c == Char('=');
-}
-
-// The first c in [first, last), or null. The narrow form is a byte search.
-inline const char* find_code_unit(const char* first, const char* last, char c) {
-  // Fields are often one or two code units apart ("{}:{}", "{}, {}"); a look at
-  // the first two is cheaper than setting up memchr's vector search for them.
-  if (last - first >= 2) {
-    if (first[0] == c) return first;
-    if (first[1] == c) return first + 1;
-    first += 2;
-  }
-  return static_cast<const char*>(
-      std::memchr(first, c, static_cast<size_t>(last - first)));
-}
-template <typename Char>
-inline const Char* find_code_unit(const Char* first, const Char* last, Char c) {
-  for (; first != last; ++first)
-    if (*first == c) return first;
-  return nullptr;
-}
-
-// Reads a decimal number of at most 2147483647 starting at the digit at p (first
-// digit 1 to 9) and leaves p after it. Throws "number is too big" beyond that.
-// 214748364 is INT_MAX / 10: a value above it gains one more digit only by
-// overflowing, and value * 10 + 9 stays within unsigned range up to it.
-template <typename Char>
-int read_number(const Char*& p, const Char* last) {
-  constexpr unsigned max_before_digit = 214748364;
-  static_assert(max_before_digit == INT_MAX / 10, "bound before a further digit");
-  unsigned value = 0;
-  do {
-    if (value > max_before_digit) throw_format_error("number is too big");
-    value = value * 10 + static_cast<unsigned>(*p - Char('0'));
-    ++p;
-  } while (p != last && is_digit(*p));
-  if (value > static_cast<unsigned>(INT_MAX)) throw_format_error("number is too big");
-  return static_cast<int>(value);
-}
-
-// A width or precision written as digits: a leading '0' is the number 0 on its own.
-// Needs p at a digit.
-template <typename Char>
-int read_decimal_count(const Char*& p, const Char* last) {
-  ZANT_ASSERT(p != last && is_digit(*p), "invalid format string");
-  if (*p == Char('0')) {
-    ++p;
-    return 0;
-  }
-  return read_number(p, last);
-}
-
-// Reads the argument id that starts at first (never last) and selects it through
-// target: on_auto() for an empty id (first is '}' or ':'), on_index(n) for a number,
-// on_name(view) for a name. Returns where the id ends. A number must be followed by
-// '}' or ':'; what follows a name is the caller's to check.
-template <typename Char, typename Target>
-const Char* scan_arg_id(const Char* first, const Char* last, Target& target) {
-  ZANT_ASSERT(first != last, "empty argument id");
-  Char c = *first;
-  if (c == Char('}') || c == Char(':')) {
-    target.on_auto();
-    return first;
-  }
-  if (is_digit(c)) {
-    int index = 0;
-    if (c == Char('0'))
-      ++first;
-    else
-      index = read_number(first, last);
-    if (first == last || (*first != Char('}') && *first != Char(':')))
-      throw_format_error("invalid format string");
-    target.on_index(index);
-    return first;
-  }
-  if (is_name_start(c)) {
-    const Char* p = first + 1;
-    while (p != last && (is_name_start(*p) || is_digit(*p))) ++p;
-    target.on_name(basic_string_view<Char>(first, static_cast<size_t>(p - first)));
-    return p;
-  }
-  throw_format_error("invalid format string");
-}
-
-// Turns a width or precision argument into a count: signed values must not be
-// negative, unsigned ones are taken as they are, anything else is refused.
-template <typename Context>
-int count_from_arg(arg_ref<Context> arg, const char* negative_message,
-                   const char* not_integer_message) {
-  unsigned long long value = 0;
-  const auto& v = *arg.value;
-  switch (arg.kind) {
-    case int_kind:
-      if (v.as_int < 0) throw_format_error(negative_message);
-      value = static_cast<unsigned long long>(v.as_int);
-      break;
-    case long_long_kind:
-      if (v.as_long_long < 0) throw_format_error(negative_message);
-      value = static_cast<unsigned long long>(v.as_long_long);
-      break;
-    case uint_kind:
-      value = v.as_uint;
-      break;
-    case ulong_long_kind:
-      value = v.as_ulong_long;
-      break;
-    default:
-      throw_format_error(not_integer_message);
-  }
-  if (value > static_cast<unsigned long long>(INT_MAX))
-    throw_format_error("number is too big");
-  return static_cast<int>(value);
-}
-
-template <typename Context>
-int width_from_arg(arg_ref<Context> arg) {
-  return count_from_arg(arg, "negative width", "width is not integer");
-}
-template <typename Context>
-int precision_from_arg(arg_ref<Context> arg) {
-  return count_from_arg(arg, "negative precision", "precision is not integer");
-}
-
-// Fills a field_spec; the parse and format contexts serve nested width and
-// precision fields, which take part in the call's argument numbering.
-template <typename Char>
-class spec_builder {
- public:
-  using context = buffer_context<Char>;
-
-  spec_builder(field_spec<Char>& spec, basic_format_parse_context<Char>& parse_ctx,
-               context& ctx) noexcept
-      : spec_(&spec), parse_ctx_(&parse_ctx), ctx_(&ctx) {}
-
-  void on_fill(Char c) { spec_->fill[0] = c; }
-  void on_align(alignment a) { spec_->align = a; }
-  void on_sign(sign_mode s) { spec_->sign = s; }
-  void on_hash() { spec_->alternate = true; }
-  void on_zero() {
-    spec_->align = alignment::numeric;
-    spec_->fill[0] = Char('0');
-  }
-  void on_width(int w) { spec_->width = w; }
-  void on_precision(int p) { spec_->precision = p; }
-  void end_precision() {}
-  void on_type(Char c) {
-    // A code unit that cannot be a type letter must not read as "no type" (0) or
-    // alias an ASCII letter once narrowed.
-    bool ascii = c > Char(0) && c < Char(0x80);
-    if constexpr (std::is_same<Char, char>::value) ascii = c != 0;
-    spec_->type = ascii ? static_cast<char>(c) : '\x7f';
-  }
-
-  // Selects the argument of a nested id, with the numbering rules of fields.
-  struct nested_id {
-    spec_builder* self;
-    arg_ref<context> arg;
-    void on_auto() { arg = self->ctx_->arg_slot(self->parse_ctx_->next_arg_id()); }
-    void on_index(int index) {
-      self->parse_ctx_->check_arg_id(index);
-      arg = self->ctx_->arg_slot(index);
-    }
-    void on_name(basic_string_view<Char> name) { arg = self->ctx_->arg_slot(name); }
-  };
-  nested_id nested() { return nested_id{this, {none_kind, nullptr}}; }
-  void on_dynamic_width(const nested_id& id) { spec_->width = width_from_arg(id.arg); }
-  void on_dynamic_precision(const nested_id& id) {
-    spec_->precision = precision_from_arg(id.arg);
-  }
-
- private:
-  field_spec<Char>* spec_;
-  basic_format_parse_context<Char>* parse_ctx_;
-  context* ctx_;
-};
-
-// Forwards to a spec_builder and refuses the flags that the argument's kind cannot
-// take, while the spec is being parsed (before anything of the field is written).
-template <typename Char>
-class spec_validator : public spec_builder<Char> {
- public:
-  spec_validator(const spec_builder<Char>& builder, arg_kind kind)
-      : spec_builder<Char>(builder), kind_(kind) {}
-
-  void on_align(alignment a) {
-    if (a == alignment::numeric) demand_numeric_kind();
-    spec_builder<Char>::on_align(a);
-  }
-  void on_sign(sign_mode s) {
-    demand_signed_kind();
-    spec_builder<Char>::on_sign(s);
-  }
-  void on_hash() {
-    demand_numeric_kind();
-    spec_builder<Char>::on_hash();
-  }
-  void on_zero() {
-    demand_numeric_kind();
-    spec_builder<Char>::on_zero();
-  }
-  void end_precision() { forbid_precision_for_kind(); }
-
-  void demand_numeric_kind() const {
-    if (!kind_is_numeric(kind_))
-      throw_format_error("format specifier requires numeric argument");
-  }
-  void demand_signed_kind() const {
-    demand_numeric_kind();
-    if (kind_is_integral(kind_) && kind_ != int_kind && kind_ != long_long_kind &&
-        kind_ != char_kind)
-      throw_format_error("format specifier requires signed argument");
-  }
-  void forbid_precision_for_kind() const {
-    if (kind_is_integral(kind_) || kind_ == pointer_kind)
-      throw_format_error("precision not allowed for this argument type");
-  }
-
- private:
-  arg_kind kind_;
-};
-
-// The sign mode of a sign code unit (' ', '+' or '-').
-template <typename Char>
-constexpr sign_mode sign_of(Char c) {
-  return c == Char(' ')   ? sign_mode::space
-         : c == Char('+') ? sign_mode::plus
-                          : sign_mode::minus;
-}
-
-// Reads the id of a nested width or precision field, p just after its '{', selects
-// that argument and hands it to use; the field must close with '}'. Returns the
-// position after the '}'.
-template <typename Char, typename Target, typename Use>
-const Char* parse_nested_count(const Char* p, const Char* last, Target& target, Use use) {
-  if (p != last) {
-    auto id = target.nested();
-    p = scan_arg_id(p, last, id);
-    use(id);
-  }
-  if (p == last || *p != Char('}')) throw_format_error("invalid format string");
-  return p + 1;
-}
-
-// Reads ". precision" with p at the '.'; returns the position after it.
-template <typename Char, typename Target>
-const Char* parse_precision_part(const Char* p, const Char* last, Target& target) {
-  ++p;
-  if (p == last) throw_format_error("missing precision specifier");
-  if (is_digit(*p)) {
-    target.on_precision(read_decimal_count(p, last));
-  } else if (*p == Char('{')) {
-    p = parse_nested_count(p + 1, last, target,
-                           [&](const auto& id) { target.on_dynamic_precision(id); });
-  } else {
-    throw_format_error("missing precision specifier");
-  }
-  target.end_precision();
-  return p;
-}
-
-// Parses [[fill] align] [sign] ['#'] ['0'] [width] ['.' precision] [type] from first
-// (after the ':') and returns the position after the last code unit it consumed;
-// the caller requires a '}' there. last is the end of the whole format string.
-template <typename Char, typename Target>
-const Char* parse_field_spec(const Char* first, const Char* last, Target& target) {
-  const Char* p = first;
-  if (p == last || *p == Char('}')) return p;
-
-  // One code unit before the '}' ("{:+}", "{:x}", "{:5}"): it cannot be a fill, so
-  // it is a sign, a flag, a one-digit width or a type, and the sections below
-  // would test it against each in turn. Align units, '{' and '.' take the full
-  // parse (and its errors).
-  if (p + 1 != last && p[1] == Char('}')) {
-    Char c = *p;
-    if (c == Char('+') || c == Char(' ') || c == Char('-')) {
-      target.on_sign(sign_of(c));
-      return p + 1;
-    }
-    if (c >= Char('1') && c <= Char('9')) {
-      target.on_width(static_cast<int>(c - Char('0')));
-      return p + 1;
-    }
-    if (c == Char('0')) {
-      target.on_zero();
-      return p + 1;
-    }
-    if (c == Char('#')) {
-      target.on_hash();
-      return p + 1;
-    }
-    if (!is_align_char(c) && c != Char('{') && c != Char('.')) {
-      target.on_type(c);
-      return p + 1;
-    }
-  }
-
-  auto align_of = [](Char c) {
-    switch (static_cast<char>(c)) {
-      case '<':
-        return alignment::left;
-      case '>':
-        return alignment::right;
-      case '^':
-        return alignment::center;
-      default:
-        return alignment::numeric;
-    }
-  };
-  if (p + 1 != last && is_align_char(p[1])) {
-    if (*p == Char('{')) throw_format_error("invalid fill character '{'");
-    target.on_fill(*p);
-    target.on_align(align_of(p[1]));
-    p += 2;
-  } else if (is_align_char(*p)) {
-    target.on_align(align_of(*p));
-    ++p;
-  }
-
-  if (p == last) return p;
-  if (*p == Char(' ') || *p == Char('+') || *p == Char('-')) {
-    target.on_sign(sign_of(*p));
-    ++p;
-  }
-
-  if (p == last) return p;
-  if (*p == Char('#')) {
-    target.on_hash();
-    if (++p == last) return p;
-  }
-  if (*p == Char('0')) {
-    target.on_zero();
-    if (++p == last) return p;
-  }
-
-  if (is_digit(*p)) {
-    target.on_width(read_decimal_count(p, last));
-  } else if (*p == Char('{')) {
-    p = parse_nested_count(p + 1, last, target,
-                           [&](const auto& id) { target.on_dynamic_width(id); });
-  }
-
-  if (p == last) return p;
-  if (*p == Char('.')) p = parse_precision_part(p, last, target);
-
-  if (p == last || *p == Char('}')) return p;
-  target.on_type(*p);
-  return p + 1;
-}
-
-// The per-call state: the two contexts and the argument of the field at hand.
-template <typename Char>
-class format_driver {
- public:
-  using context = buffer_context<Char>;
-
-  format_driver(buffer<Char>& out, basic_string_view<Char> format_str,
-                basic_format_args<context> args, locale_handle loc)
-      : parse_ctx_(format_str), ctx_(out, args, loc) {}
-
-  void emit_text(const Char* first, const Char* last) { ctx_.out().append(first, last); }
-  void emit_code_unit(Char c) { ctx_.out().push_back(c); }
-
-  void on_auto() { current_ = ctx_.arg_slot(parse_ctx_.next_arg_id()); }
-  void on_index(int index) {
-    parse_ctx_.check_arg_id(index);
-    current_ = ctx_.arg_slot(index);
-  }
-  void on_name(basic_string_view<Char> name) { current_ = ctx_.arg_slot(name); }
-
-  // A field without a spec; position is its closing '}'.
-  void write_field(const Char* position) {
-    parse_ctx_.advance_to(position);
-    arg_writer<Char>(ctx_, parse_ctx_, nullptr)
-        .put_argument(current_.kind, *current_.value);
-  }
-
-  // A field with a spec starting at first (after the ':'); returns the field's
-  // closing '}'. A spec that does not end at a '}' throws: "missing '}' in format
-  // string", or for a user-defined type, whose formatter decides where its spec ends,
-  // "unknown format specifier".
-  const Char* write_field_with_spec(const Char* first, const Char* last) {
-    parse_ctx_.advance_to(first);
-    arg_kind kind = current_.kind;
-    if (kind == custom_kind) {
-      typename basic_format_arg<context>::handle(current_.value->as_custom)
-          .format(parse_ctx_, ctx_);
-      const Char* p = parse_ctx_.begin();
-      if (p == last || *p != Char('}')) throw_format_error("unknown format specifier");
-      return p;
-    }
-    ZANT_ASSERT(kind != named_arg_kind, "invalid argument type");
-    field_spec<Char> spec;
-    spec_validator<Char> target(spec_builder<Char>(spec, parse_ctx_, ctx_), kind);
-    const Char* p = parse_field_spec(first, last, target);
-    if (p == last || *p != Char('}')) throw_format_error("missing '}' in format string");
-    parse_ctx_.advance_to(p);
-    arg_writer<Char>(ctx_, parse_ctx_, &spec)
-        .put_argument(current_.kind, *current_.value);
-    return p;
-  }
-
-  [[noreturn]] void report_format_error(const char* message) {
-    throw_format_error(message);
-  }
-
-  context& format_ctx() noexcept { return ctx_; }
-
- private:
-  basic_format_parse_context<Char> parse_ctx_;
-  context ctx_;
-  // The argument of the field at hand, read in place; starts as none_kind.
-  arg_ref<context> current_{none_kind, nullptr};
-};
-
-// Emits literal text [first, last), where "}}" stands for '}' and a lone '}' is an
-// error. Text up to the last complete pair is emitted before the error is raised.
-template <typename Char, typename Driver>
-void copy_literal_text(const Char* first, const Char* last, Driver& driver) {
-  // A single code unit between two fields (":" or ", ") is the common run: no search,
-  // no block copy.
-  if (last - first == 1 && *first != Char('}')) {
-    driver.emit_code_unit(*first);
-    return;
-  }
-  for (;;) {
-    const Char* brace = find_code_unit(first, last, Char('}'));
-    if (!brace) {
-      if (first != last) driver.emit_text(first, last);
-      return;
-    }
-    if (brace + 1 == last || brace[1] != Char('}'))
-      driver.report_format_error("unmatched '}' in format string");
-    driver.emit_text(first, brace + 1);
-    first = brace + 2;
-  }
-}
-
-// Scans the format string once: literal runs go to the output, each replacement
-// field selects its argument and is written by the driver.
-template <typename Char, typename Driver>
-void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
-  const Char* p = format_str.begin();
-  const Char* end = format_str.end();
-  while (p != end) {
-    const Char* q = find_code_unit(p, end, Char('{'));
-    if (!q) {
-      copy_literal_text(p, end, driver);
-      return;
-    }
-    if (q + 1 != end && q[1] == Char('{')) {
-      // "{{": the '{' ends this run of literal text, which is emitted in one piece.
-      copy_literal_text(p, q + 1, driver);
-      p = q + 2;
-      continue;
-    }
-    if (q - p == 1 && *p != Char('}')) {
-      // One code unit between two fields, the common run, without the call.
-      driver.emit_code_unit(*p);
-    } else if (p != q) {
-      copy_literal_text(p, q, driver);
-    }
-    p = q + 1;
-    if (p == end) driver.report_format_error("invalid format string");
-    if (*p == Char('}')) {
-      driver.on_auto();
-      driver.write_field(p);
-      ++p;
-      continue;
-    }
-    if (*p == Char(':')) {
-      // An empty id before a spec, as scan_arg_id would read it.
-      driver.on_auto();
-      p = driver.write_field_with_spec(p + 1, end) + 1;
-      continue;
-    }
-    p = scan_arg_id(p, end, driver);
-    if (p == end) driver.report_format_error("missing '}' in format string");
-    if (*p == Char('}')) {
-      driver.write_field(p);
-    } else if (*p == Char(':')) {
-      p = driver.write_field_with_spec(p + 1, end);
-    } else {
-      driver.report_format_error("missing '}' in format string");
-    }
-    ++p;
-  }
-}
-
-// Inlined into each entry point whatever the number of them: a call of its own costs
-// vformat's "{}" path some eight instructions of register saving and argument
-// passing.
-#if defined(__GNUC__) || defined(__clang__)
-#define ZANT_ENTRY_INLINE inline __attribute__((always_inline))
-#else
-#define ZANT_ENTRY_INLINE inline
-#endif
-
-// Formats format_str with args, appending to out.
-template <typename Char>
-ZANT_ENTRY_INLINE void run_format(buffer<Char>& out, basic_string_view<Char> format_str,
-                                  basic_format_args<buffer_context<Char>> args,
-                                  locale_handle loc) {
-  format_driver<Char> driver(out, format_str, args, loc);
-  // A format string that is one bare field, the most common call, skips the scan:
-  // the scan would select the next automatic argument and write it the same way.
-  if (format_str.size() == 2 && format_str[0] == Char('{') &&
-      format_str[1] == Char('}')) {
-    driver.on_auto();
-    driver.write_field(format_str.begin() + 1);
-    return;
-  }
-  scan_format_string(format_str, driver);
-}
-
-#undef ZANT_ENTRY_INLINE
-
-// Whether the format string or any text in args (strings, C strings, the names of
-// named arguments) starts in buf's storage.
-template <typename Char>
-bool inputs_point_into_storage(const buffer<Char>& buf,
-                               basic_string_view<Char> format_str,
-                               basic_format_args<buffer_context<Char>> args) {
-  if (points_into_storage(buf, format_str.data())) return true;
-  int count = args.max_count();
-  for (int i = 0; i < count; ++i) {
-    arg_kind stored = args.raw_kind(i);
-    if (stored == none_kind) {
-      if (args.is_packed()) break;  // a packed list ends at its first empty slot
-      continue;
-    }
-    if (stored == named_arg_kind &&
-        points_into_storage(buf, args.raw_named(i)->name.data()))
-      return true;
-    arg_ref<buffer_context<Char>> a = args.get_ref(i);
-    if ((a.kind == string_kind && points_into_storage(buf, a.value->as_string.data)) ||
-        (a.kind == cstring_kind && points_into_storage(buf, a.value->as_cstring)))
-      return true;
-  }
-  return false;
-}
-
-// run_format for a call of which some text lies in out's storage. The output goes to
-// a buffer of the call's own and is appended to out at the end, also when an
-// exception leaves (output before an error stays, as in every call): until then out's
-// storage is neither freed nor written, so that text reads as it was when the call
-// started.
-template <typename Char>
-void run_format_aliased(buffer<Char>& out, basic_string_view<Char> format_str,
-                        basic_format_args<buffer_context<Char>> args, locale_handle loc) {
-  basic_memory_buffer<Char> own;
-  try {
-    run_format(own, format_str, args, loc);
-  } catch (...) {
-    out.append(own.data(), own.data() + own.size());
-    throw;
-  }
-  out.append(own.data(), own.data() + own.size());
-}
-
-// run_format for any call: through a buffer of its own when some text lies in out's
-// storage.
-template <typename Char>
-void run_format_checked(buffer<Char>& out, basic_string_view<Char> format_str,
-                        basic_format_args<buffer_context<Char>> args, locale_handle loc) {
-  if (ZANT_UNLIKELY(inputs_point_into_storage(out, format_str, args)))
-    run_format_aliased(out, format_str, args, loc);
-  else
-    run_format(out, format_str, args, loc);
-}
+// Appends value in decimal ('-' first when negative) to out.
+void append_decimal(buffer<char>& out, int value);
 
 }  // namespace internal
 
-// ===== Writers and integer formatting
-// =======================================================
+// ===== The output writer and its field bodies ==========================================
 
 namespace internal {
 
-// Puts the two digits at pair in front of p and returns the new front (narrow
+// Field bodies: what emit_aligned places in a field. A body reports size(), the
+// exact number of code units it writes, and write(p) writes exactly that many code
+// units starting at p.
+
+// A run of code units, converted one by one when Source is narrower than Char.
+template <typename Char, typename Source = Char>
+struct text_body {
+  const Source* data;
+  size_t length;
+
+  size_t size() const { return length; }
+  void write(Char* p) const {
+    if constexpr (std::is_same<Char, Source>::value) {
+      if (length != 0) std::memcpy(p, data, length * sizeof(Char));
+    } else {
+      for (size_t i = 0; i < length; ++i) p[i] = static_cast<Char>(data[i]);
+    }
+  }
+};
+
+// "0x" and the lower-case hexadecimal digits of an address.
+template <typename Char>
+struct pointer_body {
+  uint64_t value;
+  int digits;
+  size_t size() const { return static_cast<size_t>(digits) + 2; }
+  void write(Char* p) const {
+    p[0] = Char('0');
+    p[1] = Char('x');
+    p += 2 + digits;
+    uint64_t v = value;
+    do {
+      *--p = static_cast<Char>(format_data::lower_hex_chars[v & 15]);
+      v >>= 4;
+    } while (v != 0);
+  }
+};
+
+// Writes values at the end of one output buffer. Its verbs, here and in the writers
+// built on it, each have one meaning:
+//   claim     grows the output by a count of code units and returns the first of them,
+//             to be written right away (claim_field: the same for a whole padded field,
+//             the fill already written);
+//   put_*     writes one value at the end of the output: claims its room once (a padded
+//             field at once, fill included) and fills it (put_integer, put_text,
+//             put_float_arg, ...);
+//   emit_*    places a field body (an object that knows its size and writes itself)
+//             in a padded field at the end of the output;
+//   write_*   writes at a given position inside room already claimed, and never grows
+//             the output (the bodies' write(p), write_decimal_digits, write_exponent).
+template <typename Char>
+class output_writer {
+ public:
+  using char_type = Char;
+
+  // punctuation is the locale's of the formatting call the writer serves; without
+  // one, each field that needs the locale reads the global one anew.
+  explicit output_writer(buffer<Char>& out,
+                         punctuation_cache<Char>* punctuation = nullptr) noexcept
+      : out_(&out), punctuation_(punctuation) {}
+
+  buffer<Char>& out() const noexcept { return *out_; }
+  locale_handle locale() const noexcept {
+    return punctuation_ ? punctuation_->locale() : locale_handle();
+  }
+
+  // The grouping, separator and decimal point of the writer's locale, all from one
+  // reading of it: the call's, or for a writer without a call, a fresh one.
+  numeric_punctuation<Char> punctuation() const {
+    if (punctuation_) return punctuation_->get();
+    numeric_punctuation<Char> p;
+    read_numeric_punctuation(locale_handle(), p);
+    return p;
+  }
+
+  // Grows the output by n code units and returns the first of them, to be written
+  // right away. The pointer is valid until the next growth of the output.
+  Char* claim(size_t n) {
+    size_t old = out_->size();
+    out_->resize(old + n);
+    return out_->data() + old;
+  }
+
+  // Claims a field for a body of size code units and returns where the body goes.
+  // When spec.width is larger than size the field has spec.width code units and the
+  // fill (spec.fill[0]) is written around the body's place by the alignment, or by
+  // fallback when the spec has none: right fills before, center splits the fill (the
+  // extra unit after), every other alignment fills after. A body wider than the field
+  // is never cut. The one padding step of every writer, compiled once per code-unit
+  // type (no copy per body type): the bodies only write themselves where it says.
+  Char* claim_field(const field_spec<Char>& spec, size_t size, alignment fallback) {
+    size_t width = to_unsigned_checked(spec.width);
+    if (width <= size) return claim(size);
+    Char* p = claim(width);
+    size_t fill_count = width - size;
+    Char fill = spec.fill[0];
+    alignment align = spec.align;
+    if (fallback != alignment::none && align == alignment::none) align = fallback;
+    if (align == alignment::right) {
+      fill_n(p, fill_count, fill);
+      return p + fill_count;
+    }
+    if (align == alignment::center) {
+      size_t before = fill_count / 2;
+      fill_n(p, before, fill);
+      fill_n(p + before + size, fill_count - before, fill);
+      return p + before;
+    }
+    fill_n(p + size, fill_count, fill);
+    return p;
+  }
+
+  // Places body in a field of spec.width code units (see claim_field; a spec without
+  // alignment fills after).
+  template <typename Body>
+  void emit_aligned(const field_spec<Char>& spec, const Body& body) {
+    body.write(claim_field(spec, body.size(), alignment::none));
+  }
+
+  void put_code_unit(Char c) { out_->push_back(c); }
+  // Writes a character argument's code unit; with a spec of an integer type, its
+  // numeric value by that spec. Throws format_error "invalid format specifier for
+  // char" for a spec with '=', a sign or '#' and type none or 'c'.
+  void put_char(Char value, const field_spec<Char>* spec);
+  // Writes "true" or "false"; with a spec of some type, the integer 1 or 0 by it.
+  void put_bool(bool value, const field_spec<Char>* spec);
+  // Writes s; with a spec, the precision cuts it and the spec aligns it.
+  void put_text(basic_string_view<Char> s, const field_spec<Char>* spec);
+  // Writes a NUL-terminated string like put_text; a null pointer throws format_error
+  // "string pointer is null".
+  void put_cstring(const Char* s, const field_spec<Char>* spec);
+  // Writes "0x" and the lower-case hex digits; right-aligned by default.
+  void put_pointer(uint64_t value, const field_spec<Char>* spec);
+  // Writes an integer: decimal without a spec, otherwise by the spec's presentation
+  // (d x X b B o n), sign, prefix and alignment. Throws format_error "invalid type
+  // specifier" for any other type.
+  void put_integer(int value, const field_spec<Char>* spec);
+  void put_integer(unsigned value, const field_spec<Char>* spec);
+  void put_integer(long long value, const field_spec<Char>* spec);
+  void put_integer(unsigned long long value, const field_spec<Char>* spec);
+
+  static void fill_n(Char* p, size_t n, Char c) {
+    for (size_t i = 0; i < n; ++i) p[i] = c;
+  }
+
+ protected:
+  template <typename UInt>
+  void put_integer_with_spec(bool negative, UInt magnitude, const field_spec<Char>& spec);
+  // The form without a spec; static, so that a caller need not build a writer.
+  template <typename UInt>
+  static void put_decimal(buffer<Char>& out, bool negative, UInt magnitude);
+
+  buffer<Char>* out_;
+  punctuation_cache<Char>* punctuation_;  // null for a writer outside a call
+};
+
+// ===== Integer, text and pointer writers ===============================================
+
+// Writes the two digits at pair in front of p and returns the new front (narrow
 // output: one 2-byte copy).
 template <typename Char>
-inline Char* put_digit_pair(Char* p, const char* pair) {
+inline Char* write_digit_pair(Char* p, const char* pair) {
   p -= 2;
   if constexpr (sizeof(Char) == 1) {
     std::memcpy(p, pair, 2);
@@ -632,10 +214,10 @@ void write_decimal_digits(Char* p, UInt magnitude, int n) {
   while (magnitude >= 100) {
     unsigned k = static_cast<unsigned>(magnitude % 100) * 2;
     magnitude /= 100;
-    p = put_digit_pair(p, pairs + k);
+    p = write_digit_pair(p, pairs + k);
   }
   if (magnitude >= 10) {
-    p = put_digit_pair(p, pairs + static_cast<unsigned>(magnitude) * 2);
+    p = write_digit_pair(p, pairs + static_cast<unsigned>(magnitude) * 2);
   } else {
     *--p = static_cast<Char>('0' + static_cast<unsigned>(magnitude));
   }
@@ -777,121 +359,7 @@ void emit_integer(output_writer<Char>& w, const field_spec<Char>& spec,
   }
   integer_body<Char, Digits> body{prefix,    prefix_size, spec.fill[0],
                                   pad_count, size,        digits};
-  if (spec.align != alignment::none) {
-    w.emit_aligned(spec, body);
-  } else {
-    field_spec<Char> right = spec;
-    right.align = alignment::right;
-    w.emit_aligned(right, body);
-  }
-}
-
-// Writes one argument of a field, with the field's spec or (null) without one.
-template <typename Char>
-class arg_writer : public output_writer<Char> {
- public:
-  using context = buffer_context<Char>;
-
-  // spec is the field's own spec, or null; the float writer may adjust it in place
-  // (the field is its last reader), which spares a copy. The locale's punctuation is
-  // the call's, kept in ctx.
-  arg_writer(context& ctx, basic_format_parse_context<Char>& parse_ctx,
-             field_spec<Char>* spec) noexcept
-      : output_writer<Char>(ctx.out(), &ctx.punctuation()),
-        spec_(spec),
-        ctx_(&ctx),
-        parse_ctx_(&parse_ctx) {}
-
-  buffer<Char>& put_argument(const basic_format_arg<context>& arg) {
-    return put_argument(arg.kind(), arg.value());
-  }
-  // The same for an argument read in place: its kind and its value slot.
-  buffer<Char>& put_argument(arg_kind kind, const arg_value<context>& v);
-
- private:
-  void put_char(Char value);
-  template <typename T>
-  void put_float(T value) {
-    if (spec_) {
-      this->write_floating_point(value, *spec_);
-    } else if (!std::is_same<T, long double>::value) {
-      // No spec: the shortest layout of write_plain_field, which skips the
-      // general writer's spec mapping and layout pass.
-      write_plain_field(this->out(), value);
-    } else {
-      field_spec<Char> spec;
-      this->write_floating_point(value, spec);
-    }
-  }
-  // Checks a spec's type against the set a text or pointer kind accepts.
-  void check_type(const char* allowed) const {
-    if (spec_ && spec_->type != 0 && !std::strchr(allowed, spec_->type))
-      throw_format_error("invalid type specifier");
-  }
-
-  field_spec<Char>* spec_;
-  context* ctx_;
-  basic_format_parse_context<Char>* parse_ctx_;
-};
-
-template <typename Char>
-buffer<Char>& arg_writer<Char>::put_argument(arg_kind kind, const arg_value<context>& v) {
-  switch (kind) {
-    case none_kind:
-    case int128_kind:
-    case uint128_kind:
-      report_valueless_arg();
-    case named_arg_kind:
-      check_not_named(kind);
-      break;
-    case int_kind:
-      this->put_integer(v.as_int, spec_);
-      break;
-    case uint_kind:
-      this->put_integer(v.as_uint, spec_);
-      break;
-    case long_long_kind:
-      this->put_integer(v.as_long_long, spec_);
-      break;
-    case ulong_long_kind:
-      this->put_integer(v.as_ulong_long, spec_);
-      break;
-    case bool_kind:
-      this->put_bool(v.as_bool, spec_);
-      break;
-    case char_kind:
-      put_char(v.as_char);
-      break;
-    case float_kind:
-      put_float(v.as_float);
-      break;
-    case double_kind:
-      put_float(v.as_double);
-      break;
-    case long_double_kind:
-      put_float(v.as_long_double);
-      break;
-    case cstring_kind:
-      if (spec_ && spec_->type == 'p') {
-        this->put_pointer(reinterpret_cast<uintptr_t>(v.as_cstring), spec_);
-        break;
-      }
-      check_type("s");
-      this->put_cstring(v.as_cstring, spec_);
-      break;
-    case string_kind:
-      check_type("s");
-      this->put_text(basic_string_view<Char>(v.as_string.data, v.as_string.size), spec_);
-      break;
-    case pointer_kind:
-      check_type("p");
-      this->put_pointer(reinterpret_cast<uintptr_t>(v.as_pointer), spec_);
-      break;
-    case custom_kind:
-      typename basic_format_arg<context>::handle(v.as_custom).format(*parse_ctx_, *ctx_);
-      break;
-  }
-  return ctx_->out();
+  body.write(w.claim_field(spec, size, alignment::right));
 }
 
 template <typename Char>
@@ -905,28 +373,28 @@ void output_writer<Char>::put_bool(bool value, const field_spec<Char>* spec) {
   if (!spec)
     body.write(claim(body.size()));
   else
-    emit_aligned(*spec, body);
+    body.write(claim_field(*spec, body.size(), alignment::none));
 }
 
 template <typename Char>
-void arg_writer<Char>::put_char(Char value) {
-  if (!spec_) {
-    this->put_code_unit(value);
+void output_writer<Char>::put_char(Char value, const field_spec<Char>* spec) {
+  if (!spec) {
+    put_code_unit(value);
     return;
   }
-  if (spec_->type != 0 && spec_->type != 'c') {
+  if (spec->type != 0 && spec->type != 'c') {
     // A narrow code unit is a signed 8-bit value, a wide one an unsigned value.
     if constexpr (std::is_same<Char, char>::value)
-      this->put_integer(static_cast<int>(static_cast<signed char>(value)), spec_);
+      put_integer(static_cast<int>(static_cast<signed char>(value)), spec);
     else
-      this->put_integer(
-          static_cast<unsigned>(static_cast<std::make_unsigned_t<Char>>(value)), spec_);
+      put_integer(static_cast<unsigned>(static_cast<std::make_unsigned_t<Char>>(value)),
+                  spec);
     return;
   }
-  if (spec_->align == alignment::numeric || spec_->sign != sign_mode::none ||
-      spec_->alternate)
+  if (spec->align == alignment::numeric || spec->sign != sign_mode::none ||
+      spec->alternate)
     throw_format_error("invalid format specifier for char");
-  this->emit_aligned(*spec_, code_unit_body<Char>{value});
+  *claim_field(*spec, 1, alignment::none) = value;
 }
 
 template <typename Char>
@@ -940,7 +408,7 @@ void output_writer<Char>::put_text(basic_string_view<Char> s,
   }
   if (spec->precision >= 0 && static_cast<size_t>(spec->precision) < length)
     length = static_cast<size_t>(spec->precision);
-  emit_aligned(*spec, text_body<Char>{s.data(), length});
+  text_body<Char>{s.data(), length}.write(claim_field(*spec, length, alignment::none));
 }
 
 template <typename Char>
@@ -952,24 +420,19 @@ void output_writer<Char>::put_cstring(const Char* s, const field_spec<Char>* spe
 template <typename Char>
 void output_writer<Char>::put_pointer(uint64_t value, const field_spec<Char>* spec) {
   pointer_body<Char> body{value, (bit_length(value) + 3) / 4};
-  if (!spec) {
+  if (!spec)
     body.write(claim(body.size()));
-    return;
-  }
-  if (spec->align != alignment::none) {
-    emit_aligned(*spec, body);
-  } else {
-    field_spec<Char> right = *spec;
-    right.align = alignment::right;
-    emit_aligned(right, body);
-  }
+  else
+    body.write(claim_field(*spec, body.size(), alignment::right));
 }
 
 template <typename Char>
 template <typename UInt>
-void output_writer<Char>::put_decimal(bool negative, UInt magnitude) {
+void output_writer<Char>::put_decimal(buffer<Char>& out, bool negative, UInt magnitude) {
   int n = decimal_digit_count(magnitude);
-  Char* p = claim(static_cast<size_t>(n) + (negative ? 1 : 0));
+  size_t old = out.size();
+  out.resize(old + static_cast<size_t>(n) + (negative ? 1 : 0));
+  Char* p = out.data() + old;
   if (negative) *p++ = Char('-');
   write_decimal_digits(p, magnitude, n);
 }
@@ -1015,7 +478,7 @@ void output_writer<Char>::put_integer_with_spec(bool negative, UInt magnitude,
     case 'n': {
       int n = decimal_digit_count(magnitude);
       // Grouping and separator from one reading of the locale.
-      numeric_punctuation<Char> punct = punctuation();
+      const numeric_punctuation<Char>& punct = punctuation();
       basic_string_view<char> groups = punct.groups();
       Char sep = punct.thousands_sep;
       if (groups.size() == 0 || sep == Char(0)) {
@@ -1042,7 +505,7 @@ void output_writer<Char>::put_integer(int value, const field_spec<Char>* spec) {
   uint32_t magnitude = static_cast<uint32_t>(value);
   if (negative) magnitude = 0 - magnitude;
   if (!spec)
-    put_decimal(negative, magnitude);
+    put_decimal(*out_, negative, magnitude);
   else
     put_integer_with_spec(negative, magnitude, *spec);
 }
@@ -1050,7 +513,7 @@ void output_writer<Char>::put_integer(int value, const field_spec<Char>* spec) {
 template <typename Char>
 void output_writer<Char>::put_integer(unsigned value, const field_spec<Char>* spec) {
   if (!spec)
-    put_decimal(false, static_cast<uint32_t>(value));
+    put_decimal(*out_, false, static_cast<uint32_t>(value));
   else
     put_integer_with_spec(false, static_cast<uint32_t>(value), *spec);
 }
@@ -1061,7 +524,7 @@ void output_writer<Char>::put_integer(long long value, const field_spec<Char>* s
   uint64_t magnitude = static_cast<uint64_t>(value);
   if (negative) magnitude = 0 - magnitude;
   if (!spec)
-    put_decimal(negative, magnitude);
+    put_decimal(*out_, negative, magnitude);
   else
     put_integer_with_spec(negative, magnitude, *spec);
 }
@@ -1070,15 +533,14 @@ template <typename Char>
 void output_writer<Char>::put_integer(unsigned long long value,
                                       const field_spec<Char>* spec) {
   if (!spec)
-    put_decimal(false, static_cast<uint64_t>(value));
+    put_decimal(*out_, false, static_cast<uint64_t>(value));
   else
     put_integer_with_spec(false, static_cast<uint64_t>(value), *spec);
 }
 
 }  // namespace internal
 
-// ===== Float presentation
-// ===================================================================
+// ===== Float presentation ==============================================================
 
 // Forces the inlining of the float layout into each of its callers, where the
 // caller's constant spec folds the layout's rules down to the few that apply.
@@ -1086,6 +548,15 @@ void output_writer<Char>::put_integer(unsigned long long value,
 #define ZANT_FLOAT_INLINE inline __attribute__((always_inline))
 #else
 #define ZANT_FLOAT_INLINE inline
+#endif
+
+// The float writers' entry points are weak where they are linked by use (see
+// put_float_arg), so that the argument writer's calls do not link them; the units
+// that define them (ZANT_FLOAT_WRITERS_UNIT) see them as they are.
+#if ZANT_FLOATS_LINKED_BY_USE && !defined(ZANT_FLOAT_WRITERS_UNIT)
+#define ZANT_FLOAT_ENTRY __attribute__((weak))
+#else
+#define ZANT_FLOAT_ENTRY
 #endif
 
 namespace internal {
@@ -1104,7 +575,7 @@ inline size_t sign_size(sign_mode sign) { return sign != sign_mode::none ? 1 : 0
 // e-10, e+100, e-1000). Needs -10000 < exp < 10000, which holds for every finite
 // double and long double.
 template <typename Char>
-ZANT_FLOAT_INLINE Char* append_exponent(int exp, Char* out) {
+ZANT_FLOAT_INLINE Char* write_exponent(int exp, Char* out) {
   out[0] = exp < 0 ? Char('-') : Char('+');
   unsigned magnitude =
       exp < 0 ? 0u - static_cast<unsigned>(exp) : static_cast<unsigned>(exp);
@@ -1124,7 +595,7 @@ ZANT_FLOAT_INLINE Char* append_exponent(int exp, Char* out) {
   return out + 2;
 }
 
-// The number of characters append_exponent writes, letter and sign excluded.
+// The number of characters write_exponent writes, letter and sign excluded.
 inline size_t exponent_digit_count(int exp) {
   if (exp < 0) exp = -exp;
   return exp >= 1000 ? 4 : exp >= 100 ? 3 : 2;
@@ -1308,7 +779,7 @@ class float_layout {
         if (int zeros = trailing_zeros()) p = fill_zeros(zeros, p, spare);
       }
       *p++ = spec_.uppercase ? Char('E') : Char('e');
-      append_exponent(point_pos_ - 1, p);
+      write_exponent(point_pos_ - 1, p);
     } else if (form_ == form::fraction) {
       p = copy_digits(digits_, point_pos_, p, spare);
       if (point_shown()) {
@@ -1345,7 +816,7 @@ class float_layout {
 
 // The field body of an infinity or a NaN: the sign, then three characters.
 template <typename Char>
-struct nonfinite_writer {
+struct nonfinite_body {
   sign_mode sign;
   const char* text;
 
@@ -1414,10 +885,12 @@ ZANT_FLOAT_INLINE sign_mode take_sign(T& value, sign_mode field_sign) {
   return field_sign == sign_mode::minus ? sign_mode::none : field_sign;
 }
 
-// The float writer behind the three write_floating_point members. T is double or
-// long double; single is set for a value that came from a float.
+// The general float writer, behind the put_float members: any field spec (which it
+// may adjust: alignment, fill), any finite or non-finite value. T is double or long
+// double; single is set for a value that came from a float.
 template <typename Char, typename T>
-void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool single) {
+void put_float_field(output_writer<Char>& w, T value, field_spec<Char>& spec,
+                     bool single) {
   float_spec fs = parse_float_presentation(spec);
   fs.sign = take_sign(value, spec.sign);
 
@@ -1431,7 +904,7 @@ void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool s
       spec.align = alignment::right;
       if (spec.fill[0] == Char('0')) spec.fill[0] = Char(' ');
     }
-    w.emit_aligned(spec, nonfinite_writer<Char>{fs.sign, text});
+    w.emit_aligned(spec, nonfinite_body<Char>{fs.sign, text});
     return;
   }
 
@@ -1478,39 +951,522 @@ void write_float(output_writer<Char>& w, T value, field_spec<Char>& spec, bool s
   w.emit_aligned(spec, layout);
 }
 
-// The fields that the shortcuts write (write_shortest_float, write_fixed_float),
-// tried before write_float, whose spec mapping and digit buffer they do not need:
+// The shortest form of a float field without type, precision or width ("{}",
+// "{:+}"): appends the sign character for sign (nothing for none) and the shortest
+// digits of magnitude in the general layout with the point kept (1.0, 0.001,
+// 1e+16). Needs a finite magnitude >= 0 (holding a float value when single is set).
+// Returns false, having appended nothing, for a value whose shortest digits need
+// the exact fallback; the caller then takes the general float writer.
+bool put_shortest_float(buffer<char>& out, double magnitude, bool single, sign_mode sign);
+bool put_shortest_float(buffer<wchar_t>& out, double magnitude, bool single,
+                        sign_mode sign);
+
+// The fixed form of a double field with precision 1 to 17 and no width ("{:.10f}"):
+// appends the sign character for sign and magnitude with precision digits after
+// the point (0.0001234500, 12.5000000000). Needs a finite magnitude >= 0. Returns
+// false, having appended nothing, for zero, for precisions outside 1..17 and for
+// values whose digits Grisu cannot decide or that round below the first kept
+// decimal; the caller then takes the general float writer.
+bool put_fixed_float(buffer<char>& out, double magnitude, int precision, sign_mode sign);
+bool put_fixed_float(buffer<wchar_t>& out, double magnitude, int precision,
+                     sign_mode sign);
+
+// The fields that the shortcuts write (put_shortest_float, put_fixed_float), tried
+// before put_float_field, whose spec mapping and digit buffer they do not need:
 // "{:+}" and the like, with no type, precision or width, where nothing but the
 // sign differs from "{}"; and "{:.10f}" and the like, where without a width the
 // alignment and fill do nothing ('F' differs only for infinities and NaNs, which
-// are left to write_float). False when the field is not one of these or the
-// shortcut leaves the value to write_float.
+// are left to put_float_field). False when the field is not one of these or the
+// shortcut leaves the value to put_float_field.
 template <typename Char>
-ZANT_FLOAT_INLINE bool write_float_shortcut(buffer<Char>& out, double value,
-                                            const field_spec<Char>& spec, bool single) {
+ZANT_FLOAT_INLINE bool put_float_shortcut(buffer<Char>& out, double value,
+                                          const field_spec<Char>& spec, bool single) {
   if (spec.width != 0 || !std::isfinite(value)) return false;
   bool shortest = spec.type == 0 && spec.precision < 0;
   if (!shortest && spec.type != 'f' && spec.type != 'F') return false;
   sign_mode sign = take_sign(value, spec.sign);
-  return shortest ? write_shortest_float(out, value, single, sign)
-                  : write_fixed_float(out, value, spec.precision < 0 ? 6 : spec.precision,
-                                      sign);
+  return shortest
+             ? put_shortest_float(out, value, single, sign)
+             : put_fixed_float(out, value, spec.precision < 0 ? 6 : spec.precision, sign);
 }
 
+static_assert(grisu_max_digits >= float_layout<char>::digit_room,
+              "the shortcuts' digit arrays can be read in fixed-size blocks");
+
+// The shortcuts below put Grisu's digits into a small local array and hand them
+// to float_layout with their spec ready-made: put_float_field's spec mapping, 500-char
+// digit buffer and alignment step are not needed for these fields. put_shortest
+// is inlined into both of its callers: as a call of its own it cost the "{}" path
+// some 20 instructions of register saving per value.
+
+// "{}" with sign: the general style with the point kept, no precision.
 template <typename Char>
-void output_writer<Char>::write_floating_point(float value, field_spec<Char>& spec) {
-  if (!write_float_shortcut(out(), static_cast<double>(value), spec, true))
-    write_float(*this, static_cast<double>(value), spec, true);
+ZANT_FLOAT_INLINE bool put_shortest(buffer<Char>& out, double magnitude, bool single,
+                                    sign_mode sign) {
+  ZANT_ASSERT(magnitude >= 0, "value is negative");
+  // grisu_max_digits of room, as grisu_shortest needs; at most 17 digits come back.
+  char digits[grisu_max_digits];
+  int n = 1, exp = 0;
+  if (magnitude == 0) {
+    digits[0] = '0';
+  } else {
+    int first_exp = 0;
+    if (ZANT_UNLIKELY(!grisu_shortest(magnitude, single, digits, n, exp, first_exp)))
+      return false;
+  }
+  // Also tells the compiler the digit count's range, which folds away the parts
+  // of the layout that need more digits than the precision.
+  ZANT_ASSERT(n >= 1 && n <= 17, "shortest digit count outside 1..17");
+  float_spec spec{};
+  spec.precision = -1;
+  spec.style = float_style::general;
+  spec.sign = sign;
+  spec.keep_zeros = true;
+  float_layout<Char>(digits, n, exp, spec, Char('.')).append_to(out);
+  return true;
 }
+
+// "{:.Nf}" with sign, for the common form only: n digits ending at the last
+// requested decimal. Anything else (zero, a value that rounds to nothing, an
+// undecided rounding) is left to put_float_field.
 template <typename Char>
-void output_writer<Char>::write_floating_point(double value, field_spec<Char>& spec) {
-  if (!write_float_shortcut(out(), value, spec, false))
-    write_float(*this, value, spec, false);
+ZANT_FLOAT_INLINE bool put_fixed(buffer<Char>& out, double magnitude, int precision,
+                                 sign_mode sign) {
+  ZANT_ASSERT(magnitude >= 0, "value is negative");
+  if (precision < 1 || precision > 17 || magnitude == 0) return false;
+  // grisu_max_digits of room, as grisu_precision needs.
+  char digits[grisu_max_digits];
+  int n = 0, exp = 0;
+  if (!grisu_precision(magnitude, precision, true, digits, n, exp)) return false;
+  if (n <= 0 || exp != -precision) return false;
+  ZANT_ASSERT(n <= grisu_max_digits, "more fixed digits than the digit array holds");
+  float_spec spec{};
+  spec.precision = precision;
+  spec.style = float_style::fixed;
+  spec.sign = sign;
+  spec.keep_zeros = true;
+  float_layout<Char>(digits, n, exp, spec, Char('.')).append_to(out);
+  return true;
 }
+
+// A float or double field without a spec. Infinities, NaNs and the values Grisu
+// cannot decide (under 1% of random doubles) take put_float_field.
 template <typename Char>
-void output_writer<Char>::write_floating_point(long double value,
-                                               field_spec<Char>& spec) {
-  write_float(*this, value, spec, false);
+void put_plain_float(buffer<Char>& out, double value, bool single) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof(bits));
+  bool negative = (bits >> 63) != 0;
+  double magnitude = negative ? -value : value;
+  if (ZANT_LIKELY(std::isfinite(magnitude)) &&
+      put_shortest(out, magnitude, single, negative ? sign_mode::minus : sign_mode::none))
+    return;
+  // Straight to put_float_field: the shortcut has just declined this value.
+  field_spec<Char> spec;
+  output_writer<Char> writer(out);
+  put_float_field(writer, value, spec, single);
+}
+
+// The float writers behind the argument writer: value by spec, which they may adjust
+// (alignment, fill: the field is its last reader), or without a spec (null) the
+// shortest form that reads back to it. Defined, with the "{}" writers of the float
+// kinds, in src/float/writers_narrow.cc and src/float/writers_wide.cc, apart from the
+// rest of the library: where ZANT_FLOATS_LINKED_BY_USE is set, a program links them
+// only when its code makes a floating-point argument (see kind_slot), and the
+// argument writer refers to them weakly.
+ZANT_FLOAT_ENTRY void put_float_arg(output_writer<char>& w, float value,
+                                    field_spec<char>* spec);
+ZANT_FLOAT_ENTRY void put_float_arg(output_writer<char>& w, double value,
+                                    field_spec<char>* spec);
+ZANT_FLOAT_ENTRY void put_float_arg(output_writer<char>& w, long double value,
+                                    field_spec<char>* spec);
+ZANT_FLOAT_ENTRY void put_float_arg(output_writer<wchar_t>& w, float value,
+                                    field_spec<wchar_t>* spec);
+ZANT_FLOAT_ENTRY void put_float_arg(output_writer<wchar_t>& w, double value,
+                                    field_spec<wchar_t>* spec);
+ZANT_FLOAT_ENTRY void put_float_arg(output_writer<wchar_t>& w, long double value,
+                                    field_spec<wchar_t>* spec);
+
+// What put_float_arg does, for the units that define it. A float or double without a
+// spec takes the shortest form's own path; a spec tries the shortcuts first.
+template <typename Char, typename T>
+ZANT_FLOAT_INLINE void put_float_value(output_writer<Char>& w, T value,
+                                       field_spec<Char>* spec) {
+  constexpr bool single = std::is_same<T, float>::value;
+  if constexpr (std::is_same<T, long double>::value) {
+    field_spec<Char> plain;
+    put_float_field(w, value, spec ? *spec : plain, false);
+  } else if (!spec) {
+    put_plain_float(w.out(), static_cast<double>(value), single);
+  } else if (!put_float_shortcut(w.out(), static_cast<double>(value), *spec, single)) {
+    put_float_field(w, static_cast<double>(value), *spec, single);
+  }
+}
+
+}  // namespace internal
+
+// ===== The argument writer =============================================================
+
+namespace internal {
+
+// Writes one argument of a field, with the field's spec or (null) without one: one
+// function call operator per value type of the kinds (what kind_slot gives), which is
+// what the one dispatch (dispatch_kind) calls.
+template <typename Char>
+class arg_writer : public output_writer<Char> {
+ public:
+  using context = buffer_context<Char>;
+
+  // spec is the field's own spec, or null; the float writer may adjust it in place
+  // (the field is its last reader), which spares a copy. The locale's punctuation is
+  // the call's, kept in ctx.
+  arg_writer(context& ctx, basic_format_parse_context<Char>& parse_ctx,
+             field_spec<Char>* spec) noexcept
+      : output_writer<Char>(ctx.out(), &ctx.punctuation()),
+        spec_(spec),
+        ctx_(&ctx),
+        parse_ctx_(&parse_ctx) {}
+  // A writer of values without a spec or a call (the "{}" shortcut, write_sole),
+  // for every kind but custom arguments.
+  explicit arg_writer(buffer<Char>& out) noexcept
+      : output_writer<Char>(out), spec_(nullptr), ctx_(nullptr), parse_ctx_(nullptr) {}
+
+  // Writes arg and returns the output, where the format context continues.
+  buffer<Char>& put_argument(const basic_format_arg<context>& arg) {
+    return put_argument(arg.kind(), arg.value());
+  }
+  // The same for an argument read in place: its kind and its value slot.
+  buffer<Char>& put_argument(arg_kind kind, const arg_value<context>& v) {
+    dispatch_kind(kind, v, *this);
+    return ctx_->out();
+  }
+
+  void operator()(int v) { this->put_integer(v, spec_); }
+  void operator()(unsigned v) { this->put_integer(v, spec_); }
+  void operator()(long long v) { this->put_integer(v, spec_); }
+  void operator()(unsigned long long v) { this->put_integer(v, spec_); }
+  void operator()(bool v) { this->put_bool(v, spec_); }
+  void operator()(Char v) { this->put_char(v, spec_); }
+  void operator()(float v) { put_float_arg(*this, v, spec_); }
+  void operator()(double v) { put_float_arg(*this, v, spec_); }
+  void operator()(long double v) { put_float_arg(*this, v, spec_); }
+  // A C string: as text, or with type 'p' its address (checked before the null test,
+  // so "{:p}" of a null string prints 0x0).
+  void operator()(const Char* s) {
+    check_type(cstring_kind);
+    if (spec_ && spec_->type == 'p')
+      this->put_pointer(reinterpret_cast<uintptr_t>(s), spec_);
+    else
+      this->put_cstring(s, spec_);
+  }
+  void operator()(basic_string_view<Char> s) {
+    check_type(string_kind);
+    this->put_text(s, spec_);
+  }
+  void operator()(const void* p) {
+    check_type(pointer_kind);
+    this->put_pointer(reinterpret_cast<uintptr_t>(p), spec_);
+  }
+  // A custom value formats itself through the call's contexts; the spec is its own.
+  void operator()(typename basic_format_arg<context>::handle h) {
+    h.format(*parse_ctx_, *ctx_);
+  }
+  [[noreturn]] void operator()(monostate) { report_valueless_arg(); }
+
+ private:
+  // Refuses a spec whose type is not one of kind's presentation types (kind_table).
+  void check_type(arg_kind kind) const {
+    if (spec_ && !kind_accepts_type(kind, spec_->type))
+      throw_format_error("invalid type specifier");
+  }
+
+  field_spec<Char>* spec_;
+  context* ctx_;                                 // null outside a call
+  basic_format_parse_context<Char>* parse_ctx_;  // null outside a call
+};
+
+// What write_sole does (see core.h): the value of a kind-K slot, written as a field
+// without a spec. The slot is rebuilt from the value and read through kind_slot, as
+// the dispatch reads it, so the two paths cannot disagree; the compiler folds the
+// slot away.
+template <arg_kind K, typename Char>
+void write_sole_value(buffer<Char>& out,
+                      typename kind_slot<buffer_context<Char>, K>::type value) {
+  arg_value<buffer_context<Char>> slot;
+  kind_slot<buffer_context<Char>, K>::set(slot, value);
+  arg_writer<Char>{out}(kind_slot<buffer_context<Char>, K>::get(slot));
+}
+
+}  // namespace internal
+
+// ===== The driver ======================================================================
+
+namespace internal {
+
+// Turns a width or precision argument into a count: signed values must not be
+// negative, unsigned ones are taken as they are, anything else is refused.
+struct count_reader {
+  const char* negative_message;
+  const char* not_integer_message;
+
+  unsigned long long operator()(int v) const { return of_signed(v); }
+  unsigned long long operator()(long long v) const { return of_signed(v); }
+  unsigned long long operator()(unsigned v) const { return v; }
+  unsigned long long operator()(unsigned long long v) const { return v; }
+  template <typename T>
+  unsigned long long operator()(T) const {
+    throw_format_error(not_integer_message);
+  }
+
+  unsigned long long of_signed(long long v) const {
+    if (v < 0) throw_format_error(negative_message);
+    return static_cast<unsigned long long>(v);
+  }
+};
+
+template <typename Context>
+int count_from_arg(arg_ref<Context> arg, const char* negative_message,
+                   const char* not_integer_message) {
+  unsigned long long value = dispatch_kind(
+      arg.kind, *arg.value, count_reader{negative_message, not_integer_message});
+  if (value > static_cast<unsigned long long>(INT_MAX))
+    throw_format_error("number is too big");
+  return static_cast<int>(value);
+}
+
+template <typename Context>
+int width_from_arg(arg_ref<Context> arg) {
+  return count_from_arg(arg, "negative width", "width is not integer");
+}
+template <typename Context>
+int precision_from_arg(arg_ref<Context> arg) {
+  return count_from_arg(arg, "negative precision", "precision is not integer");
+}
+
+// Fills a field_spec; the parse and format contexts serve nested width and
+// precision fields, which take part in the call's argument numbering.
+template <typename Char>
+class spec_builder {
+ public:
+  using context = buffer_context<Char>;
+
+  spec_builder(field_spec<Char>& spec, basic_format_parse_context<Char>& parse_ctx,
+               context& ctx) noexcept
+      : spec_(&spec), parse_ctx_(&parse_ctx), ctx_(&ctx) {}
+
+  void on_fill(Char c) { spec_->fill[0] = c; }
+  void on_align(alignment a) { spec_->align = a; }
+  void on_sign(sign_mode s) { spec_->sign = s; }
+  void on_hash() { spec_->alternate = true; }
+  void on_zero() {
+    spec_->align = alignment::numeric;
+    spec_->fill[0] = Char('0');
+  }
+  void on_width(int w) { spec_->width = w; }
+  void on_precision(int p) { spec_->precision = p; }
+  void end_precision() {}
+  void on_type(Char c) {
+    // A code unit that cannot be a type letter must not read as "no type" (0) or
+    // alias an ASCII letter once narrowed.
+    bool ascii = c > Char(0) && c < Char(0x80);
+    if constexpr (std::is_same<Char, char>::value) ascii = c != 0;
+    spec_->type = ascii ? static_cast<char>(c) : '\x7f';
+  }
+
+  // Selects the argument of a nested id, with the numbering rules of fields.
+  struct nested_id {
+    spec_builder* self;
+    arg_ref<context> arg;
+    void on_auto() { arg = self->ctx_->arg_slot(self->parse_ctx_->next_arg_id()); }
+    void on_index(int index) {
+      self->parse_ctx_->check_arg_id(index);
+      arg = self->ctx_->arg_slot(index);
+    }
+    void on_name(basic_string_view<Char> name) { arg = self->ctx_->arg_slot(name); }
+  };
+  nested_id nested() { return nested_id{this, {none_kind, nullptr}}; }
+  void on_dynamic_width(const nested_id& id) { spec_->width = width_from_arg(id.arg); }
+  void on_dynamic_precision(const nested_id& id) {
+    spec_->precision = precision_from_arg(id.arg);
+  }
+
+ private:
+  field_spec<Char>* spec_;
+  basic_format_parse_context<Char>* parse_ctx_;
+  context* ctx_;
+};
+
+// The per-call state: the two contexts and the argument of the field at hand. The
+// target of scan_format_string.
+template <typename Char>
+class format_driver {
+ public:
+  using context = buffer_context<Char>;
+
+  format_driver(buffer<Char>& out, basic_string_view<Char> format_str,
+                basic_format_args<context> args, locale_handle loc)
+      : parse_ctx_(format_str), ctx_(out, args, loc) {}
+
+  void emit_text(const Char* first, const Char* last) { ctx_.out().append(first, last); }
+  void emit_code_unit(Char c) { ctx_.out().push_back(c); }
+
+  void on_auto() { current_ = ctx_.arg_slot(parse_ctx_.next_arg_id()); }
+  void on_index(int index) {
+    parse_ctx_.check_arg_id(index);
+    current_ = ctx_.arg_slot(index);
+  }
+  void on_name(basic_string_view<Char> name) { current_ = ctx_.arg_slot(name); }
+
+  // A field without a spec; position is its closing '}'.
+  void write_field(const Char* position) {
+    parse_ctx_.advance_to(position);
+    arg_writer<Char>(ctx_, parse_ctx_, nullptr)
+        .put_argument(current_.kind, *current_.value);
+  }
+
+  // A field with a spec starting at first (after the ':'); returns the field's
+  // closing '}'. A spec that does not end at a '}' throws: "missing '}' in format
+  // string", or for a user-defined type, whose formatter decides where its spec ends,
+  // "unknown format specifier".
+  const Char* write_field_with_spec(const Char* first, const Char* last) {
+    parse_ctx_.advance_to(first);
+    arg_kind kind = current_.kind;
+    if (kind == custom_kind) {
+      kind_slot<context, custom_kind>::get(*current_.value).format(parse_ctx_, ctx_);
+      const Char* p = parse_ctx_.begin();
+      if (p == last || *p != Char('}')) throw_format_error("unknown format specifier");
+      return p;
+    }
+    ZANT_ASSERT(kind != named_arg_kind, "invalid argument type");
+    field_spec<Char> spec;
+    spec_validator<spec_builder<Char>> target(spec_builder<Char>(spec, parse_ctx_, ctx_),
+                                              kind);
+    const Char* p = parse_field_spec(first, last, target);
+    if (p == last || *p != Char('}')) throw_format_error("missing '}' in format string");
+    parse_ctx_.advance_to(p);
+    arg_writer<Char>(ctx_, parse_ctx_, &spec)
+        .put_argument(current_.kind, *current_.value);
+    return p;
+  }
+
+ private:
+  basic_format_parse_context<Char> parse_ctx_;
+  context ctx_;
+  // The argument of the field at hand, read in place; starts as none_kind.
+  arg_ref<context> current_{none_kind, nullptr};
+};
+
+// Inlined into each entry point whatever the number of them: a call of its own costs
+// vformat's "{}" path some eight instructions of register saving and argument
+// passing.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZANT_ENTRY_INLINE inline __attribute__((always_inline))
+#else
+#define ZANT_ENTRY_INLINE inline
+#endif
+
+// Formats format_str with args, appending to out.
+template <typename Char>
+ZANT_ENTRY_INLINE void run_format(buffer<Char>& out, basic_string_view<Char> format_str,
+                                  basic_format_args<buffer_context<Char>> args,
+                                  locale_handle loc) {
+  format_driver<Char> driver(out, format_str, args, loc);
+  // A format string that is one bare field, the most common call, skips the scan:
+  // the scan would select the next automatic argument and write it the same way.
+  if (format_str.size() == 2 && format_str[0] == Char('{') &&
+      format_str[1] == Char('}')) {
+    driver.on_auto();
+    driver.write_field(format_str.begin() + 1);
+    return;
+  }
+  scan_format_string(format_str, driver);
+}
+
+#undef ZANT_ENTRY_INLINE
+
+// Whether the format string or any text in args (strings, C strings, the names of
+// named arguments) starts in buf's storage.
+template <typename Char>
+bool inputs_point_into_storage(const buffer<Char>& buf,
+                               basic_string_view<Char> format_str,
+                               basic_format_args<buffer_context<Char>> args) {
+  if (points_into_storage(buf, format_str.data())) return true;
+  int count = args.max_count();
+  for (int i = 0; i < count; ++i) {
+    arg_kind stored = args.raw_kind(i);
+    if (stored == none_kind) {
+      if (args.is_packed()) break;  // a packed list ends at its first empty slot
+      continue;
+    }
+    if (stored == named_arg_kind &&
+        points_into_storage(buf, args.raw_named(i)->name.data()))
+      return true;
+    using context = buffer_context<Char>;
+    arg_ref<context> a = args.get_ref(i);
+    if ((a.kind == string_kind &&
+         points_into_storage(buf,
+                             kind_slot<context, string_kind>::get(*a.value).data())) ||
+        (a.kind == cstring_kind &&
+         points_into_storage(buf, kind_slot<context, cstring_kind>::get(*a.value))))
+      return true;
+  }
+  return false;
+}
+
+// run_format for a call of which some text lies in out's storage. The output goes to
+// a buffer of the call's own and is appended to out at the end, also when an
+// exception leaves (output before an error stays, as in every call): until then out's
+// storage is neither freed nor written, so that text reads as it was when the call
+// started.
+template <typename Char>
+void run_format_aliased(buffer<Char>& out, basic_string_view<Char> format_str,
+                        basic_format_args<buffer_context<Char>> args, locale_handle loc) {
+  basic_memory_buffer<Char> own;
+  try {
+    run_format(own, format_str, args, loc);
+  } catch (...) {
+    out.append(own.data(), own.data() + own.size());
+    throw;
+  }
+  out.append(own.data(), own.data() + own.size());
+}
+
+// run_format for any call: through a buffer of its own when some text lies in out's
+// storage.
+template <typename Char>
+void run_format_checked(buffer<Char>& out, basic_string_view<Char> format_str,
+                        basic_format_args<buffer_context<Char>> args, locale_handle loc) {
+  if (ZANT_UNLIKELY(inputs_point_into_storage(out, format_str, args)))
+    run_format_aliased(out, format_str, args, loc);
+  else
+    run_format(out, format_str, args, loc);
+}
+
+template <arg_kind K, typename Char>
+void write_sole(buffer<Char>& out,
+                typename kind_slot<buffer_context<Char>, K>::type value) {
+  write_sole_value<K>(out, value);
+}
+
+// The address of write_sole<K, Char> for a kind the "{}" shortcut writes (a kind of
+// kind_table with a value of its own, custom arguments excepted) and, as Floats says,
+// a floating-point kind or another one; else null.
+template <bool Floats, size_t K, typename Char>
+constexpr auto sole_writer_of() {
+  constexpr bool floating = kind_table[K].numeric && !kind_table[K].integral;
+  if constexpr (kind_table[K].has_value && K != custom_kind && floating == Floats)
+    return &write_sole<static_cast<arg_kind>(K), Char>;
+  else
+    return nullptr;
+}
+
+// One entry per kind: the writers of the "{}" shortcut. Building it (in a variable
+// the library defines, so that it is emitted) instantiates write_sole for every kind
+// that has one; src/narrow.cc and src/wide.cc do it for the kinds other than the
+// floating-point ones, src/float/writers_narrow.cc and src/float/writers_wide.cc for
+// those.
+template <typename Char, bool Floats, size_t... K>
+constexpr auto sole_writers(std::index_sequence<K...>) {
+  return std::make_tuple(sole_writer_of<Floats, K, Char>()...);
 }
 
 }  // namespace internal

@@ -1,6 +1,8 @@
 // bignum: fixed-capacity unsigned big integers for the exact shortest fallback.
 #include "src/float/bignum.h"
 
+#include "src/format_data.h"
+
 namespace zant {
 inline namespace v6 {
 namespace internal {

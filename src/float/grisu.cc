@@ -11,6 +11,8 @@
 #include "src/float/cached_powers.h"
 #include "src/float/diy_fp.h"
 #include "src/float/exact_shortest.h"
+#include "src/float/printf_fallback.h"
+#include "src/format_data.h"
 
 namespace zant {
 inline namespace v6 {

@@ -10,6 +10,8 @@
 #include <limits>
 #include <new>
 
+#include "zant/format.h"
+
 namespace zant {
 inline namespace v6 {
 namespace internal {
