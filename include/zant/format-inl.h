@@ -1146,9 +1146,21 @@ class arg_writer : public output_writer<Char> {
   void operator()(unsigned long long v) { this->put_integer(v, spec_); }
   void operator()(bool v) { this->put_bool(v, spec_); }
   void operator()(Char v) { this->put_char(v, spec_); }
-  void operator()(float v) { put_float_arg(*this, v, spec_); }
-  void operator()(double v) { put_float_arg(*this, v, spec_); }
-  void operator()(long double v) { put_float_arg(*this, v, spec_); }
+  void operator()(float v) { put_float(v); }
+  void operator()(double v) { put_float(v); }
+  void operator()(long double v) { put_float(v); }
+  // A float goes to the float writers. Where they are linked by use, making a float
+  // argument is what links them; an argument slot written by hand without that would
+  // find them missing, which is reported rather than jumped into.
+  template <typename T>
+  void put_float(T v) {
+#if ZANT_FLOATS_LINKED_BY_USE
+    void (*writer)(output_writer<Char>&, T, field_spec<Char>*) = &put_float_arg;
+    ZANT_ASSERT(writer != nullptr,
+                "float writers not linked: a float argument was made without its slot");
+#endif
+    put_float_arg(*this, v, spec_);
+  }
   // A C string: as text, or with type 'p' its address (checked before the null test,
   // so "{:p}" of a null string prints 0x0).
   void operator()(const Char* s) {
