@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -844,12 +845,14 @@ TEST(UtfCodecTest, Utf32EncoderReplacesWhatIsNoScalarValue) {
           utf::encode_utf8_from_utf32(s, n, &out[0], row.expected.size() - 1).status,
           utf::codec_status::too_small);
     }
+#if WCHAR_MAX > 0xFFFF
     // The same units as wchar_t where it has 32 bits (signed on Linux).
-    if (sizeof(wchar_t) == 4) {
-      std::vector<wchar_t> wide(row.input.begin(), row.input.end());
-      utf::codec_result w = utf::encode_utf8_from_utf32(wide.data(), n, &out[0], n * 4);
-      EXPECT_EQ(out.substr(0, w.count), row.expected);
-    }
+    std::vector<wchar_t> wide(row.input.begin(), row.input.end());
+    std::string wide_out(n * 4, '#');
+    utf::codec_result w =
+        utf::encode_utf8_from_utf32(wide.data(), n, &wide_out[0], wide_out.size());
+    EXPECT_EQ(wide_out.substr(0, w.count), row.expected);
+#endif
   }
 }
 
