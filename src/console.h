@@ -31,8 +31,9 @@ struct console_target {
 // no system call on anything else. Never throws.
 console_target find_console(std::FILE* f) noexcept;
 
-// The most UTF-16 units that one WriteConsoleW is asked to write. Older consoles refuse
-// a write whose text does not fit their 64 KiB transfer buffer; 16384 units are 32 KiB.
+// The most UTF-16 units that one WriteConsoleW is asked to write. Older consoles pass
+// a write's text through a 64 KiB shared heap and refuse a text that does not fit;
+// 16384 units are 32 KiB.
 constexpr size_t console_chunk_units = 16384;
 
 // The number of units of the text [s, s + size) (size > 0) that the next console write
