@@ -266,7 +266,9 @@ CONSOLE_SCREEN_BUFFER_INFO screen_of(HANDLE console) {
 
 // Runs `print_it` and returns the units of the cells that it filled: from where the
 // cursor was to where it is after, row by row. (The checks keep their text short of
-// the end of the screen buffer, so nothing scrolls.)
+// the end of the screen buffer, so nothing scrolls.) The checks print characters that
+// take one cell for each UTF-16 unit, as wine's console stores them; they avoid
+// East Asian wide characters, which some Windows consoles give two cells.
 template <typename F>
 std::wstring shown_by(F print_it) {
   HANDLE console = console_output();
@@ -355,7 +357,6 @@ const std::vector<shown_row>& shown_rows() {
       {__LINE__, "plain", L"plain"},
       {__LINE__, "h\xC3\xA9llo \xE2\x82\xAC", L"h\u00e9llo \u20ac"},
       {__LINE__, "\xF0\x9F\x98\x80!", L"\U0001F600!"},
-      {__LINE__, "\xE4\xB8\xAD\xE6\x96\x87", L"\u4e2d\u6587"},
       // Bytes that are not UTF-8: one U+FFFD for each maximal subpart, nothing dropped.
       {__LINE__,
        "a\xFF"
@@ -448,8 +449,8 @@ void child_prints_wide_text_as_utf16() {
   CHILD_EXPECT_TEXT(
       shown_by([] { zant::print(stdout, L"w\u00e9 {} {:>3}", L"\U0001F600", 7); }),
       L"w\u00e9 \U0001F600   7");
-  CHILD_EXPECT_TEXT(shown_by([] { zant::print(L"{}", L"\u4e2d\u20ac"); }),
-                    L"\u4e2d\u20ac");
+  CHILD_EXPECT_TEXT(shown_by([] { zant::print(L"{}", L"\u00fc\u20ac"); }),
+                    L"\u00fc\u20ac");
   CHILD_EXPECT_TEXT(shown_by([] { zant::print(stderr, L"\u00e9"); }), L"\u00e9");
   CHILD_EXPECT_TEXT(shown_by([] { zant::print(stdout, L""); }), L"");
   CHILD_EXPECT_TEXT(shown_by([] { zant::print(stdout, ""); }), L"");
