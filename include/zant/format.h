@@ -277,9 +277,23 @@ class ZANT_API utf8_text {
 // no line break, no flush. A malformed format string throws format_error before
 // anything reaches f; a short write throws system_error "cannot write to file" with
 // errno, or EIO when the C runtime set none.
+// On Windows, when f is a console, the text is written as UTF-16 with WriteConsoleW
+// instead, so that UTF-8 shows right whatever the console's code page: each maximal
+// subpart of an ill-formed UTF-8 sequence shows as one U+FFFD, f is flushed first (text
+// it still buffers comes out before this), and a failed console write throws
+// windows_error "cannot write to file" with the Windows code.
 ZANT_API void vprint(std::FILE* f, string_view format_str, format_args args);
 // The same, to stdout.
 ZANT_API void vprint(string_view format_str, format_args args);
+
+// Formats wide text and writes it to f: to a Windows console as UTF-16 (as vprint
+// above does, with the units as they are), to anything else (files, pipes, and every
+// stream where wchar_t is UTF-32) as UTF-8 with one fwrite. In the UTF-8 form each
+// unpaired surrogate, and where wchar_t is UTF-32 each unit that is no Unicode scalar
+// value (a surrogate, a value above U+10FFFF), becomes U+FFFD. Failures as for vprint.
+ZANT_API void vprint(std::FILE* f, wstring_view format_str, wformat_args args);
+// The same, to stdout.
+ZANT_API void vprint(wstring_view format_str, wformat_args args);
 
 template <typename... Args>
 void print(std::FILE* f, string_view format_str, const Args&... args) {
@@ -288,6 +302,14 @@ void print(std::FILE* f, string_view format_str, const Args&... args) {
 template <typename... Args>
 void print(string_view format_str, const Args&... args) {
   vprint(format_str, format_args(make_format_args(args...)));
+}
+template <typename... Args>
+void print(std::FILE* f, wstring_view format_str, const Args&... args) {
+  vprint(f, format_str, wformat_args(make_wformat_args(args...)));
+}
+template <typename... Args>
+void print(wstring_view format_str, const Args&... args) {
+  vprint(format_str, wformat_args(make_wformat_args(args...)));
 }
 
 // fwrite(data, size, count, f) once; throws system_error "cannot write to file" with

@@ -118,6 +118,22 @@ int utf16_to_utf8(const utf16_char* s, int size, char* out, int out_size,
       count);
 }
 
+// There are no consoles here: a terminal is written like any file (UTF-8 bytes through
+// the stream) and reads escape sequences without being asked to.
+int stream_console(FILE*, console_handle* console, unsigned* mode) noexcept {
+  *console = nullptr;
+  *mode = 0;
+  return win_invalid_handle;
+}
+
+int set_console_mode(console_handle, unsigned) noexcept { return win_invalid_handle; }
+
+int write_console(console_handle, const utf16_char*, unsigned,
+                  unsigned* written) noexcept {
+  *written = 0;
+  return win_invalid_handle;
+}
+
 int open_stream(const char* path, const char* mode, FILE** stream) noexcept {
   *stream = std::fopen(path, mode);
   return *stream == nullptr ? errno : 0;
