@@ -69,23 +69,25 @@ seconds_split split_integer_count(uint64_t magnitude, long long num, long long d
   return s;
 }
 
-// Splits v seconds (finite, 0 <= v < 2^64) into its whole seconds and the first width
-// decimals after them, truncated, as ASCII digits in fraction (which it replaces);
-// returns whether the decimals past those are not all zero. The digits come from the
-// exact fixed-point expansion of v: a value of 64 significant bits whose lowest one is
-// worth 2^(e - 64) has at most 64 - e decimals, so asking for that many leaves nothing
-// to round.
-bool split_floating_seconds(long double v, int width, uint64_t& seconds,
+// Splits v * 10^-shift seconds (v finite and >= 0, shift 0 to 18, whole seconds below
+// 2^64) into its whole seconds and the first width decimals after them, truncated, as
+// ASCII digits in fraction (which it replaces); returns whether the decimals past
+// those are not all zero. The digits come from the exact fixed-point expansion of v:
+// a value of 64 significant bits whose lowest one is worth 2^(e - 64) has at most
+// 64 - e decimals, so asking for that many leaves nothing to round, and the shift
+// only moves the point.
+bool split_floating_seconds(long double v, int shift, int width, uint64_t& seconds,
                             buffer<char>& fraction) {
   int exponent = 0;
   std::frexp(v, &exponent);
   int exact_decimals = v == 0 || exponent >= 64 ? 0 : 64 - exponent;
-  int decimals = exact_decimals > width ? exact_decimals : width;
+  int decimals = width - shift > exact_decimals ? width - shift : exact_decimals;
   basic_memory_buffer<char> digits;
   float_spec fs{};
   fs.style = float_style::fixed;
   fs.use_fast_path = true;
-  // The value is digits * 10^x: digit i (of n) is worth 10^(x + n - 1 - i).
+  // v is digits * 10^x: digit i (of n) is worth 10^(x + n - 1 - i) units of 10^-shift
+  // seconds.
   int x = float_to_digits(v, decimals, fs, digits);
   fraction.resize(to_unsigned_checked(width));
   if (width != 0) std::memset(fraction.data(), '0', fraction.size());
@@ -93,7 +95,7 @@ bool split_floating_seconds(long double v, int width, uint64_t& seconds,
   bool inexact = false;
   int n = static_cast<int>(digits.size());
   for (int i = 0; i < n; ++i) {
-    int power = x + (n - 1 - i);
+    int power = x + (n - 1 - i) - shift;  // of ten, in seconds
     if (power >= 0)
       seconds = seconds * 10 + static_cast<unsigned>(digits[i] - '0');
     else if (-power <= width)
@@ -101,7 +103,7 @@ bool split_floating_seconds(long double v, int width, uint64_t& seconds,
     else if (digits[i] != '0')
       inexact = true;
   }
-  for (int i = 0; i < x; ++i) seconds *= 10;
+  for (int i = shift; i < x; ++i) seconds *= 10;
   return inexact;
 }
 
@@ -207,14 +209,22 @@ uint64_t integer_magnitude(const chrono_value& v) {
   return v.signed_count < 0 ? 0 - bits : bits;  // 2^63 for LLONG_MIN
 }
 
-// The magnitude of a floating count in seconds; format_error "chrono value out of
-// range" when it is not finite or its whole seconds would not fit in 64 bits (NaN
-// fails the comparison).
-long double floating_seconds(const chrono_value& v) {
+// The magnitude of a floating count as v * 10^-shift seconds. A period that is a
+// decimal fraction of a second (milli, micro, ...) only moves the decimal point, which
+// keeps the digits exact; any other is converted to seconds in long double arithmetic,
+// rounding once. format_error "chrono value out of range" when the value is not finite
+// or its whole seconds would not fit in 64 bits (NaN fails the comparison).
+long double floating_magnitude(const chrono_value& v, int& shift) {
   long double s = std::fabs(v.floating_count);
-  if (v.num != 1) s *= static_cast<long double>(v.num);
-  if (v.den != 1) s /= static_cast<long double>(v.den);
-  if (!(s < two_to_the_64)) throw_format_error("chrono value out of range");
+  shift = 0;
+  if (v.num == 1 && powers_of_ten[v.fraction_width] == static_cast<uint64_t>(v.den)) {
+    shift = v.fraction_width;
+  } else {
+    if (v.num != 1) s *= static_cast<long double>(v.num);
+    if (v.den != 1) s /= static_cast<long double>(v.den);
+  }
+  if (!(s < two_to_the_64 * static_cast<long double>(powers_of_ten[shift])))
+    throw_format_error("chrono value out of range");
   return s;
 }
 
@@ -233,10 +243,11 @@ void split_integer_duration(const chrono_value& v, chrono_fields& f, char* digit
 // one is given, otherwise the period's fractional width. The digits go to fraction.
 void split_floating_duration(const chrono_value& v, int precision, chrono_fields& f,
                              buffer<char>& fraction) {
-  long double s = floating_seconds(v);
+  int shift = 0;
+  long double magnitude = floating_magnitude(v, shift);
   int width = precision >= 0 ? precision : v.fraction_width;
   uint64_t whole = 0;
-  split_floating_seconds(s, width, whole, fraction);
+  split_floating_seconds(magnitude, shift, width, whole, fraction);
   set_clock_from_seconds(to_uint128(whole), f);
   f.fraction = fraction.data();
   f.fraction_size = fraction.size();
@@ -309,7 +320,9 @@ void split_time_point(const chrono_value& v, chrono_fields& f, char* digits) {
   } else {
     basic_memory_buffer<char, 32> fraction;
     uint64_t whole = 0;
-    s.inexact = split_floating_seconds(floating_seconds(v), width, whole, fraction);
+    int shift = 0;
+    long double magnitude = floating_magnitude(v, shift);
+    s.inexact = split_floating_seconds(magnitude, shift, width, whole, fraction);
     s.seconds = to_uint128(whole);
     for (size_t i = 0; i < fraction.size(); ++i)
       s.fraction = s.fraction * 10 + static_cast<unsigned>(fraction[i] - '0');
