@@ -160,18 +160,17 @@ void check_time(long long t, long long nanos, std::mt19937_64& rng, counters& c)
   std::string second = strftime_text("%S", tm), clock = strftime_text("%T", tm);
   std::string date_time = strftime_text("%Y-%m-%d %H:%M:%S", tm);
   long long ms = t * 1000 + nanos / 1000000, us = t * 1000000 + nanos / 1000;
-  long long ns_count = t * 1000000000 + nanos;
-  bool ns_fits = t > -9223372036LL && t < 9223372036LL;  // nanoseconds in 64 bits
-  std::string f3 = fraction_of(ms, 1000, 3), f6 = fraction_of(us, 1000000, 6),
-              f9 = fraction_of(ns_count, 1000000000, 9);
+  std::string f3 = fraction_of(ms, 1000, 3), f6 = fraction_of(us, 1000000, 6);
   sys_time<milliseconds> tp_ms{milliseconds(ms)};
   sys_time<microseconds> tp_us{microseconds(us)};
-  std::string where = std::to_string(t) + "." + f9;
+  std::string where = std::to_string(t) + "+" + std::to_string(nanos) + "ns";
   compare(c, where + " %S (ms)", zant_text("{:%S}", tp_ms), second + "." + f3);
   compare(c, where + " %T (us)", zant_text("{:%T}", tp_us), clock + "." + f6);
   compare(c, where + " {} (ms)", zant_text("{}", tp_ms), date_time + "." + f3);
   compare(c, where + " {} (us, wide)", zant_wide_text("{}", tp_us), date_time + "." + f6);
-  if (ns_fits) {
+  if (t > -9223372036LL && t < 9223372036LL) {  // nanoseconds in 64 bits
+    long long ns_count = t * 1000000000 + nanos;
+    std::string f9 = fraction_of(ns_count, 1000000000, 9);
     sys_time<nanoseconds> tp_ns{nanoseconds(ns_count)};
     compare(c, where + " %OS (ns)", zant_text("{:%OS}", tp_ns), second + "." + f9);
     compare(c, where + " {} (ns)", zant_text("{}", tp_ns), date_time + "." + f9);
