@@ -8,6 +8,16 @@
 #include "zant/chrono.h"
 #include "zant/format-inl.h"
 
+// The steps of the common calls (a time point of a usual clock) are inlined into one
+// function: each call saved is a dozen instructions of a path of a few hundred.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZANT_CHRONO_INLINE inline __attribute__((always_inline))
+#define ZANT_CHRONO_NOINLINE __attribute__((noinline))
+#else
+#define ZANT_CHRONO_INLINE inline
+#define ZANT_CHRONO_NOINLINE
+#endif
+
 namespace zant {
 inline namespace v6 {
 namespace internal {
@@ -289,30 +299,14 @@ void set_date_and_time(uint128 seconds, bool negative, chrono_fields& f) {
 }
 
 // A time point's date, time of day and its fraction_width sub-second digits, which go
-// to digits (room for 18). A time before the epoch is floored to those digits: it
-// shows the day and the time of day it falls in (-1 ms is 1969-12-31 23:59:59.999).
-// format_error "chrono value out of range" when its day count does not fit in an
-// int64_t or, for a floating count, when its magnitude in seconds is not finite or
-// not below 2^64.
-void split_time_point(const chrono_value& v, chrono_fields& f, char* digits) {
+// to digits (room for 18); f.fraction is set by the caller. A time before the epoch is
+// floored to those digits: it shows the day and the time of day it falls in (-1 ms is
+// 1969-12-31 23:59:59.999). format_error "chrono value out of range" when its day count
+// does not fit in an int64_t or, for a floating count, when its magnitude in seconds is
+// not finite or not below 2^64.
+ZANT_CHRONO_NOINLINE void split_any_time_point(const chrono_value& v, chrono_fields& f,
+                                               char* digits) {
   int width = v.fraction_width;
-  f.fraction = digits;
-  f.fraction_size = static_cast<size_t>(width);
-  if (v.kind == chrono_count_kind::signed_integer && v.num == 1 &&
-      powers_of_ten[width] == static_cast<uint64_t>(v.den)) {
-    // The usual clocks (seconds, milli-, micro-, nanoseconds): floored divisions of
-    // the count, which cannot overflow.
-    civil::floor_division s = floor_divide_by_power_of_ten(v.signed_count, width);
-    civil::floor_division day = civil::floor_divide(s.quotient, 86400);
-    set_date_from_days(day.quotient, f);
-    uint64_t second_of_day = static_cast<uint64_t>(day.remainder);
-    f.second = static_cast<int>(second_of_day % 60);
-    f.minute = static_cast<int>(second_of_day / 60 % 60);
-    f.hour_of_day = static_cast<int>(second_of_day / 3600);
-    f.hours = to_uint128(static_cast<uint64_t>(f.hour_of_day));
-    fraction_digits(static_cast<uint64_t>(s.remainder), width, digits);
-    return;
-  }
   bool negative = is_negative(v);
   seconds_split s{{0, 0}, 0, false};
   if (is_integral(v)) {
@@ -342,6 +336,29 @@ void split_time_point(const chrono_value& v, chrono_fields& f, char* digits) {
   }
   set_date_and_time(s.seconds, negative, f);
   fraction_digits(s.fraction, width, digits);
+}
+
+// split_any_time_point, with the usual clocks (seconds, milli-, micro-, nanoseconds)
+// done here: floored divisions of the count, which cannot overflow.
+ZANT_CHRONO_INLINE void split_time_point(const chrono_value& v, chrono_fields& f,
+                                         char* digits) {
+  int width = v.fraction_width;
+  f.fraction = digits;
+  f.fraction_size = static_cast<size_t>(width);
+  if (v.kind != chrono_count_kind::signed_integer || v.num != 1 ||
+      powers_of_ten[width] != static_cast<uint64_t>(v.den)) {
+    split_any_time_point(v, f, digits);
+    return;
+  }
+  civil::floor_division s = floor_divide_by_power_of_ten(v.signed_count, width);
+  civil::floor_division day = civil::floor_divide(s.quotient, 86400);
+  set_date_from_days(day.quotient, f);
+  uint64_t second_of_day = static_cast<uint64_t>(day.remainder);
+  f.second = static_cast<int>(second_of_day % 60);
+  f.minute = static_cast<int>(second_of_day / 60 % 60);
+  f.hour_of_day = static_cast<int>(second_of_day / 3600);
+  f.hours = to_uint128(static_cast<uint64_t>(f.hour_of_day));
+  if (width != 0) fraction_digits(static_cast<uint64_t>(s.remainder), width, digits);
 }
 
 // A std::tm's fields, each checked against its range (a leap second allowed, the day
@@ -424,12 +441,6 @@ const char* unit_suffix(long long num, long long den) {
   }
   return nullptr;
 }
-
-#if defined(__GNUC__) || defined(__clang__)
-#define ZANT_CHRONO_INLINE inline __attribute__((always_inline))
-#else
-#define ZANT_CHRONO_INLINE inline
-#endif
 
 // The most code units one conversion writes besides the sub-second digits: %T of a
 // duration, whose hours may have 39 digits (2^128 has 39), then ":MM:SS"; a unit
@@ -785,9 +796,10 @@ void pad_chrono_field(buffer<Char>& out, size_t start, int width, Char fill,
 // Writes the value whose fields are ready by spec (its conversions, or the default
 // form) at the end of out, padded to width.
 template <typename Char>
-void write_fields(buffer<Char>& out, const chrono_spec<Char>& spec,
-                  const chrono_value& value, const chrono_fields& fields, int width,
-                  int precision) {
+ZANT_CHRONO_INLINE void write_fields(buffer<Char>& out, const chrono_spec<Char>& spec,
+                                     const chrono_value& value,
+                                     const chrono_fields& fields, int width,
+                                     int precision) {
   size_t start = out.size();
   chrono_writer<Char> writer(fields, value, precision);
   const Char* first = spec.conversions;
