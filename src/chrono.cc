@@ -274,7 +274,7 @@ void set_date_from_days(int64_t days, chrono_fields& f) {
 
 // A time point's date and time of day from its floored seconds, given as a magnitude
 // and a sign; format_error "chrono value out of range" when the day count does not fit
-// in an int64_t (possible only for periods longer than a day, or floating counts).
+// in an int64_t (possible only for periods longer than a day).
 void set_date_and_time(uint128 seconds, bool negative, chrono_fields& f) {
   uint128_division day = divide(seconds, 86400);
   uint64_t second_of_day = day.remainder;
@@ -823,6 +823,7 @@ ZANT_CHRONO_INLINE void write_fields(buffer<Char>& out, const chrono_spec<Char>&
   if (!counts_written && out.capacity() - start >= room) {
     // The output surely fits: written straight into the storage.
     Char* end = writer.write_unchecked(out.data() + start, first, last);
+    ZANT_ASSERT(end <= out.data() + start + room, "chrono output beyond its room");
     out.resize(static_cast<size_t>(end - out.data()));
   } else if (first != last) {
     writer.write_checked(out, first, last);

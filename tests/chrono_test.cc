@@ -533,9 +533,11 @@ TEST(ChronoTest, SpecErrors) {
 // Nested widths and precisions by name, and text where a count belongs.
 TEST(ChronoTest, NamedAndTextCountArguments) {
   EXPECT_EQ(zant::format("{:{w}%T}|", seconds(3723), zant::arg("w", 10)), "01:02:03  |");
-  EXPECT_EQ(zant::format(L"{:{w}%T}|", seconds(3723), zant::arg(L"w", 10)), L"01:02:03  |");
+  EXPECT_EQ(zant::format(L"{:{w}%T}|", seconds(3723), zant::arg(L"w", 10)),
+            L"01:02:03  |");
   EXPECT_EQ(zant::format("{:.{p}%S}", duration<double>(1.5), zant::arg("p", 2)), "01.50");
-  EXPECT_EQ(zant::format(L"{:.{p}%S}", duration<double>(1.5), zant::arg(L"p", 2)), L"01.50");
+  EXPECT_EQ(zant::format(L"{:.{p}%S}", duration<double>(1.5), zant::arg(L"p", 2)),
+            L"01.50");
   EXPECT_EQ(outcome<char>("{:{}%H}", seconds(1), "x"), "error: width is not integer");
   EXPECT_EQ(outcome<wchar_t>("{:{}%H}", seconds(1), L"x"), "error: width is not integer");
   EXPECT_EQ(outcome<char>("{:{w}%H}", seconds(1), zant::arg("v", 1)),
@@ -632,6 +634,58 @@ TEST(ChronoTest, SpecsAreCheckedInConstantExpressions) {
                     zant::internal::chrono_fraction_width(1LL << 60) == 6 &&
                     zant::internal::chrono_fraction_width(1000000000000000000LL) == 18,
                 "the sub-second digits of milli, quarter, third, 2^-60 and atto seconds");
+}
+
+// The parser's sizes of the conversions are upper bounds of what they write (output
+// that surely fits is written straight into the buffer's storage): every conversion of
+// the values whose fields are the longest.
+TEST(ChronoTest, ConversionSizesBoundTheOutput) {
+  using zant::internal::chrono_conversion_info;
+  using text_of = std::function<std::string(const std::string&)>;
+  std::vector<text_of> time_points = {
+      [](const std::string& f) {
+        return zant::format(f, sys_time<day_count>(day_count(LLONG_MIN)));
+      },
+      [](const std::string& f) {
+        return zant::format(f, sys_time<day_count>(day_count(LLONG_MAX)));
+      },
+  };
+  text_of broken_down = [](const std::string& f) {
+    std::tm t = make_tm(2000, 9, 27, 23, 59, 60);
+    t.tm_year = INT_MIN;
+    return zant::format(f, t);
+  };
+  // The most hours (2^64 * (2^63 - 1) s), and a period with six sub-second digits.
+  std::vector<text_of> durations = {
+      [](const std::string& f) { return zant::format(f, hours(LLONG_MIN)); },
+      [](const std::string& f) {
+        return zant::format(
+            f, duration<unsigned long long, std::ratio<LLONG_MAX>>(ULLONG_MAX));
+      },
+      [](const std::string& f) {
+        return zant::format(
+            f, duration<long long, std::ratio<LLONG_MAX, LLONG_MAX - 1>>(LLONG_MIN));
+      },
+  };
+  for (int c = 1; c < 128; ++c) {
+    unsigned info = chrono_conversion_info(static_cast<char>(c));
+    if ((info & zant::internal::applies_to_any) == 0 || c == 'Q') continue;
+    std::string format = std::string("{:%") + static_cast<char>(c) + "}";
+    SCOPED_TRACE(format);
+    size_t dated_size = (info >> 8) & 0xFF, duration_size = (info >> 16) & 0xFF;
+    // Left out of the sizes: the sub-second digits and their point, and the '-' of a
+    // negative duration.
+    size_t fraction = (info & zant::internal::shows_fraction) != 0 ? 1 + 6 : 0;
+    if ((info & zant::internal::applies_to_sys_time) != 0) {
+      for (auto& f : time_points) EXPECT_LE(f(format).size(), dated_size);
+    }
+    if ((info & zant::internal::applies_to_tm) != 0) {
+      EXPECT_LE(broken_down(format).size(), dated_size);
+    }
+    if ((info & zant::internal::applies_to_duration) != 0) {
+      for (auto& f : durations) EXPECT_LE(f(format).size(), duration_size + fraction + 1);
+    }
+  }
 }
 
 // The formatters keep no state between calls: threads formatting at once get what one
