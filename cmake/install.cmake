@@ -2,10 +2,11 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# The headers users include. zant/format-inl.h holds the library's out-of-line code
-# and includes its private headers: it is not installed.
-install(FILES include/zant/core.h include/zant/format.h include/zant/file_handles.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zant)
+# The headers users include: every header of include/zant but format-inl.h, which
+# holds the library's out-of-line code and includes its private headers.
+file(GLOB ZANT_PUBLIC_HEADERS ${PROJECT_SOURCE_DIR}/include/zant/*.h)
+list(REMOVE_ITEM ZANT_PUBLIC_HEADERS ${PROJECT_SOURCE_DIR}/include/zant/format-inl.h)
+install(FILES ${ZANT_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zant)
 install(TARGETS zant EXPORT zantTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

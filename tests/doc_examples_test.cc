@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/file_testing.h"
+#include "zant/chrono.h"
 #include "zant/file_handles.h"
 #include "zant/format.h"
 
@@ -410,6 +411,85 @@ const example api_examples[] = {
     EXAMPLE(fails("unknown format specifier"), format("{:y}", rgb{1, 2, 3})),
 };
 
+// ----- docs/chrono.md
+// ---------------------------------------------------------------------
+
+using sys_seconds =
+    std::chrono::time_point<std::chrono::system_clock, std::chrono::seconds>;
+
+// A row of docs/chrono.md, whose calls name the std::chrono types unqualified.
+#define CHRONO_EXAMPLE(expected, ...)               \
+  example {                                         \
+    __LINE__, #__VA_ARGS__, expected, []() {        \
+      using namespace zant;                         \
+      using namespace std::chrono;                  \
+      return capture([]() { return __VA_ARGS__; }); \
+    }                                               \
+  }
+
+const example chrono_examples[] = {
+    // The specification
+    CHRONO_EXAMPLE(gives("01:02"), format("{:%H:%M}", minutes(62))),
+    CHRONO_EXAMPLE(gives("[  01:02:03]"), format("[{:>10%T}]", seconds(3723))),
+    CHRONO_EXAMPLE(gives("[**42ms**]"), format("[{:*^{}}]", milliseconds(42), 8)),
+    CHRONO_EXAMPLE(gives("01.50"), format("{:.2%S}", duration<double>(1.5))),
+
+    // Conversions
+    CHRONO_EXAMPLE(gives("Fri 13 Feb 2009, 11:31 PM"),
+                   format("{:%a %d %b %Y, %I:%M %p}", sys_seconds(seconds(1234567890)))),
+    CHRONO_EXAMPLE(gives("2020-W53-5"),
+                   format("{:%G-W%V-%u}", sys_seconds(seconds(1609459200)))),
+    CHRONO_EXAMPLE(gives("2009-02-13T23:31:30+00:00"),
+                   format("{:%Y-%m-%dT%H:%M:%S%Ez}", sys_seconds(seconds(1234567890)))),
+
+    // Without conversions: the default forms
+    CHRONO_EXAMPLE(gives("42ms"), format("{}", milliseconds(42))),
+    CHRONO_EXAMPLE(gives("1.5min"), format("{}", duration<double, std::ratio<60>>(1.5))),
+    CHRONO_EXAMPLE(gives("-7s"), format("{}", seconds(-7))),
+    CHRONO_EXAMPLE(gives("5\xC2\xB5s"), format("{}", microseconds(5))),
+    CHRONO_EXAMPLE(gives("4[1/3]s"), format("{}", duration<int, std::ratio<1, 3>>(4))),
+    CHRONO_EXAMPLE(gives("1.500s"), format("{:.3}", duration<double>(1.5))),
+    CHRONO_EXAMPLE(gives("2000-01-01 01:02:03"),
+                   format("{}", sys_seconds(seconds(946688523)))),
+    CHRONO_EXAMPLE(
+        gives("1969-12-31 23:59:59.999"),
+        format("{}", time_point<system_clock, milliseconds>(milliseconds(-1)))),
+
+    // Durations
+    CHRONO_EXAMPLE(gives("01:02:05.042"), format("{:%T}", milliseconds(3725042))),
+    CHRONO_EXAMPLE(gives("-02:46:40"), format("{:%T}", seconds(-10000))),
+    CHRONO_EXAMPLE(gives("minutes -46, hours 02, seconds 40"),
+                   format("minutes {:%M, hours %H, seconds %S}", seconds(-10000))),
+    CHRONO_EXAMPLE(gives("00:00:00.333333"),
+                   format("{:%T}", duration<int, std::ratio<1, 3>>(1))),
+    CHRONO_EXAMPLE(gives("50:00 / 2 days"), format("{:%H:%M / %j days}", hours(50))),
+    CHRONO_EXAMPLE(gives("7 \xC2\xB5s"), format("{:%Q %q}", microseconds(7))),
+    CHRONO_EXAMPLE(gives("01.234"), format("{:.3%S}", duration<double>(1.23456))),
+
+    // Time points
+    CHRONO_EXAMPLE(gives("1970-01-01 00:00:00"), format("{}", sys_seconds(seconds(0)))),
+    CHRONO_EXAMPLE(gives("Wed Dec 31 23:59:59 1969"),
+                   format("{:%c}", sys_seconds(seconds(-1)))),
+    CHRONO_EXAMPLE(gives("-0001"), format("{:%Y}", sys_seconds(seconds(-62198755200)))),
+    CHRONO_EXAMPLE(gives("292277026596-12-04 15:30:07"),
+                   format("{}", sys_seconds(seconds(LLONG_MAX)))),
+    CHRONO_EXAMPLE(gives("UTC +0000"), format("{:%Z %z}", sys_seconds(seconds(0)))),
+
+    // Errors
+    CHRONO_EXAMPLE(fails("unknown chrono conversion"), format("{:%k}", seconds(1))),
+    CHRONO_EXAMPLE(fails("invalid chrono modifier"),
+                   format("{:%Ed}", sys_seconds(seconds(0)))),
+    CHRONO_EXAMPLE(fails("chrono conversion not applicable to this type"),
+                   format("{:%Y}", seconds(1))),
+    CHRONO_EXAMPLE(fails("missing chrono conversion after '%'"),
+                   format("{:%H%}", seconds(1))),
+    CHRONO_EXAMPLE(fails("invalid chrono specifier"), format("{:x}", seconds(1))),
+    CHRONO_EXAMPLE(fails("precision not allowed for this argument type"),
+                   format("{:.2%S}", seconds(1))),
+    CHRONO_EXAMPLE(fails("chrono value out of range"),
+                   format("{:%T}", duration<double>(1e30))),
+};
+
 // ----- Running the rows
 // -------------------------------------------------------------------
 
@@ -417,6 +497,7 @@ std::vector<const example*> all_examples() {
   std::vector<const example*> all;
   for (const example& e : syntax_examples) all.push_back(&e);
   for (const example& e : api_examples) all.push_back(&e);
+  for (const example& e : chrono_examples) all.push_back(&e);
   return all;
 }
 
@@ -547,6 +628,27 @@ TEST(DocExamplesTest, VisitingArguments) {
   EXPECT_EQ(second, false);
   EXPECT_EQ(kind, true);
   EXPECT_EQ(absent, true);
+}
+
+// ----- Code blocks of docs/chrono.md
+// -----------------------------------------------------
+
+TEST(DocExamplesTest, BrokenDownTime) {
+  std::tm t{};
+  t.tm_year = 2024 - 1900;
+  t.tm_mon = 1;
+  t.tm_mday = 29;
+  t.tm_hour = 13;
+  std::string s = zant::format("{:%A %d %b %H:%M}", t);  // s == "Thursday 29 Feb 13:00"
+  t.tm_mday = 30;
+  std::string message;
+  try {
+    zant::format("{}", t);
+  } catch (const zant::format_error& e) {
+    message = e.what();  // message == "chrono value out of range"
+  }
+  EXPECT_EQ(s, "Thursday 29 Feb 13:00");
+  EXPECT_EQ(message, "chrono value out of range");
 }
 
 TEST(DocExamplesTest, ParseContext) {

@@ -550,12 +550,21 @@ struct float_writers_link {
 };
 #endif
 
+// Makes the program link the float writers of Char output where they are linked by
+// use: called by the code that stores a float into a slot, and by a formatter that
+// has the library write floats for it in other ways (a floating-point duration's
+// count). Costs no instruction.
+template <typename Char>
+inline void link_float_writers() noexcept {
+#if ZANT_FLOATS_LINKED_BY_USE
+  static_cast<void>(&float_writers_link<Char>::anchor);
+#endif
+}
+
 template <typename Context, typename T, T arg_value<Context>::*Member>
 struct float_slot_member : slot_member<Context, T, Member> {
   static void set(arg_value<Context>& v, T x) {
-#if ZANT_FLOATS_LINKED_BY_USE
-    static_cast<void>(&float_writers_link<typename Context::char_type>::anchor);
-#endif
+    link_float_writers<typename Context::char_type>();
     v.*Member = x;
   }
 };
