@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <iomanip>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -198,6 +199,18 @@ std::string check_reads_back(Float v, std::string_view out) {
   return reads_back_as(out, v) ? std::string() : describe("does not read back", out, "");
 }
 
+// The length alone: formatted_size's result, shown as that many blanks (see
+// zant_formatted_size).
+template <typename Int>
+std::string check_integer_size(Int v, std::string_view out) {
+  char ref[32];
+  auto r = std::to_chars(ref, ref + sizeof ref, v);
+  size_t expected = static_cast<size_t>(r.ptr - ref);
+  if (out.size() == expected) return std::string();
+  return "formatted_size: got " + std::to_string(out.size()) + ", expected " +
+         std::to_string(expected);
+}
+
 std::string check_fixed2(double v, std::string_view out) {
   char ref[64];
   int n = std::snprintf(ref, sizeof ref, "%.2f", v);
@@ -321,6 +334,35 @@ struct zant_plain : zant_output {
     zant::format_to(buf, "{}", v);
   }
 };
+// `{}` of an int appended to a reused std::string through a back_insert_iterator.
+struct zant_back_inserter {
+  std::string out;
+  void put(int32_t v) {
+    out.clear();
+    zant::format_to(std::back_inserter(out), "{}", v);
+  }
+  std::string_view text() const { return out; }
+};
+// `{}` of an int into a character array through format_to_n, which never writes past
+// the array; the result's size must be the whole text's.
+struct zant_format_to_n : char_output {
+  void put(int32_t v) {
+    auto r = zant::format_to_n(data, static_cast<ptrdiff_t>(sizeof data), "{}", v);
+    size = static_cast<size_t>(r.out - data);
+    if (r.size != static_cast<ptrdiff_t>(size)) size = 0;  // fails the check
+  }
+};
+// formatted_size of `{}` of an int. Its text is that many blanks, so that the check
+// compares the length with std::to_chars's.
+struct zant_formatted_size {
+  size_t size = 0;
+  void put(int32_t v) { size = zant::formatted_size("{}", v); }
+  std::string_view text() const {
+    static const std::string blanks(32, ' ');
+    return std::string_view(blanks.data(), size < blanks.size() ? size : blanks.size());
+  }
+};
+
 struct zant_padded : zant_output {
   void put(const std::string& s) {
     buf.clear();
@@ -521,6 +563,9 @@ struct boost_padded : boost_output {
 struct zant_string {
   std::string make(int32_t v) const { return zant::format("{}", v); }
 };
+struct zant_to_string_string {
+  std::string make(int32_t v) const { return zant::to_string(v); }
+};
 struct to_string_string {
   std::string make(int32_t v) const { return std::to_string(v); }
 };
@@ -609,6 +654,8 @@ void register_all() {
 #endif
 
   add_string<zant_string>("int32_string/zant", in.int32s, int32_check);
+  add_string<zant_to_string_string>("int32_string/zant_to_string", in.int32s,
+                                    int32_check);
   add_string<to_string_string>("int32_string/to_string", in.int32s, int32_check);
   add_string<ostringstream_string>("int32_string/ostringstream", in.int32s, int32_check);
 #if ZANT_BENCH_HAVE_ABSL
@@ -617,6 +664,13 @@ void register_all() {
 #if ZANT_BENCH_HAVE_BOOST
   add_string<boost_string>("int32_string/boost", in.int32s, int32_check);
 #endif
+
+  // The other ways out of zant, beside int32/zant's memory buffer: a std::string through
+  // a back_insert_iterator, a bounded array, and the length alone.
+  add_buffer<zant_back_inserter>("int32_back_inserter/zant", in.int32s, int32_check);
+  add_buffer<zant_format_to_n>("int32_format_to_n/zant", in.int32s, int32_check);
+  add_buffer<zant_formatted_size>("int32_formatted_size/zant", in.int32s,
+                                  check_integer_size<int32_t>);
 
   // Shortest round-trip text: printf, iostreams, absl and Boost.Format have no such
   // conversion (%.17g is longer, different work), so only the shortest-capable impls.

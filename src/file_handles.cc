@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "src/os/os.h"
 
@@ -19,6 +20,23 @@ unsigned clip_count(size_t count) noexcept {
   return static_cast<unsigned>(count > max_transfer ? max_transfer : count);
 }
 
+// A path given as a view, NUL-terminated for the system (paths of up to 499 bytes stay
+// on the stack). A NUL inside the view would cut the path short and name another file,
+// so such a path is refused: system_error EINVAL "cannot open file PATH".
+class c_path {
+ public:
+  explicit c_path(string_view path) {
+    if (path.size() != 0 && std::memchr(path.data(), '\0', path.size()) != nullptr)
+      throw system_error(EINVAL, "cannot open file {}", path);
+    text_.append(path.begin(), path.end());
+    text_.push_back('\0');
+  }
+  const char* c_str() const noexcept { return text_.data(); }
+
+ private:
+  memory_buffer text_;
+};
+
 }  // namespace
 
 // ---- stream_handle -------------------------------------------------------------------
@@ -31,6 +49,9 @@ stream_handle::stream_handle(const char* path, const char* mode) : stream_(nullp
   int error = internal::os::open_stream(path, mode, &stream_);
   if (stream_ == nullptr) throw system_error(error, "cannot open file {}", path);
 }
+
+stream_handle::stream_handle(string_view path, const char* mode)
+    : stream_handle(c_path(path).c_str(), mode) {}
 
 stream_handle& stream_handle::operator=(stream_handle&& other) noexcept {
   if (this != &other) {
@@ -75,6 +96,9 @@ descriptor_handle::descriptor_handle(const char* path, int open_flags) : descrip
   int error = internal::os::open_descriptor(path, open_flags, &descriptor_);
   if (descriptor_ == -1) throw system_error(error, "cannot open file {}", path);
 }
+
+descriptor_handle::descriptor_handle(string_view path, int open_flags)
+    : descriptor_handle(c_path(path).c_str(), open_flags) {}
 
 descriptor_handle& descriptor_handle::operator=(descriptor_handle&& other) noexcept {
   if (this != &other) {

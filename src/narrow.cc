@@ -35,6 +35,23 @@ std::string vformat(string_view format_str, format_args args) {
   return std::string(buf.data(), buf.size());
 }
 
+std::string vformat(const std::locale& loc, string_view format_str, format_args args) {
+  memory_buffer buf;
+  vformat_to(buf, format_str, args, locale_handle(loc));
+  return std::string(buf.data(), buf.size());
+}
+
+size_t vformatted_size(string_view format_str, format_args args) {
+  memory_buffer buf;
+  internal::vformat_to_unaliased(buf, format_str, args);
+  return buf.size();
+}
+size_t vformatted_size(const std::locale& loc, string_view format_str, format_args args) {
+  memory_buffer buf;
+  vformat_to(buf, format_str, args, locale_handle(loc));
+  return buf.size();
+}
+
 buffer<char>& vformat_to(buffer<char>& buf, string_view format_str, format_args args) {
   internal::run_format_checked(buf, format_str, args, locale_handle());
   return buf;

@@ -31,6 +31,24 @@ std::wstring vformat(wstring_view format_str, wformat_args args) {
   return std::wstring(buf.data(), buf.size());
 }
 
+std::wstring vformat(const std::locale& loc, wstring_view format_str, wformat_args args) {
+  wmemory_buffer buf;
+  vformat_to(buf, format_str, args, locale_handle(loc));
+  return std::wstring(buf.data(), buf.size());
+}
+
+size_t vformatted_size(wstring_view format_str, wformat_args args) {
+  wmemory_buffer buf;
+  internal::vformat_to_unaliased(buf, format_str, args);
+  return buf.size();
+}
+size_t vformatted_size(const std::locale& loc, wstring_view format_str,
+                       wformat_args args) {
+  wmemory_buffer buf;
+  vformat_to(buf, format_str, args, locale_handle(loc));
+  return buf.size();
+}
+
 buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
                             wformat_args args) {
   internal::run_format_checked(buf, format_str, args, locale_handle());

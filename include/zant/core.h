@@ -54,10 +54,17 @@
 #define ZANT_LIKELY(x) __builtin_expect(!!(x), 1)
 #define ZANT_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #define ZANT_NOINLINE __attribute__((noinline))
+#define ZANT_ALWAYS_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define ZANT_LIKELY(x) (x)
+#define ZANT_UNLIKELY(x) (x)
+#define ZANT_NOINLINE __declspec(noinline)
+#define ZANT_ALWAYS_INLINE __forceinline
 #else
 #define ZANT_LIKELY(x) (x)
 #define ZANT_UNLIKELY(x) (x)
 #define ZANT_NOINLINE
+#define ZANT_ALWAYS_INLINE inline
 #endif
 
 namespace zant {
@@ -97,6 +104,11 @@ class basic_string_view {
   basic_string_view(const Char* s) : data_(s), size_(length_of(s)) {}
   template <typename Traits, typename Alloc>
   basic_string_view(const std::basic_string<Char, Traits, Alloc>& s) noexcept
+      : data_(s.data()), size_(s.size()) {}
+  // A standard view converts too, so that every function taking a text (format
+  // strings, paths, messages, names) takes std::string_view and std::wstring_view.
+  template <typename Traits>
+  constexpr basic_string_view(std::basic_string_view<Char, Traits> s) noexcept
       : data_(s.data()), size_(s.size()) {}
 
   constexpr const Char* data() const noexcept { return data_; }
@@ -932,6 +944,17 @@ template <typename Char, typename T>
 named_arg<T, Char> arg(basic_string_view<Char> name, const T& value) {
   return {name, value};
 }
+// The name may be a standard string or view too; it must outlive the call, as the value
+// must.
+template <typename Char, typename Traits, typename T>
+named_arg<T, Char> arg(std::basic_string_view<Char, Traits> name, const T& value) {
+  return {basic_string_view<Char>(name.data(), name.size()), value};
+}
+template <typename Char, typename Traits, typename Alloc, typename T>
+named_arg<T, Char> arg(const std::basic_string<Char, Traits, Alloc>& name,
+                       const T& value) {
+  return {basic_string_view<Char>(name.data(), name.size()), value};
+}
 
 namespace internal {
 
@@ -942,6 +965,14 @@ struct is_named_arg<named_arg<T, Char>> : std::true_type {};
 
 template <typename T, typename Char>
 struct has_formatter : std::is_default_constructible<formatter<T, Char>> {};
+
+// T itself, in a context that takes no part in deduction (std::type_identity_t).
+template <typename T>
+struct type_identity {
+  using type = T;
+};
+template <typename T>
+using type_identity_t = typename type_identity<T>::type;
 
 // Any narrow or wide text type, whatever its code unit.
 template <typename T>
@@ -1617,6 +1648,11 @@ ZANT_API buffer<char>& vformat_to(buffer<char>& buf, string_view format_str,
                                   format_args args, locale_handle loc);
 ZANT_API buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
                                      wformat_args args, locale_handle loc);
+// vformat with the locale loc for the locale-dependent presentations ('n').
+ZANT_API std::string vformat(const std::locale& loc, string_view format_str,
+                             format_args args);
+ZANT_API std::wstring vformat(const std::locale& loc, wstring_view format_str,
+                              wformat_args args);
 
 namespace internal {
 
@@ -1740,6 +1776,17 @@ std::basic_string<Char> format(const S& format_str, const Args&... args) {
                      make_format_args<buffer_context<Char>>(args...)));
 }
 
+// format with the locale loc for the locale-dependent presentations ('n': digit
+// grouping, decimal point); loc must live until the call returns.
+template <typename S, typename... Args, typename Char = internal::format_char_t<S>,
+          typename = std::enable_if_t<internal::is_format_string<S>::value>>
+std::basic_string<Char> format(const std::locale& loc, const S& format_str,
+                               const Args&... args) {
+  return vformat(loc, internal::to_format_view<Char>(format_str),
+                 basic_format_args<buffer_context<Char>>(
+                     make_format_args<buffer_context<Char>>(args...)));
+}
+
 // Appends the formatted text to buf and returns buf. A user formatter writes nested
 // output with format_to(ctx.out(), ...). A format string or text argument that starts
 // in buf's storage gives the text that a copy of it taken when the call starts would
@@ -1762,6 +1809,18 @@ buffer<Char>& format_to(buffer<Char>& buf, const S& format_str, const Args&... a
   else
     internal::vformat_to_unaliased(buf, view, list);
   return buf;
+}
+
+// format_to with the locale loc for the locale-dependent presentations.
+template <
+    typename Char, typename S, typename... Args,
+    typename = std::enable_if_t<std::is_same<internal::format_char_t<S>, Char>::value>>
+buffer<Char>& format_to(buffer<Char>& buf, const std::locale& loc, const S& format_str,
+                        const Args&... args) {
+  return vformat_to(buf, internal::to_format_view<Char>(format_str),
+                    basic_format_args<buffer_context<Char>>(
+                        make_format_args<buffer_context<Char>>(args...)),
+                    locale_handle(loc));
 }
 
 }  // namespace v6

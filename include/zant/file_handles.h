@@ -21,6 +21,10 @@ class ZANT_API stream_handle {
   // fopen(path, mode); throws system_error "cannot open file PATH". A null path
   // ("cannot open file") or mode throws system_error EINVAL without calling fopen.
   stream_handle(const char* path, const char* mode);
+  // The same with the path as any text (std::string, std::string_view, string_view),
+  // which need not end with a NUL. A path with a NUL inside names no file: it throws
+  // system_error EINVAL "cannot open file PATH" without calling fopen.
+  stream_handle(string_view path, const char* mode);
 
   stream_handle(const stream_handle&) = delete;
   stream_handle& operator=(const stream_handle&) = delete;
@@ -63,6 +67,9 @@ class ZANT_API descriptor_handle {
   // open it too. Throws system_error "cannot open file PATH"; a null path throws
   // system_error EINVAL "cannot open file" without a call.
   descriptor_handle(const char* path, int open_flags);
+  // The same with the path as any text, which need not end with a NUL; a path with a NUL
+  // inside throws system_error EINVAL "cannot open file PATH" without a call.
+  descriptor_handle(string_view path, int open_flags);
 
   descriptor_handle(const descriptor_handle&) = delete;
   descriptor_handle& operator=(const descriptor_handle&) = delete;

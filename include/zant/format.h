@@ -11,6 +11,12 @@
 
 #include "zant/core.h"
 
+// std::back_insert_iterator, which the iterator forms recognise: libstdc++'s <string>
+// defines it already (in bits/stl_iterator.h); elsewhere it takes <iterator>.
+#if !defined(__GLIBCXX__)
+#include <iterator>
+#endif
+
 namespace zant {
 inline namespace v6 {
 
@@ -90,6 +96,417 @@ using wmemory_buffer = basic_memory_buffer<wchar_t>;
 template <typename Char, size_t N, typename Allocator>
 std::basic_string<Char> to_string(const basic_memory_buffer<Char, N, Allocator>& buf) {
   return std::basic_string<Char>(buf.data(), buf.size());
+}
+
+// ===== Output iterators, bounded output, sizes ========================================
+//
+// The iterator forms format into a memory buffer of the call's own (its first 500 code
+// units on the stack) and then write the text to the destination in one piece: one
+// block copy into a pointer, one append into the container of a back_insert_iterator,
+// one code unit at a time through any other iterator. So the destination is not touched
+// while the call reads its format string and arguments, and text of them that lies in
+// the destination reads as it was when the call started.
+
+namespace internal {
+
+// Whether code units of type Char can be written through an It (`*it = c`, `++it`).
+template <typename It, typename Char, typename = void>
+struct writes_units : std::false_type {};
+template <typename It, typename Char>
+struct writes_units<
+    It, Char,
+    std::void_t<decltype(*std::declval<It&>() = std::declval<const Char&>()),
+                decltype(++std::declval<It&>())>> : std::true_type {};
+
+// The code-unit type an iterator writes, where it is known (a pointer's, the container's
+// of a back_insert_iterator); void for any other iterator.
+template <typename It>
+struct written_unit {
+  using type = void;
+};
+template <typename T>
+struct written_unit<T*> {
+  using type = T;
+};
+template <typename Container>
+struct written_unit<std::back_insert_iterator<Container>> {
+  using type = typename Container::value_type;
+};
+
+// Whether the iterator forms take It for output of Char: it writes Char, it is not a
+// buffer (the buffer overloads take those), and it is not known to write another
+// code-unit type (mixing character types is disallowed, as it is for arguments).
+template <typename It, typename Char>
+struct is_output_iterator
+    : std::integral_constant<
+          bool, !std::is_base_of<buffer<Char>, It>::value &&
+                    writes_units<It, Char>::value &&
+                    (std::is_void<typename written_unit<It>::type>::value ||
+                     std::is_same<typename written_unit<It>::type, Char>::value)> {};
+
+template <typename It>
+struct is_back_inserter : std::false_type {};
+template <typename Container>
+struct is_back_inserter<std::back_insert_iterator<Container>> : std::true_type {};
+
+// The container a back_insert_iterator appends to. The standard gives the iterator a
+// protected member `container` that holds its address, which a derived class reads.
+template <typename Container>
+Container& container_of(const std::back_insert_iterator<Container>& it) {
+  struct reader : std::back_insert_iterator<Container> {
+    explicit reader(const std::back_insert_iterator<Container>& base)
+        : std::back_insert_iterator<Container>(base) {}
+    Container* get() const { return this->container; }
+  };
+  return *reader(it).get();
+}
+
+template <typename Container, typename Char, typename = void>
+struct has_append : std::false_type {};
+template <typename Container, typename Char>
+struct has_append<Container, Char,
+                  std::void_t<decltype(std::declval<Container&>().append(
+                      std::declval<const Char*>(), size_t()))>> : std::true_type {};
+template <typename Container, typename Char, typename = void>
+struct has_range_insert : std::false_type {};
+template <typename Container, typename Char>
+struct has_range_insert<Container, Char,
+                        std::void_t<decltype(std::declval<Container&>().insert(
+                            std::declval<Container&>().end(), std::declval<const Char*>(),
+                            std::declval<const Char*>()))>> : std::true_type {};
+
+// Writes the n code units at p through out and returns the iterator after them. p lies
+// in a buffer of the call's own, never in the destination.
+template <typename OutputIt, typename Char>
+OutputIt copy_units(const Char* p, size_t n, OutputIt out) {
+  if constexpr (std::is_pointer<OutputIt>::value) {
+    if (n != 0) std::memcpy(out, p, n * sizeof(Char));
+    return out + n;
+  } else if constexpr (is_back_inserter<OutputIt>::value) {
+    using container = std::remove_reference_t<decltype(container_of(out))>;
+    if constexpr (has_append<container, Char>::value) {
+      container_of(out).append(p, n);
+      return out;
+    } else if constexpr (has_range_insert<container, Char>::value) {
+      container& c = container_of(out);
+      c.insert(c.end(), p, p + n);
+      return out;
+    } else {
+      for (size_t i = 0; i < n; ++i) *out = p[i];
+      return out;
+    }
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      *out = p[i];
+      ++out;
+    }
+    return out;
+  }
+}
+
+// Formats into buf, a buffer of the call's own that no text of the call can lie in, so
+// that no check for text in it is needed.
+template <typename Char>
+void format_into_fresh(buffer<Char>& buf, basic_string_view<Char> format_str,
+                       basic_format_args<buffer_context<Char>> args, locale_handle loc) {
+  if (loc)
+    vformat_to(buf, format_str, args, loc);
+  else
+    vformat_to_unaliased(buf, format_str, args);
+}
+
+// The same from the store make_format_args built: a call of one argument of a built-in
+// kind and the format string "{}" hands the value to its kind's writer (write_sole),
+// as format_to(buffer&, ...) does.
+template <typename Char, typename... Args>
+void format_into_fresh(buffer<Char>& buf, basic_string_view<Char> format_str,
+                       const arg_store<buffer_context<Char>, Args...>& store,
+                       locale_handle loc) {
+  using context = buffer_context<Char>;
+  if constexpr (sizeof...(Args) == 1) {
+    constexpr arg_kind k =
+        static_cast<arg_kind>(packed_descriptor<context, Args...>() & 31);
+    if constexpr (k != named_arg_kind && k != custom_kind) {
+      if (!loc && format_str.size() == 2 && format_str[0] == Char('{') &&
+          format_str[1] == Char('}')) {
+        const arg_value<context>& slot = store.entries()[0];
+        if constexpr (k == string_kind)
+          write_sole<k>(buf, slot.as_string);
+        else
+          write_sole<k>(buf, kind_slot<context, k>::get(slot));
+        return;
+      }
+    }
+  }
+  format_into_fresh(buf, format_str, basic_format_args<context>(store), loc);
+}
+
+// Formats into a memory buffer of the call's own and writes the first `limit` code
+// units of the text through out; full_size receives the length of the whole text.
+// When an error ends the call, what was formatted before it is written (up to limit)
+// before the exception leaves, as a buffer keeps what a failed call appended. Inlined
+// into the iterator forms' callers: a call of its own (register saving, the frame of
+// the buffer) costs a "{}" call into a std::string a tenth of its instructions.
+template <typename Char, typename OutputIt, typename Args>
+ZANT_ALWAYS_INLINE OutputIt format_through(OutputIt out, size_t limit,
+                                           basic_string_view<Char> format_str,
+                                           const Args& args, locale_handle loc,
+                                           size_t& full_size) {
+  basic_memory_buffer<Char> text;
+  try {
+    format_into_fresh(text, format_str, args, loc);
+  } catch (...) {
+    copy_units(text.data(), text.size() < limit ? text.size() : limit, out);
+    throw;
+  }
+  full_size = text.size();
+  return copy_units(text.data(), full_size < limit ? full_size : limit, out);
+}
+
+// A count of format_to_n: a negative one writes nothing.
+inline size_t unit_limit(ptrdiff_t n) noexcept {
+  return n < 0 ? 0 : static_cast<size_t>(n);
+}
+
+template <typename OutputIt, typename Char, typename Args>
+auto format_through_n(OutputIt out, ptrdiff_t n, basic_string_view<Char> format_str,
+                      const Args& args, locale_handle loc);
+
+template <typename OutputIt, typename Char>
+using if_output_iterator = std::enable_if_t<is_output_iterator<OutputIt, Char>::value>;
+
+}  // namespace internal
+
+// What format_to_n returns: the iterator after the last code unit written and the
+// length of the whole text, which is more than was written when the text was cut.
+template <typename OutputIt>
+struct format_to_n_result {
+  OutputIt out;
+  ptrdiff_t size;
+};
+
+namespace internal {
+
+template <typename OutputIt, typename Char, typename Args>
+auto format_through_n(OutputIt out, ptrdiff_t n, basic_string_view<Char> format_str,
+                      const Args& args, locale_handle loc) {
+  size_t size = 0;
+  OutputIt end = format_through(out, unit_limit(n), format_str, args, loc, size);
+  return format_to_n_result<OutputIt>{end, static_cast<ptrdiff_t>(size)};
+}
+
+}  // namespace internal
+
+// Writes the formatted text through out, any output iterator of the format string's
+// code unit (a pointer, a back_insert_iterator of a std::string or std::vector, ...)
+// but a buffer, and returns the iterator after it. Throws format_error for a malformed
+// format string, after writing what was formatted before the error.
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, char>>
+OutputIt vformat_to(OutputIt out, string_view format_str, format_args args) {
+  size_t size = 0;
+  return internal::format_through(out, SIZE_MAX, format_str, args, locale_handle(), size);
+}
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, wchar_t>>
+OutputIt vformat_to(OutputIt out, wstring_view format_str, wformat_args args) {
+  size_t size = 0;
+  return internal::format_through(out, SIZE_MAX, format_str, args, locale_handle(), size);
+}
+// The same, with the store make_format_args returns (what format_to passes).
+template <typename OutputIt, typename Context, typename... Args,
+          typename Char = typename Context::char_type,
+          typename = internal::if_output_iterator<OutputIt, Char>>
+OutputIt vformat_to(OutputIt out,
+                    internal::type_identity_t<basic_string_view<Char>> format_str,
+                    const arg_store<Context, Args...>& args) {
+  size_t size = 0;
+  return internal::format_through(out, SIZE_MAX, format_str, args, locale_handle(), size);
+}
+// The same, with the locale loc for the locale-dependent presentations.
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, char>>
+OutputIt vformat_to(OutputIt out, const std::locale& loc, string_view format_str,
+                    format_args args) {
+  size_t size = 0;
+  return internal::format_through(out, SIZE_MAX, format_str, args, locale_handle(loc),
+                                  size);
+}
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, wchar_t>>
+OutputIt vformat_to(OutputIt out, const std::locale& loc, wstring_view format_str,
+                    wformat_args args) {
+  size_t size = 0;
+  return internal::format_through(out, SIZE_MAX, format_str, args, locale_handle(loc),
+                                  size);
+}
+
+// Writes at most n code units of the formatted text through out (none for n <= 0) and
+// returns the iterator after them with the length of the whole text. Throws as
+// vformat_to does, after writing (at most n units of) what was formatted before the
+// error.
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, char>>
+format_to_n_result<OutputIt> vformat_to_n(OutputIt out, ptrdiff_t n,
+                                          string_view format_str, format_args args) {
+  return internal::format_through_n(out, n, format_str, args, locale_handle());
+}
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, wchar_t>>
+format_to_n_result<OutputIt> vformat_to_n(OutputIt out, ptrdiff_t n,
+                                          wstring_view format_str, wformat_args args) {
+  return internal::format_through_n(out, n, format_str, args, locale_handle());
+}
+template <typename OutputIt, typename Context, typename... Args,
+          typename Char = typename Context::char_type,
+          typename = internal::if_output_iterator<OutputIt, Char>>
+format_to_n_result<OutputIt> vformat_to_n(
+    OutputIt out, ptrdiff_t n,
+    internal::type_identity_t<basic_string_view<Char>> format_str,
+    const arg_store<Context, Args...>& args) {
+  return internal::format_through_n(out, n, format_str, args, locale_handle());
+}
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, char>>
+format_to_n_result<OutputIt> vformat_to_n(OutputIt out, ptrdiff_t n,
+                                          const std::locale& loc, string_view format_str,
+                                          format_args args) {
+  return internal::format_through_n(out, n, format_str, args, locale_handle(loc));
+}
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, wchar_t>>
+format_to_n_result<OutputIt> vformat_to_n(OutputIt out, ptrdiff_t n,
+                                          const std::locale& loc, wstring_view format_str,
+                                          wformat_args args) {
+  return internal::format_through_n(out, n, format_str, args, locale_handle(loc));
+}
+
+// The length of the formatted text in code units. Throws format_error for a malformed
+// format string. Texts of up to 500 code units are counted without heap memory.
+ZANT_API size_t vformatted_size(string_view format_str, format_args args);
+ZANT_API size_t vformatted_size(wstring_view format_str, wformat_args args);
+ZANT_API size_t vformatted_size(const std::locale& loc, string_view format_str,
+                                format_args args);
+ZANT_API size_t vformatted_size(const std::locale& loc, wstring_view format_str,
+                                wformat_args args);
+template <typename Context, typename... Args, typename Char = typename Context::char_type>
+size_t vformatted_size(internal::type_identity_t<basic_string_view<Char>> format_str,
+                       const arg_store<Context, Args...>& args) {
+  basic_memory_buffer<Char> text;
+  internal::format_into_fresh(text, format_str, args, locale_handle());
+  return text.size();
+}
+
+// format_to into an output iterator (see vformat_to above): writes the text through out
+// and returns the iterator after it.
+template <
+    typename OutputIt, typename S, typename... Args,
+    typename Char = internal::format_char_t<S>,
+    typename = std::enable_if_t<internal::is_format_string<S>::value &&
+                                internal::is_output_iterator<OutputIt, Char>::value>>
+OutputIt format_to(OutputIt out, const S& format_str, const Args&... args) {
+  return vformat_to(out, internal::to_format_view<Char>(format_str),
+                    make_format_args<buffer_context<Char>>(args...));
+}
+template <
+    typename OutputIt, typename S, typename... Args,
+    typename Char = internal::format_char_t<S>,
+    typename = std::enable_if_t<internal::is_format_string<S>::value &&
+                                internal::is_output_iterator<OutputIt, Char>::value>>
+OutputIt format_to(OutputIt out, const std::locale& loc, const S& format_str,
+                   const Args&... args) {
+  return vformat_to(out, loc, internal::to_format_view<Char>(format_str),
+                    basic_format_args<buffer_context<Char>>(
+                        make_format_args<buffer_context<Char>>(args...)));
+}
+
+// Writes at most n code units of the formatted text through out; returns the iterator
+// after them and the length of the whole text.
+template <
+    typename OutputIt, typename S, typename... Args,
+    typename Char = internal::format_char_t<S>,
+    typename = std::enable_if_t<internal::is_format_string<S>::value &&
+                                internal::is_output_iterator<OutputIt, Char>::value>>
+format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n, const S& format_str,
+                                         const Args&... args) {
+  return vformat_to_n(out, n, internal::to_format_view<Char>(format_str),
+                      make_format_args<buffer_context<Char>>(args...));
+}
+template <
+    typename OutputIt, typename S, typename... Args,
+    typename Char = internal::format_char_t<S>,
+    typename = std::enable_if_t<internal::is_format_string<S>::value &&
+                                internal::is_output_iterator<OutputIt, Char>::value>>
+format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n,
+                                         const std::locale& loc, const S& format_str,
+                                         const Args&... args) {
+  return vformat_to_n(out, n, loc, internal::to_format_view<Char>(format_str),
+                      basic_format_args<buffer_context<Char>>(
+                          make_format_args<buffer_context<Char>>(args...)));
+}
+
+// The length in code units of the text that format would return.
+template <typename S, typename... Args, typename Char = internal::format_char_t<S>,
+          typename = std::enable_if_t<internal::is_format_string<S>::value>>
+size_t formatted_size(const S& format_str, const Args&... args) {
+  return vformatted_size(internal::to_format_view<Char>(format_str),
+                         make_format_args<buffer_context<Char>>(args...));
+}
+template <typename S, typename... Args, typename Char = internal::format_char_t<S>,
+          typename = std::enable_if_t<internal::is_format_string<S>::value>>
+size_t formatted_size(const std::locale& loc, const S& format_str, const Args&... args) {
+  return vformatted_size(loc, internal::to_format_view<Char>(format_str),
+                         basic_format_args<buffer_context<Char>>(
+                             make_format_args<buffer_context<Char>>(args...)));
+}
+
+// ===== to_string and to_wstring =======================================================
+
+namespace internal {
+
+// The decimal text of an integer, '-' first when negative is set, built in the string
+// that is returned (no other copy of it is made).
+ZANT_API std::string decimal_string(unsigned magnitude, bool negative);
+ZANT_API std::string decimal_string(unsigned long long magnitude, bool negative);
+ZANT_API std::wstring decimal_wstring(unsigned magnitude, bool negative);
+ZANT_API std::wstring decimal_wstring(unsigned long long magnitude, bool negative);
+
+// What format("{}", value) gives, as a std::basic_string<Char>. An integer's digits are
+// written straight into the string; every other value is formatted into a memory
+// buffer and copied out.
+template <typename Char, typename T>
+std::basic_string<Char> text_of(const T& value) {
+  using context = buffer_context<Char>;
+  using mapper = arg_mapper<context>;
+  constexpr arg_kind k = mapper::template kind_of<T>();
+  if constexpr (k == int_kind || k == uint_kind || k == long_long_kind ||
+                k == ulong_long_kind) {
+    auto v = mapper::slot_value(value);  // int, unsigned, long long or unsigned long long
+    using magnitude_type = std::make_unsigned_t<decltype(v)>;
+    auto magnitude = static_cast<magnitude_type>(v);
+    bool negative = false;
+    if constexpr (std::is_signed<decltype(v)>::value) {
+      negative = v < 0;
+      if (negative) magnitude = 0 - magnitude;
+    }
+    if constexpr (std::is_same<Char, char>::value)
+      return decimal_string(magnitude, negative);
+    else
+      return decimal_wstring(magnitude, negative);
+  } else {
+    static const Char braces[] = {Char('{'), Char('}')};
+    basic_memory_buffer<Char> text;
+    format_into_fresh(text, basic_string_view<Char>(braces, 2),
+                      make_format_args<context>(value), locale_handle());
+    return std::basic_string<Char>(text.data(), text.size());
+  }
+}
+
+}  // namespace internal
+
+// The text of value as a field without a spec writes it ("{}"): the same as
+// format("{}", value), for any formattable value. (A memory buffer gives its contents,
+// by the overload above.)
+template <typename T>
+std::string to_string(const T& value) {
+  return internal::text_of<char>(value);
+}
+// The same as format(L"{}", value).
+template <typename T>
+std::wstring to_wstring(const T& value) {
+  return internal::text_of<wchar_t>(value);
 }
 
 // Thrown for every error in a format string, a format specification or a width or
@@ -310,6 +727,32 @@ void print(std::FILE* f, wstring_view format_str, const Args&... args) {
 template <typename... Args>
 void print(wstring_view format_str, const Args&... args) {
   vprint(format_str, wformat_args(make_wformat_args(args...)));
+}
+
+namespace internal {
+
+// vprint with a line break ('\n') after the text, written with it in one piece.
+ZANT_API void vprintln(std::FILE* f, string_view format_str, format_args args);
+ZANT_API void vprintln(std::FILE* f, wstring_view format_str, wformat_args args);
+
+}  // namespace internal
+
+// print, with a line break after the text; the text and the line break reach f in one
+// write (narrow or wide, as the format string is).
+template <typename S, typename... Args, typename Char = internal::format_char_t<S>,
+          typename = std::enable_if_t<internal::is_format_string<S>::value>>
+void println(std::FILE* f, const S& format_str, const Args&... args) {
+  internal::vprintln(f, internal::to_format_view<Char>(format_str),
+                     basic_format_args<buffer_context<Char>>(
+                         make_format_args<buffer_context<Char>>(args...)));
+}
+// The same, to stdout.
+template <typename S, typename... Args, typename Char = internal::format_char_t<S>,
+          typename = std::enable_if_t<internal::is_format_string<S>::value>>
+void println(const S& format_str, const Args&... args) {
+  internal::vprintln(stdout, internal::to_format_view<Char>(format_str),
+                     basic_format_args<buffer_context<Char>>(
+                         make_format_args<buffer_context<Char>>(args...)));
 }
 
 // fwrite(data, size, count, f) once; throws system_error "cannot write to file" with
