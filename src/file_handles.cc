@@ -22,12 +22,22 @@ unsigned clip_count(size_t count) noexcept {
 
 // A path given as a view, NUL-terminated for the system (paths of up to 499 bytes stay
 // on the stack). A NUL inside the view would cut the path short and name another file,
-// so such a path is refused: system_error EINVAL "cannot open file PATH".
+// so such a path is refused: system_error EINVAL "cannot open file PATH", each NUL
+// shown as \0 (what() would end at a NUL itself).
 class c_path {
  public:
   explicit c_path(string_view path) {
-    if (path.size() != 0 && std::memchr(path.data(), '\0', path.size()) != nullptr)
-      throw system_error(EINVAL, "cannot open file {}", path);
+    if (path.size() != 0 && std::memchr(path.data(), '\0', path.size()) != nullptr) {
+      for (char c : path) {
+        if (c == '\0') {
+          text_.push_back('\\');
+          c = '0';
+        }
+        text_.push_back(c);
+      }
+      throw system_error(EINVAL, "cannot open file {}",
+                         string_view(text_.data(), text_.size()));
+    }
     text_.append(path.begin(), path.end());
     text_.push_back('\0');
   }

@@ -4,17 +4,20 @@
 // wchar_t.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <locale>
 #include <memory>
 #include <new>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/test_args.h"
@@ -759,6 +762,85 @@ void check_views_of_the_destination_everywhere() {
 TEST(AliasTest, TextArgumentsAndFormatStringsInTheDestinationReadAsCopies) {
   check_views_of_the_destination_everywhere<char>();
   check_views_of_the_destination_everywhere<wchar_t>();
+}
+
+// The same for the iterator forms: text in the std::string or std::vector that a
+// back_insert_iterator appends to (which the output grows, freeing its old storage), and
+// in the array that a pointer writes into, ahead of or at the place written.
+template <typename Char>
+void check_views_of_iterator_destinations(size_t length) {
+  SCOPED_TRACE(testing::Message() << length << " code units in the destination");
+  using view = zant::basic_string_view<Char>;
+  using std_view = std::basic_string_view<Char>;
+  std::basic_string<Char> text;
+  for (size_t i = 0; i < length; ++i) text += static_cast<Char>('a' + i % 26);
+  const std::basic_string<Char> two_fields = units<Char>("{}{}");
+
+  {  // Views of a string, the string itself, its C string, a named view.
+    std::basic_string<Char> s = text;
+    view v(s.data(), s.size());
+    zant::format_to(std::back_inserter(s), two_fields, v, std_view(s));
+    EXPECT_TRUE(s == text + text + text) << "views of a string";
+    s = text;
+    zant::format_to(std::back_inserter(s), units<Char>("{0}{0}{1}"), s, s.c_str());
+    EXPECT_TRUE(s == text + text + text + text) << "the string and its C string";
+    s = text;
+    zant::format_to(std::back_inserter(s), units<Char>("{s}"),
+                    zant::arg(units<Char>("s").c_str(), std_view(s).substr(1)));
+    EXPECT_TRUE(s == text + text.substr(1)) << "named";
+    s = text;
+    zant::format_to(std::back_inserter(s), units<Char>("{}"), std_view(s));
+    EXPECT_TRUE(s == text + text) << "{}";
+  }
+  {  // The format string in the string, through the variadic and the v form.
+    std::basic_string<Char> fmt = units<Char>("[{}|{}]");
+    std::basic_string<Char> s = fmt;
+    zant::format_to(std::back_inserter(s), std_view(s), text, text);
+    EXPECT_TRUE(s == fmt + Char('[') + text + Char('|') + text + Char(']'))
+        << "format string";
+    s = fmt;
+    zant::vformat_to(std::back_inserter(s), std_view(s),
+                     zant::make_format_args<zant::buffer_context<Char>>(text, text));
+    EXPECT_TRUE(s == fmt + Char('[') + text + Char('|') + text + Char(']'))
+        << "format string, vformat_to";
+  }
+  {  // A vector, and format_to_n into it.
+    std::vector<Char> v(text.begin(), text.end());
+    view all(v.data(), v.size());
+    zant::format_to(std::back_inserter(v), two_fields, all, all);
+    EXPECT_TRUE(std::basic_string<Char>(v.begin(), v.end()) == text + text + text)
+        << "vector";
+    v.assign(text.begin(), text.end());
+    all = view(v.data(), v.size());
+    auto r = zant::format_to_n(std::back_inserter(v), static_cast<ptrdiff_t>(length + 1),
+                               two_fields, all, all);
+    EXPECT_EQ(r.size, static_cast<ptrdiff_t>(2 * length));
+    EXPECT_TRUE(std::basic_string<Char>(v.begin(), v.end()) ==
+                text + text + text.substr(0, 1))
+        << "format_to_n, vector";
+  }
+  {  // An array whose text is read and written over, one code unit further on.
+    std::vector<Char> array(3 * length + 2, Char('#'));
+    std::copy(text.begin(), text.end(), array.begin());
+    view v(array.data(), length);
+    Char* end = zant::format_to(array.data() + 1, two_fields, v, v);
+    EXPECT_EQ(end, array.data() + 1 + 2 * length);
+    EXPECT_TRUE(std::basic_string<Char>(array.data() + 1, end) == text + text)
+        << "pointer";
+    std::copy(text.begin(), text.end(), array.begin());
+    auto r = zant::format_to_n(array.data() + 1, static_cast<ptrdiff_t>(length + 1),
+                               two_fields, v, v);
+    EXPECT_TRUE(std::basic_string<Char>(array.data() + 1, r.out) ==
+                text + text.substr(0, 1))
+        << "format_to_n, pointer";
+  }
+}
+
+TEST(AliasTest, TextInTheDestinationOfTheIteratorFormsReadsAsACopy) {
+  for (size_t length : {size_t(3), size_t(300), size_t(600)}) {
+    check_views_of_iterator_destinations<char>(length);
+    check_views_of_iterator_destinations<wchar_t>(length);
+  }
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <locale>
 #include <string>
+#include <string_view>
 
 #include "zant/format.h"
 
@@ -230,4 +232,46 @@ TEST(LocaleCallTest, LocaleIsReadOncePerCallAndOnlyWhenNeeded) {
   EXPECT_EQ(format_n(loc, "{0:n} {0} {0:n} {0:010n}", 1234567),
             "1,234,567 1234567 1,234,567 01,234,567");
   EXPECT_EQ(calls, 1);
+}
+
+TEST(LocaleFrontEndTest, EveryFrontEndTakesALocaleOfItsOwn) {
+  // The global locale stays the classic one: only the locale passed is read.
+  std::locale loc = with_grouping("\3");
+  EXPECT_EQ(zant::format(loc, "{:n}|{}|{:.2n}", 1234567, 1234, 2.5),
+            "1,234,567|1234|2;5");
+  EXPECT_EQ(zant::format(loc, L"{:n}", -1234567), L"-1.234.567");
+  EXPECT_EQ(zant::format(loc, std::string_view("{:n}"), 1000), "1,000");
+  EXPECT_EQ(zant::vformat(loc, "{:n}", zant::make_format_args(12345)), "12,345");
+  EXPECT_EQ(zant::vformat(loc, L"{:n}", zant::make_wformat_args(12345)), L"12.345");
+
+  zant::memory_buffer buf;
+  zant::format_to(buf, loc, "{:n} ", 1234);
+  zant::wmemory_buffer wbuf;
+  zant::format_to(wbuf, loc, L"{:n}", 1234);
+  EXPECT_EQ(to_string(buf), "1,234 ");
+  EXPECT_EQ(to_string(wbuf), L"1.234");
+
+  std::string s;
+  zant::format_to(std::back_inserter(s), loc, "{:n}", 9876543);
+  zant::vformat_to(std::back_inserter(s), loc, "|{:n}", zant::make_format_args(5000));
+  EXPECT_EQ(s, "9,876,543|5,000");
+  std::wstring w;
+  zant::format_to(std::back_inserter(w), loc, L"{:n}", 9876543);
+  EXPECT_EQ(w, L"9.876.543");
+
+  // The sizes and cut text agree with the grouped text, not with the plain one.
+  EXPECT_EQ(zant::formatted_size(loc, "{:n}", 1234567), 9u);
+  EXPECT_EQ(zant::formatted_size(loc, L"{:n}", 1234567), 9u);
+  EXPECT_EQ(zant::vformatted_size(loc, "{:n}", zant::make_format_args(1234)), 5u);
+  EXPECT_EQ(zant::formatted_size("{:n}", 1234567), 7u);
+  char array[5];
+  auto r = zant::format_to_n(array, 5, loc, "{:n}", 1234567);
+  EXPECT_EQ(std::string(array, r.out), "1,234");
+  EXPECT_EQ(r.size, 9);
+  wchar_t warray[3];
+  auto wr = zant::vformat_to_n(warray, 3, loc, L"{:n}", zant::make_wformat_args(1234567));
+  EXPECT_EQ(std::wstring(warray, wr.out), L"1.2");
+  EXPECT_EQ(wr.size, 9);
+
+  EXPECT_EQ(zant::format("{:n}", 1234567), "1234567");
 }

@@ -60,6 +60,22 @@ TEST(NoHeapTest, PrintUpTo500CharactersNeedsNoHeap) {
   EXPECT_EQ(path.read(), "[" + text + "]");
 }
 
+TEST(NoHeapTest, PrintlnUpTo500CharactersWithItsLineBreakNeedsNoHeap) {
+  temp_path path("no_heap_println");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::string text(497, 't');
+  const char* c_text = text.c_str();
+  without_heap([&] { zant::println(f, "[{}]", c_text); });
+  without_heap([&] { zant::println(f, L"{}", L'w'); });
+  // 500 characters and the line break need the heap; nothing reaches the stream.
+  std::string longer(498, 'u');
+  const char* c_longer = longer.c_str();
+  EXPECT_THROW(without_heap([&] { zant::println(f, "[{}]", c_longer); }), std::bad_alloc);
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "[" + text + "]\nw\n");
+}
+
 TEST(NoHeapTest, WidePrintUpTo500UnitsAnd500BytesNeedsNoHeap) {
   temp_path path("no_heap_wide_print");
   std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/file_testing.h"
@@ -85,6 +86,48 @@ void expect_write_error(const zant::system_error& e) {
   EXPECT_NE(e.error_code(), 0);
   EXPECT_EQ(std::string(e.what()),
             "cannot write to file: " + errno_text_of(e.error_code()));
+}
+
+TEST(PrintlnTest, AddsOneLineBreakAfterTheText) {
+  temp_path path("println_writes");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  zant::println(f, "{}-{}", 42, "abc");
+  zant::println(f, std::string("{0}{0}"), 'x');
+  zant::println(f, std::string_view("view {}"), 1);
+  zant::println(f, "");
+  zant::println(f, L"wide {}", L"\u00e9");
+  zant::println(f, std::wstring_view(L"{}"), 7);
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "42-abc\nxx\nview 1\n\nwide \xC3\xA9\n7\n");
+}
+
+TEST(PrintlnTest, PrintsToStdout) {
+  file_testing::redirect out(stdout, 1, "println_stdout");
+  zant::println("{} to {}", "println", "stdout");
+  zant::println(L"{}", L"wide");
+  EXPECT_EQ(out.text(), "println to stdout\nwide\n");
+}
+
+TEST(PrintlnTest, FailuresWriteNothingNotEvenTheLineBreak) {
+  temp_path path("println_fails");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_THROW(zant::println(f, "text before }"), zant::format_error);
+  EXPECT_THROW(zant::println(f, L"{} {}", 1), zant::format_error);
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "");
+  path.write("old");
+  f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  try {
+    zant::println(f, "{}", "new");
+    ADD_FAILURE() << "no exception";
+  } catch (const zant::system_error& e) {
+    expect_write_error(e);
+  }
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "old");
 }
 
 TEST(PrintTest, AStreamOpenedForReadingRefusesTheWrite) {
