@@ -1,5 +1,6 @@
 // A short tour of zant: run it first to see the format-string language at work.
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "zant/format.h"
@@ -64,6 +65,16 @@ int main() {
   zant::format_to(buf, "{}", 7);
   show("format_to a buffer", to_string(buf));
 
+  // Any output iterator: a back_insert_iterator appends to a string (or a vector), a
+  // pointer writes into an array, and format_to_n stops at a count of code units.
+  std::string line = "appended:";
+  zant::format_to(std::back_inserter(line), " {} and {:.2f}", 42, 2.5);
+  show("format_to a back_inserter", line);
+  char field[8];
+  auto cut = zant::format_to_n(field, sizeof field, "{:*^12}", "cut");
+  show("format_to_n into char[8]",
+       std::string(field, cut.out) + "  (" + std::to_string(cut.size) + " in all)");
+
   // Wide output: a wide format string gives a std::wstring.
   std::wstring wide = zant::format(L"{:>6}|{:#x}", L"wide", 255);
   std::string shown;
@@ -81,4 +92,7 @@ int main() {
   } catch (const zant::format_error& e) {
     show("another one", e.what());
   }
+
+  // println writes the text and a line break in one piece, to stdout or any FILE*.
+  zant::println("{:<26} {}", "println", "and that is the tour");
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -409,6 +410,15 @@ const example api_examples[] = {
     EXAMPLE(gives("#000000 on rgb(0, 0, 0)"),
             format("{c:x} on {0}", arg("c", rgb{0, 0, 0}))),
     EXAMPLE(fails("unknown format specifier"), format("{:y}", rgb{1, 2, 3})),
+
+    // to_string and to_wstring
+    EXAMPLE(gives("-42"), to_string(-42)),
+    EXAMPLE(gives("18446744073709551615"), to_string(18446744073709551615ULL)),
+    EXAMPLE(gives("0.1"), to_string(0.1)),
+    EXAMPLE(gives("true"), to_string(true)),
+    EXAMPLE(gives("rgb(1, 2, 3)"), to_string(rgb{1, 2, 3})),
+    EXAMPLE(gives(L"255"), to_wstring(255)),
+    EXAMPLE(gives(L"w"), to_wstring(L'w')),
 };
 
 // ----- docs/chrono.md
@@ -524,11 +534,8 @@ TEST(DocExamplesTest, LocaleGrouping) {
   };
 
   std::locale loc(std::locale::classic(), new comma_thousands);
-  zant::memory_buffer buf;
-  zant::vformat_to(buf, "{:n} {:n} {:010n}",
-                   zant::make_format_args(1234567, -1234, 1234567),
-                   zant::locale_handle(loc));
-  std::string s = zant::to_string(buf);  // s == "1,234,567 -1,234 01,234,567"
+  std::string s = zant::format(loc, "{:n} {:n} {:010n}", 1234567, -1234, 1234567);
+  // s == "1,234,567 -1,234 01,234,567"
   EXPECT_EQ(s, "1,234,567 -1,234 01,234,567");
 }
 
@@ -559,10 +566,7 @@ TEST(DocExamplesTest, LocaleDecimalPoint) {
   };
 
   std::locale loc(std::locale::classic(), new comma_point);
-  zant::memory_buffer buf;
-  zant::vformat_to(buf, "{:n} {}", zant::make_format_args(1234.5, 1234.5),
-                   zant::locale_handle(loc));
-  std::string s = zant::to_string(buf);  // s == "1234,5 1234.5"
+  std::string s = zant::format(loc, "{:n} {}", 1234.5, 1234.5);  // s == "1234,5 1234.5"
   EXPECT_EQ(s, "1234,5 1234.5");
 }
 
@@ -584,6 +588,39 @@ TEST(DocExamplesTest, FormatToReadsAViewOfItsOwnBuffer) {
   zant::format_to(buf, "|{}|{}", abc, abc);
   std::string s = zant::to_string(buf);  // s == "abc|abc|abc"
   EXPECT_EQ(s, "abc|abc|abc");
+}
+
+TEST(DocExamplesTest, OutputIterators) {
+  std::string s = "id=";
+  zant::format_to(std::back_inserter(s), "{:04}", 42);  // s == "id=0042"
+  std::vector<char> v;
+  zant::format_to(std::back_inserter(v), "{}|{}", 'a', 2.5);
+  std::string text(v.begin(), v.end());  // text == "a|2.5"
+  char array[8];
+  char* end = zant::format_to(array, "{}", -7);
+  size_t written = end - array;  // written == 2
+  auto r = zant::format_to_n(array, 4, "{}", 123456789);
+  std::string cut(array, r.out);  // cut == "1234"
+  ptrdiff_t whole = r.size;       // whole == 9
+  size_t size = zant::formatted_size("{:>10}", "right");  // size == 10
+  EXPECT_EQ(s, "id=0042");
+  EXPECT_EQ(text, "a|2.5");
+  EXPECT_EQ(written, 2);
+  EXPECT_EQ(cut, "1234");
+  EXPECT_EQ(whole, 9);
+  EXPECT_EQ(size, 10);
+}
+
+TEST(DocExamplesTest, LocaleFrontEnds) {
+  struct comma_thousands : std::numpunct<char> {
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+  std::locale loc(std::locale::classic(), new comma_thousands);
+  std::string s = zant::format(loc, "{:n} bytes", 1234567);  // s == "1,234,567 bytes"
+  size_t size = zant::formatted_size(loc, "{:n}", 1234567);  // size == 9
+  EXPECT_EQ(s, "1,234,567 bytes");
+  EXPECT_EQ(size, 9);
 }
 
 TEST(DocExamplesTest, MemoryBuffer) {
@@ -753,6 +790,16 @@ TEST(DocExamplesTest, Printing) {
   }
   EXPECT_EQ(printed, "3 of 4 done\n");
   EXPECT_EQ(reported, "warning: disk almost full\n");
+}
+
+TEST(DocExamplesTest, Println) {
+  std::string printed;
+  {
+    file_testing::redirect out(stdout, 1, "doc_println_stdout");
+    zant::println("{} of {} done", 4, 4);  // prints "4 of 4 done\n"
+    printed = out.text();
+  }
+  EXPECT_EQ(printed, "4 of 4 done\n");
 }
 
 TEST(DocExamplesTest, FileHandles) {
