@@ -183,12 +183,12 @@ OutputIt copy_units(const Char* p, size_t n, OutputIt out) {
     if (n != 0) std::memcpy(out, p, n * sizeof(Char));
     return out + n;
   } else if constexpr (is_back_inserter<OutputIt>::value) {
-    using container = std::remove_reference_t<decltype(container_of(out))>;
+    using container = std::remove_reference_t<decltype(internal::container_of(out))>;
     if constexpr (has_append<container, Char>::value) {
-      container_of(out).append(p, n);
+      internal::container_of(out).append(p, n);
       return out;
     } else if constexpr (has_range_insert<container, Char>::value) {
-      container& c = container_of(out);
+      container& c = internal::container_of(out);
       c.insert(c.end(), p, p + n);
       return out;
     } else {
@@ -238,7 +238,7 @@ void format_into_fresh(buffer<Char>& buf, basic_string_view<Char> format_str,
       }
     }
   }
-  format_into_fresh(buf, format_str, basic_format_args<context>(store), loc);
+  internal::format_into_fresh(buf, format_str, basic_format_args<context>(store), loc);
 }
 
 // Formats into a memory buffer of the call's own and writes the first `limit` code
@@ -254,13 +254,13 @@ ZANT_ALWAYS_INLINE OutputIt format_through(OutputIt out, size_t limit,
                                            size_t& full_size) {
   basic_memory_buffer<Char> text;
   try {
-    format_into_fresh(text, format_str, args, loc);
+    internal::format_into_fresh(text, format_str, args, loc);
   } catch (...) {
-    copy_units(text.data(), text.size() < limit ? text.size() : limit, out);
+    internal::copy_units(text.data(), text.size() < limit ? text.size() : limit, out);
     throw;
   }
   full_size = text.size();
-  return copy_units(text.data(), full_size < limit ? full_size : limit, out);
+  return internal::copy_units(text.data(), full_size < limit ? full_size : limit, out);
 }
 
 // A count of format_to_n: a negative one writes nothing.
@@ -291,7 +291,8 @@ template <typename OutputIt, typename Char, typename Args>
 auto format_through_n(OutputIt out, ptrdiff_t n, basic_string_view<Char> format_str,
                       const Args& args, locale_handle loc) {
   size_t size = 0;
-  OutputIt end = format_through(out, unit_limit(n), format_str, args, loc, size);
+  OutputIt end =
+      internal::format_through(out, unit_limit(n), format_str, args, loc, size);
   return format_to_n_result<OutputIt>{end, static_cast<ptrdiff_t>(size)};
 }
 
@@ -397,8 +398,8 @@ template <
     typename = std::enable_if_t<internal::is_format_string<S>::value &&
                                 internal::is_output_iterator<OutputIt, Char>::value>>
 OutputIt format_to(OutputIt out, const S& format_str, const Args&... args) {
-  return vformat_to(out, internal::to_format_view<Char>(format_str),
-                    make_format_args<buffer_context<Char>>(args...));
+  return zant::vformat_to(out, internal::to_format_view<Char>(format_str),
+                          make_format_args<buffer_context<Char>>(args...));
 }
 template <
     typename OutputIt, typename S, typename... Args,
@@ -407,9 +408,9 @@ template <
                                 internal::is_output_iterator<OutputIt, Char>::value>>
 OutputIt format_to(OutputIt out, const std::locale& loc, const S& format_str,
                    const Args&... args) {
-  return vformat_to(out, loc, internal::to_format_view<Char>(format_str),
-                    basic_format_args<buffer_context<Char>>(
-                        make_format_args<buffer_context<Char>>(args...)));
+  return zant::vformat_to(out, loc, internal::to_format_view<Char>(format_str),
+                          basic_format_args<buffer_context<Char>>(
+                              make_format_args<buffer_context<Char>>(args...)));
 }
 
 // Writes at most n code units of the formatted text through out; returns the iterator
@@ -421,8 +422,8 @@ template <
                                 internal::is_output_iterator<OutputIt, Char>::value>>
 format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n, const S& format_str,
                                          const Args&... args) {
-  return vformat_to_n(out, n, internal::to_format_view<Char>(format_str),
-                      make_format_args<buffer_context<Char>>(args...));
+  return zant::vformat_to_n(out, n, internal::to_format_view<Char>(format_str),
+                            make_format_args<buffer_context<Char>>(args...));
 }
 template <
     typename OutputIt, typename S, typename... Args,
@@ -432,24 +433,24 @@ template <
 format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n,
                                          const std::locale& loc, const S& format_str,
                                          const Args&... args) {
-  return vformat_to_n(out, n, loc, internal::to_format_view<Char>(format_str),
-                      basic_format_args<buffer_context<Char>>(
-                          make_format_args<buffer_context<Char>>(args...)));
+  return zant::vformat_to_n(out, n, loc, internal::to_format_view<Char>(format_str),
+                            basic_format_args<buffer_context<Char>>(
+                                make_format_args<buffer_context<Char>>(args...)));
 }
 
 // The length in code units of the text that format would return.
 template <typename S, typename... Args, typename Char = internal::format_char_t<S>,
           typename = std::enable_if_t<internal::is_format_string<S>::value>>
 size_t formatted_size(const S& format_str, const Args&... args) {
-  return vformatted_size(internal::to_format_view<Char>(format_str),
-                         make_format_args<buffer_context<Char>>(args...));
+  return zant::vformatted_size(internal::to_format_view<Char>(format_str),
+                               make_format_args<buffer_context<Char>>(args...));
 }
 template <typename S, typename... Args, typename Char = internal::format_char_t<S>,
           typename = std::enable_if_t<internal::is_format_string<S>::value>>
 size_t formatted_size(const std::locale& loc, const S& format_str, const Args&... args) {
-  return vformatted_size(loc, internal::to_format_view<Char>(format_str),
-                         basic_format_args<buffer_context<Char>>(
-                             make_format_args<buffer_context<Char>>(args...)));
+  return zant::vformatted_size(loc, internal::to_format_view<Char>(format_str),
+                               basic_format_args<buffer_context<Char>>(
+                                   make_format_args<buffer_context<Char>>(args...)));
 }
 
 // ===== to_string and to_wstring =======================================================
@@ -482,14 +483,14 @@ std::basic_string<Char> text_of(const T& value) {
       if (negative) magnitude = 0 - magnitude;
     }
     if constexpr (std::is_same<Char, char>::value)
-      return decimal_string(magnitude, negative);
+      return internal::decimal_string(magnitude, negative);
     else
-      return decimal_wstring(magnitude, negative);
+      return internal::decimal_wstring(magnitude, negative);
   } else {
     static const Char braces[] = {Char('{'), Char('}')};
     basic_memory_buffer<Char> text;
-    format_into_fresh(text, basic_string_view<Char>(braces, 2),
-                      make_format_args<context>(value), locale_handle());
+    internal::format_into_fresh(text, basic_string_view<Char>(braces, 2),
+                                make_format_args<context>(value), locale_handle());
     return std::basic_string<Char>(text.data(), text.size());
   }
 }
