@@ -804,14 +804,16 @@ namespace internal {
 namespace internal {
 template <typename Char>
 class checking_parse_context;
+template <typename Char>
+constexpr void check_arg_index(const basic_format_parse_context<Char>& ctx, int index);
 }  // namespace internal
 
 // The view of the format string that a formatter's parse() sees, and the argument
 // numbering state: 0 at the start, n > 0 after n automatic indices, -1 after a
-// manual index. Usable in constant expressions: a compile-time check of a format
-// string runs formatters' parse() on a context of its own (a checking_parse_context),
-// where the indices handed out and recorded are also checked against the argument
-// count.
+// manual index. Usable in constant expressions: the check of a format string runs
+// formatters' parse() on a context of its own (a checking_parse_context), where in a
+// constant evaluation the indices handed out and recorded are also checked against
+// the argument count.
 template <typename Char>
 class basic_format_parse_context {
  public:
@@ -831,30 +833,29 @@ class basic_format_parse_context {
   constexpr iterator end() const noexcept { return last_; }
   constexpr void advance_to(iterator position) noexcept { first_ = position; }
 
-  // The next automatic index; fails after a manual index was used.
+  // The next automatic index; fails after a manual index was used. (Each message is
+  // on the line of its call, which is what a compiler shows of a compile-time check.)
   constexpr int next_arg_id() {
+    using internal::throw_format_error;
     if (next_auto_index_ < 0)
-      internal::throw_format_error(
-          "cannot switch from manual to automatic argument indexing");
+      throw_format_error("cannot switch from manual to automatic argument indexing");
     int index = next_auto_index_++;
-    if (ZANT_CONSTANT_EVALUATED() && checked_limit_ != 0 && index >= checked_limit_ - 1)
-      internal::throw_format_error("argument index out of range");
+    if (ZANT_CONSTANT_EVALUATED()) internal::check_arg_index(*this, index);
     return index;
   }
   // Records the use of a manual index; fails after an automatic index was used.
   constexpr void check_arg_id(int index) {
+    using internal::throw_format_error;
     if (next_auto_index_ > 0)
-      internal::throw_format_error(
-          "cannot switch from automatic to manual argument indexing");
+      throw_format_error("cannot switch from automatic to manual argument indexing");
     next_auto_index_ = -1;
-    if (ZANT_CONSTANT_EVALUATED() && checked_limit_ != 0 && index >= checked_limit_ - 1)
-      internal::throw_format_error("argument index out of range");
+    if (ZANT_CONSTANT_EVALUATED()) internal::check_arg_index(*this, index);
   }
 
  private:
   friend class internal::checking_parse_context<Char>;
 
-  // A context of a compile-time check, over arguments of which there are count.
+  // The context of a check, over arguments of which there are count.
   constexpr basic_format_parse_context(basic_string_view<Char> format_str,
                                        int count) noexcept
       : first_(format_str.begin()),
@@ -865,8 +866,8 @@ class basic_format_parse_context {
   iterator first_;
   iterator last_;
   int next_auto_index_;
-  // In a compile-time check the argument count plus one, 0 elsewhere: the run time
-  // finds a missing argument when it reads it.
+  // In a check the argument count plus one, 0 elsewhere: a formatting call finds a
+  // missing argument when it reads it.
   int checked_limit_;
 };
 
@@ -1765,19 +1766,20 @@ constexpr void check_presentation(arg_kind kind, const field_spec<Char>& spec) {
     throw_format_error("invalid format specifier for char");
 }
 
-// What a compile-time check knows of one argument: its kind (a named argument's is its
-// value's) and, for a custom argument whose formatter's parse can be constant-
-// evaluated, a function that runs that parse (null otherwise).
+// What a check knows of one argument: its kind (a named argument's is its value's)
+// and, for a custom argument whose formatter's parse can be constant-evaluated, a
+// function that runs that parse (null otherwise).
 template <typename Char>
 struct checked_arg {
   arg_kind kind;
   const Char* (*parse)(basic_format_parse_context<Char>&);
 };
 
-// The parse context of a compile-time check. Its numbering checks each index against
-// the argument count; and it knows the arguments, so that a nested width or precision
-// can be checked against its argument's kind (by the built-in formatters' parse and the
-// chrono formatters', through check_width_arg and the like).
+// The parse context of a check of a format string (a compile-time check, run in a
+// constant evaluation, or one run by a test). It knows the arguments, so that an index
+// can be checked against their count, and a nested width or precision against its
+// argument's kind, by the check itself and by formatters' parse (the built-in ones,
+// the chrono ones), through check_arg_index, check_width_arg and the like.
 template <typename Char>
 class checking_parse_context : public basic_format_parse_context<Char> {
  public:
@@ -1788,17 +1790,18 @@ class checking_parse_context : public basic_format_parse_context<Char> {
         args_(args),
         has_names_(has_names) {}
 
+  // The number of arguments.
+  constexpr int count() const { return this->checked_limit_ - 1; }
+  // Argument index, which is below count().
   constexpr const checked_arg<Char>& arg(int index) const { return args_[index]; }
   // Whether some argument has a name.
   constexpr bool has_names() const { return has_names_; }
 
-  // ctx as the context of a compile-time check; null at run time and for any other
-  // context.
+  // ctx as the context of a check, or null for any other context.
   static constexpr const checking_parse_context* of(
       const basic_format_parse_context<Char>& ctx) {
-    if (ZANT_CONSTANT_EVALUATED() && ctx.checked_limit_ != 0)
-      return static_cast<const checking_parse_context*>(&ctx);
-    return nullptr;
+    if (ctx.checked_limit_ == 0) return nullptr;
+    return static_cast<const checking_parse_context*>(&ctx);
   }
 
  private:
@@ -1806,8 +1809,18 @@ class checking_parse_context : public basic_format_parse_context<Char> {
   bool has_names_;
 };
 
-// In a compile-time check, refuse a nested width or precision whose argument can give
-// none, as width_from_arg and precision_from_arg do at run time (index has been
+// In a check, refuse an index without an argument: in a constant evaluation the
+// numbering of the parse context calls this for every index it hands out or records
+// (the run time finds a missing argument as it reads it), and the check's own
+// selections call it in any evaluation.
+template <typename Char>
+constexpr void check_arg_index(const basic_format_parse_context<Char>& ctx, int index) {
+  if (const checking_parse_context<Char>* c = checking_parse_context<Char>::of(ctx))
+    if (index >= c->count()) throw_format_error("argument index out of range");
+}
+
+// In a check, refuse a nested width or precision whose argument can give none, as
+// width_from_arg and precision_from_arg do when a call formats (index has been
 // checked against the count); elsewhere nothing.
 template <typename Char>
 constexpr void check_width_arg(const basic_format_parse_context<Char>& ctx, int index) {
@@ -1821,8 +1834,8 @@ constexpr void check_precision_arg(const basic_format_parse_context<Char>& ctx,
     if (!kind_is_count(c->arg(index).kind))
       throw_format_error("precision is not integer");
 }
-// In a compile-time check of a call without named arguments, refuse an argument name,
-// which no lookup can find.
+// In a check of a call without named arguments, refuse an argument name, which no
+// lookup can find.
 template <typename Char>
 constexpr void check_arg_name(const basic_format_parse_context<Char>& ctx) {
   if (const checking_parse_context<Char>* c = checking_parse_context<Char>::of(ctx))
@@ -1857,9 +1870,11 @@ class spec_store {
     constexpr void on_auto() {
       ref.source = count_source::index;
       ref.index = ctx->next_arg_id();
+      check_arg_index(*ctx, ref.index);
     }
     constexpr void on_index(int index) {
       ctx->check_arg_id(index);
+      check_arg_index(*ctx, index);
       ref.source = count_source::index;
       ref.index = index;
     }
@@ -1896,7 +1911,7 @@ constexpr const Char* parse_builtin_spec(basic_format_parse_context<Char>& ctx,
   return p;
 }
 
-// The driver of scan_format_string in a compile-time check: selects each field's
+// The driver of scan_format_string in a check: selects each field's
 // argument with the numbering of its checking_parse_context, checks the field's spec
 // against the argument (a built-in kind by parse_builtin_spec, a custom argument by
 // its formatter's parse) and writes nothing. The checks and their order are those of
@@ -1915,9 +1930,13 @@ class format_checker {
   constexpr void emit_text(const Char*, const Char*) {}
   constexpr void emit_code_unit(Char) {}
 
-  constexpr void on_auto() { current_ = ctx_.next_arg_id(); }
+  constexpr void on_auto() {
+    current_ = ctx_.next_arg_id();
+    check_arg_index(ctx_, current_);
+  }
   constexpr void on_index(int index) {
     ctx_.check_arg_id(index);
+    check_arg_index(ctx_, index);
     current_ = index;
   }
   // Which argument a name selects is known at run time only.
@@ -1974,7 +1993,7 @@ class format_checker {
   int current_ = -1;  // the field's argument; -1 for one selected by name
 };
 
-// Runs the parse of a formatter F in a compile-time check.
+// Runs the parse of a formatter F in a check.
 template <typename F, typename Char>
 constexpr const Char* run_constexpr_parse(basic_format_parse_context<Char>& ctx) {
   F f{};
