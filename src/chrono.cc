@@ -825,13 +825,6 @@ ZANT_CHRONO_INLINE void write_fields(buffer<Char>& out, const chrono_spec<Char>&
   if (width != 0) pad_chrono_field(out, start, width, spec.fill, spec.align);
 }
 
-template <typename Char>
-arg_ref<buffer_context<Char>> chrono_count_arg(buffer_context<Char>& ctx,
-                                               const chrono_count_ref<Char>& ref) {
-  return ref.source == chrono_count_source::index ? ctx.arg_slot(ref.index)
-                                                  : ctx.arg_slot(ref.name);
-}
-
 // A floating duration taken apart: its sub-second digits may be many (a precision),
 // so this path has storage of its own for them.
 template <typename Char>
@@ -847,11 +840,11 @@ template <typename Char>
 void write_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
                   const chrono_value& value) {
   int width = spec.width;
-  if (spec.dynamic_width.source != chrono_count_source::none)
-    width = width_from_arg(chrono_count_arg(ctx, spec.dynamic_width));
+  if (spec.dynamic_width.source != count_source::none)
+    width = width_from_arg(count_arg(ctx, spec.dynamic_width));
   int precision = spec.precision;
-  if (spec.dynamic_precision.source != chrono_count_source::none)
-    precision = precision_from_arg(chrono_count_arg(ctx, spec.dynamic_precision));
+  if (spec.dynamic_precision.source != count_source::none)
+    precision = precision_from_arg(count_arg(ctx, spec.dynamic_precision));
   // The float writer's limit, tested here so that nothing of the field is written
   // when it fails.
   if (precision > max_float_precision) throw_format_error("number is too big");

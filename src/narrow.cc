@@ -27,6 +27,12 @@ void vformat_to_aliased(buffer<char>& buf, string_view format_str, format_args a
   run_format_aliased(buf, format_str, args, loc);
 }
 
+void format_builtin(buffer_context<char>& ctx, arg_kind kind,
+                    const arg_value<buffer_context<char>>& value,
+                    const dynamic_field_spec<char>& spec) {
+  run_builtin_formatter(ctx, kind, value, spec);
+}
+
 }  // namespace internal
 
 std::string vformat(string_view format_str, format_args args) {

@@ -23,6 +23,12 @@ void vformat_to_aliased(buffer<wchar_t>& buf, wstring_view format_str, wformat_a
   run_format_aliased(buf, format_str, args, loc);
 }
 
+void format_builtin(buffer_context<wchar_t>& ctx, arg_kind kind,
+                    const arg_value<buffer_context<wchar_t>>& value,
+                    const dynamic_field_spec<wchar_t>& spec) {
+  run_builtin_formatter(ctx, kind, value, spec);
+}
+
 }  // namespace internal
 
 std::wstring vformat(wstring_view format_str, wformat_args args) {

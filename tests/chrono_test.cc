@@ -19,9 +19,12 @@ using namespace std::chrono;
 
 namespace {
 
+// C++20 has these in std::chrono.
+#if __cplusplus < 202002L
 template <typename D>
 using sys_time = time_point<system_clock, D>;
 using sys_seconds = sys_time<seconds>;
+#endif
 using day_count = duration<long long, std::ratio<86400>>;
 
 // UTF-8 of a wide string (UTF-16 where wchar_t has 16 bits, UTF-32 elsewhere), so that
@@ -63,7 +66,7 @@ std::basic_string<Char> widen(const std::string& s) {
 template <typename Char, typename... T>
 std::string outcome(const std::string& format, const T&... values) {
   try {
-    return utf8_of(zant::format(widen<Char>(format), values...));
+    return utf8_of(zant::format(zant::runtime_format(widen<Char>(format)), values...));
   } catch (const zant::format_error& e) {
     return std::string("error: ") + e.what();
   }
@@ -552,24 +555,28 @@ TEST(ChronoTest, WideCodeUnits) {
   EXPECT_EQ(zant::format("{:%H\xC3\xA9%M}", minutes(62)),
             "01\xC3\xA9"
             "02");
-  EXPECT_THROW(zant::format(L"{:%\u00E9}", minutes(62)), zant::format_error);
-  EXPECT_THROW(zant::format("{:%\xC3\xA9}", minutes(62)), zant::format_error);
+  EXPECT_THROW(zant::format(zant::runtime_format(L"{:%\u00E9}"), minutes(62)),
+               zant::format_error);
+  EXPECT_THROW(zant::format(zant::runtime_format("{:%\xC3\xA9}"), minutes(62)),
+               zant::format_error);
   // A code unit that narrows to a conversion letter is none.
   EXPECT_THROW(
-      zant::format(std::wstring(L"{:%") + static_cast<wchar_t>(0x100 + 'H') + L"}",
+      zant::format(zant::runtime_format(std::wstring(L"{:%") +
+                                        static_cast<wchar_t>(0x100 + 'H') + L"}"),
                    minutes(62)),
       zant::format_error);
   // Literal text of any length, copied as it is.
   std::string long_text(600, 'x');
-  EXPECT_EQ(zant::format("{:%H" + long_text + "%M}", minutes(62)),
+  EXPECT_EQ(zant::format(zant::runtime_format("{:%H" + long_text + "%M}"), minutes(62)),
             "01" + long_text + "02");
 }
 
 // A failing field leaves nothing of itself in the output; the fields before it stay.
 TEST(ChronoTest, NothingOfAFailingFieldIsWritten) {
   zant::memory_buffer buf;
-  EXPECT_THROW(zant::format_to(buf, "ab{:%H}{:%Y}", seconds(1), seconds(1)),
-               zant::format_error);
+  EXPECT_THROW(
+      zant::format_to(buf, zant::runtime_format("ab{:%H}{:%Y}"), seconds(1), seconds(1)),
+      zant::format_error);
   EXPECT_EQ(zant::to_string(buf), "ab00");
   buf.clear();
   EXPECT_THROW(zant::format_to(buf, "ab{:%H:%M}", duration<double>(not_a_number)),
@@ -580,7 +587,8 @@ TEST(ChronoTest, NothingOfAFailingFieldIsWritten) {
   EXPECT_THROW(zant::format_to(buf, "ab{:>30}", bad), zant::format_error);
   EXPECT_EQ(zant::to_string(buf), "ab");
   buf.clear();
-  EXPECT_THROW(zant::format_to(buf, "ab{:{}%T}", seconds(1), 2.5), zant::format_error);
+  EXPECT_THROW(zant::format_to(buf, zant::runtime_format("ab{:{}%T}"), seconds(1), 2.5),
+               zant::format_error);
   EXPECT_EQ(zant::to_string(buf), "ab");
 }
 
@@ -644,27 +652,33 @@ TEST(ChronoTest, ConversionSizesBoundTheOutput) {
   using text_of = std::function<std::string(const std::string&)>;
   std::vector<text_of> time_points = {
       [](const std::string& f) {
-        return zant::format(f, sys_time<day_count>(day_count(LLONG_MIN)));
+        return zant::format(zant::runtime_format(f),
+                            sys_time<day_count>(day_count(LLONG_MIN)));
       },
       [](const std::string& f) {
-        return zant::format(f, sys_time<day_count>(day_count(LLONG_MAX)));
+        return zant::format(zant::runtime_format(f),
+                            sys_time<day_count>(day_count(LLONG_MAX)));
       },
   };
   text_of broken_down = [](const std::string& f) {
     std::tm t = make_tm(2000, 9, 27, 23, 59, 60);
     t.tm_year = INT_MIN;
-    return zant::format(f, t);
+    return zant::format(zant::runtime_format(f), t);
   };
   // The most hours (2^64 * (2^63 - 1) s), and a period with six sub-second digits.
   std::vector<text_of> durations = {
-      [](const std::string& f) { return zant::format(f, hours(LLONG_MIN)); },
       [](const std::string& f) {
-        return zant::format(
-            f, duration<unsigned long long, std::ratio<LLONG_MAX>>(ULLONG_MAX));
+        return zant::format(zant::runtime_format(f), hours(LLONG_MIN));
       },
       [](const std::string& f) {
         return zant::format(
-            f, duration<long long, std::ratio<LLONG_MAX, LLONG_MAX - 1>>(LLONG_MIN));
+            zant::runtime_format(f),
+            duration<unsigned long long, std::ratio<LLONG_MAX>>(ULLONG_MAX));
+      },
+      [](const std::string& f) {
+        return zant::format(
+            zant::runtime_format(f),
+            duration<long long, std::ratio<LLONG_MAX, LLONG_MAX - 1>>(LLONG_MIN));
       },
   };
   for (int c = 1; c < 128; ++c) {

@@ -147,12 +147,29 @@ struct example {
   outcome (*run)();
 };
 
+// The calls of the rows that document a format_error: their format strings are
+// deliberately bad, and in C++20 (where zant::format checks a constant string as it
+// compiles) would not compile, so this format takes them through runtime_format. A row
+// with a result is compiled as the docs spell it, and so checked at compile time.
+namespace failing_calls {
+template <typename S, typename... Args>
+auto format(const S& format_str, const Args&... args) {
+  return zant::format(zant::runtime_format(format_str), args...);
+}
+}  // namespace failing_calls
+namespace working_calls {}
+
+// The namespace of a row's calls, by its expected outcome: fails(...) or gives(...).
+#define EXAMPLE_CALLS_fails(...) failing_calls
+#define EXAMPLE_CALLS_gives(...) working_calls
+
 // One row of a documented example table: the expected outcome, then the call as it
 // stands in the docs (unqualified names are zant's).
 #define EXAMPLE(expected, ...)                      \
   example {                                         \
     __LINE__, #__VA_ARGS__, expected, []() {        \
       using namespace zant;                         \
+      using namespace EXAMPLE_CALLS_##expected;     \
       return capture([]() { return __VA_ARGS__; }); \
     }                                               \
   }
@@ -393,7 +410,7 @@ const example api_examples[] = {
     // Formatting entry points
     EXAMPLE(gives("1 + 2 = 3"), format("{} + {} = {}", 1, 2, 3)),
     EXAMPLE(gives(L"wide: 42"), format(L"{}: {}", L"wide", 42)),
-    EXAMPLE(gives("1!"), format(std::string("{}!"), 1)),
+    EXAMPLE(gives("1!"), format(runtime_format(std::string("{}!")), 1)),
     EXAMPLE(gives(L"[  x  ]"), format(std::wstring_view(L"[{:^5}]"), L'x')),
     EXAMPLE(gives("1-2"), vformat("{}-{}", make_format_args(1, 2))),
 
@@ -433,6 +450,7 @@ using sys_seconds =
     __LINE__, #__VA_ARGS__, expected, []() {        \
       using namespace zant;                         \
       using namespace std::chrono;                  \
+      using namespace EXAMPLE_CALLS_##expected;     \
       return capture([]() { return __VA_ARGS__; }); \
     }                                               \
   }
@@ -714,7 +732,7 @@ TEST(DocExamplesTest, ParseContext) {
 TEST(DocExamplesTest, CatchingFormatError) {
   std::string message;
   try {
-    zant::format("{:d}", "text");
+    zant::format(zant::runtime_format("{:d}"), "text");
   } catch (const zant::format_error& e) {
     message = e.what();  // message == "invalid type specifier"
   }
@@ -724,7 +742,7 @@ TEST(DocExamplesTest, CatchingFormatError) {
 TEST(DocExamplesTest, OutputBeforeAnErrorIsKept) {
   zant::memory_buffer buf;
   try {
-    zant::format_to(buf, "ok {} {:x}", 1, "text");
+    zant::format_to(buf, zant::runtime_format("ok {} {:x}"), 1, "text");
   } catch (const zant::format_error&) {
   }
   std::string kept = zant::to_string(buf);  // kept == "ok 1 "

@@ -74,8 +74,10 @@ TEST(SystemErrorTest, LongMessagesAreKeptWhole) {
 }
 
 TEST(SystemErrorTest, AMalformedFormatStringThrowsFormatError) {
-  EXPECT_THROW(zant::system_error(2, "cannot open file {"), zant::format_error);
-  EXPECT_THROW(zant::windows_error(2, "cannot open file }"), zant::format_error);
+  EXPECT_THROW(zant::system_error(2, zant::runtime_format("cannot open file {")),
+               zant::format_error);
+  EXPECT_THROW(zant::windows_error(2, zant::runtime_format("cannot open file }")),
+               zant::format_error);
 }
 
 TEST(WindowsErrorTest, UsesTheSystemTextForWindowsCodes) {

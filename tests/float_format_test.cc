@@ -41,7 +41,7 @@ template <typename Char, typename... Args>
 std::string outcome(const std::string& format_str, const Args&... args) {
   std::basic_string<Char> fmt = widen<Char>(format_str);
   try {
-    return narrow(zant::format(fmt, args...));
+    return narrow(zant::format(zant::runtime_format(fmt), args...));
   } catch (const zant::format_error& e) {
     return std::string("error: ") + e.what();
   }
@@ -345,10 +345,12 @@ TEST(float_format, failed_field_leaves_no_sign_behind) {
     for (double v : {-1.5, 2.5}) {
       SCOPED_TRACE(testing::Message() << f << " of " << v);
       zant::memory_buffer narrow_out;
-      EXPECT_THROW(zant::format_to(narrow_out, f, v), zant::format_error);
+      EXPECT_THROW(zant::format_to(narrow_out, zant::runtime_format(f), v),
+                   zant::format_error);
       EXPECT_EQ(zant::to_string(narrow_out), "ok ");
       zant::wmemory_buffer wide_out;
-      EXPECT_THROW(zant::format_to(wide_out, widen<wchar_t>(f), v), zant::format_error);
+      EXPECT_THROW(zant::format_to(wide_out, zant::runtime_format(widen<wchar_t>(f)), v),
+                   zant::format_error);
       EXPECT_EQ(narrow(zant::to_string(wide_out)), "ok ");
     }
   }
@@ -554,7 +556,7 @@ void check_short_path(T v) {
         << pair[0];
     zant::basic_memory_buffer<Char> buf;
     buf.push_back(Char('>'));
-    zant::format_to(buf, widen<Char>(pair[0]), v);
+    zant::format_to(buf, zant::runtime_format(widen<Char>(pair[0])), v);
     EXPECT_EQ(narrow(std::basic_string<Char>(buf.data(), buf.size())), ">" + general)
         << pair[0];
   }
@@ -750,7 +752,8 @@ void check_fields_near_the_capacity() {
       heap_buffer<Char> buf(before + expected.size() + room);
       std::basic_string<Char> dots(before, Char('.'));
       buf.append(dots.data(), dots.data() + before);
-      std::visit([&](auto v) { zant::format_to(buf, fmt, v); }, r.value);
+      std::visit([&](auto v) { zant::format_to(buf, zant::runtime_format(fmt), v); },
+                 r.value);
       EXPECT_EQ(narrow(std::basic_string<Char>(buf.data(), buf.size())),
                 std::string(before, '.') + expected)
           << room << " code units to spare";
@@ -812,7 +815,8 @@ TEST(float_format, precision_styles_match_snprintf) {
         std::string conversion = "%." + std::to_string(precision) + style;
         int n = std::snprintf(expected.data(), expected.size(), conversion.c_str(), v);
         std::string want(expected.data(), static_cast<size_t>(n));
-        std::string got = zant::format(std::string("{:.{}") + style + "}", v, precision);
+        std::string got = zant::format(
+            zant::runtime_format(std::string("{:.{}") + style + "}"), v, precision);
         ASSERT_EQ(got, want) << conversion << " of " << std::hexfloat << v;
       }
     }
@@ -849,7 +853,9 @@ TEST(float_format, long_double_precision_matches_snprintf) {
         std::string conversion = "%." + std::to_string(precision) + "L" + style;
         int n = std::snprintf(expected.data(), expected.size(), conversion.c_str(), v);
         std::string want(expected.data(), static_cast<size_t>(n));
-        EXPECT_EQ(zant::format(std::string("{:.{}") + style + "}", v, precision), want)
+        EXPECT_EQ(zant::format(zant::runtime_format(std::string("{:.{}") + style + "}"),
+                               v, precision),
+                  want)
             << conversion;
       }
     }

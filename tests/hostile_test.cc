@@ -477,7 +477,7 @@ template <typename Char>
 struct zant::formatter<wide_point, Char> {
   const Char* parse(zant::basic_format_parse_context<Char>& ctx) { return ctx.begin(); }
   void format(const wide_point& p, zant::buffer_context<Char>& ctx) {
-    static const Char f[] = {'<', '{', ':', '*', '>', '{', '}', '}', '>', 0};
+    static constexpr Char f[] = {'<', '{', ':', '*', '>', '{', '}', '}', '>', 0};
     zant::format_to(ctx.out(), f, p.x, 300);
   }
 };
@@ -672,7 +672,7 @@ void check_views_of_the_destination(size_t length) {
   {  // Two fields of a view of the whole contents; the first one grows the buffer.
     auto buf = holding<Buffer>(text);
     view v(buf->data(), buf->size());
-    zant::format_to(*buf, units<Char>("{}{}").c_str(), v, v);
+    zant::format_to(*buf, zant::runtime_format(units<Char>("{}{}").c_str()), v, v);
     EXPECT_TRUE(contents(*buf) == text + text + text) << "format_to";
   }
   {  // The same through the type-erased entry points, with and without a locale.
@@ -695,11 +695,12 @@ void check_views_of_the_destination(size_t length) {
   {  // The sole-field shortcut of format_to, and fields with a spec.
     auto buf = holding<Buffer>(text);
     view v(buf->data(), buf->size());
-    zant::format_to(*buf, units<Char>("{}").c_str(), v);
+    zant::format_to(*buf, zant::runtime_format(units<Char>("{}").c_str()), v);
     EXPECT_TRUE(contents(*buf) == text + text) << "{}";
     buf = holding<Buffer>(text);
     v = view(buf->data(), buf->size());
-    zant::format_to(*buf, units<Char>("{:>{}}|{:.3}").c_str(), v, length + 2, v);
+    zant::format_to(*buf, zant::runtime_format(units<Char>("{:>{}}|{:.3}").c_str()), v,
+                    length + 2, v);
     EXPECT_TRUE(contents(*buf) ==
                 text + units<Char>("  ") + text + Char('|') + text.substr(0, 3))
         << "with a spec";
@@ -707,24 +708,25 @@ void check_views_of_the_destination(size_t length) {
   {  // A named argument and a part of the contents.
     auto buf = holding<Buffer>(text);
     view v(buf->data() + 1, buf->size() - 1);
-    zant::format_to(*buf, units<Char>("{s}{0}").c_str(),
+    zant::format_to(*buf, zant::runtime_format(units<Char>("{s}{0}").c_str()),
                     zant::arg(units<Char>("s").c_str(), v));
     EXPECT_TRUE(contents(*buf) == text + text.substr(1) + text.substr(1)) << "named";
   }
   {  // A C string: the contents end with a NUL.
     auto buf = holding<Buffer>(text + Char(0));
     const Char* s = buf->data();
-    zant::format_to(*buf, units<Char>("{}{}").c_str(), s, s);
+    zant::format_to(*buf, zant::runtime_format(units<Char>("{}{}").c_str()), s, s);
     EXPECT_TRUE(contents(*buf) == text + Char(0) + text + text) << "C string";
     buf = holding<Buffer>(text + Char(0));
     s = buf->data();
-    zant::format_to(*buf, units<Char>("{}").c_str(), s);
+    zant::format_to(*buf, zant::runtime_format(units<Char>("{}").c_str()), s);
     EXPECT_TRUE(contents(*buf) == text + Char(0) + text) << "C string, {}";
   }
   {  // The format string itself in the buffer, and text arguments that grow it.
     std::basic_string<Char> fmt = units<Char>("[{}|{}]");
     auto buf = holding<Buffer>(fmt);
-    zant::format_to(*buf, view(buf->data(), buf->size()), text, text);
+    zant::format_to(*buf, zant::runtime_format(view(buf->data(), buf->size())), text,
+                    text);
     EXPECT_TRUE(contents(*buf) == fmt + Char('[') + text + Char('|') + text + Char(']'))
         << "format string";
     buf = holding<Buffer>(fmt);
@@ -738,14 +740,15 @@ void check_views_of_the_destination(size_t length) {
     auto buf = holding<Buffer>(text);
     buf->clear();
     view v(buf->data(), length);
-    zant::format_to(*buf, units<Char>("<{}>").c_str(), v);
+    zant::format_to(*buf, zant::runtime_format(units<Char>("<{}>").c_str()), v);
     EXPECT_TRUE(contents(*buf) == Char('<') + text + Char('>')) << "unused storage";
   }
   {  // An error keeps what was appended before it.
     auto buf = holding<Buffer>(text);
     view v(buf->data(), buf->size());
-    EXPECT_THROW(zant::format_to(*buf, units<Char>("{}{:q}").c_str(), v, 1),
-                 zant::format_error);
+    EXPECT_THROW(
+        zant::format_to(*buf, zant::runtime_format(units<Char>("{}{:q}").c_str()), v, 1),
+        zant::format_error);
     EXPECT_TRUE(contents(*buf) == text + text) << "error";
   }
 }
@@ -1073,8 +1076,9 @@ TEST(HugeSpecTest, LongFloatPrecisionMatchesSnprintf) {
         int n = std::snprintf(ref.data(), ref.size(), conv.c_str(), precision, v);
         ASSERT_GT(n, 0);
         std::string fmt = "{:." + std::to_string(precision) + type + "}";
-        EXPECT_TRUE(zant::format(fmt, v) == std::string(ref.data(), size_t(n)));
-        std::wstring wide = zant::format(units<wchar_t>(fmt), v);
+        EXPECT_TRUE(zant::format(zant::runtime_format(fmt), v) ==
+                    std::string(ref.data(), size_t(n)));
+        std::wstring wide = zant::format(zant::runtime_format(units<wchar_t>(fmt)), v);
         EXPECT_TRUE(bytes(wide) == std::string(ref.data(), size_t(n)));
       }
     }

@@ -200,7 +200,7 @@ std::basic_string<Char> format_while_swapping(const char* fmt, Char sep_a, Char 
   first = swapping_locale<Char>("\3", sep_a, point_a, &second, calls);
   second = swapping_locale<Char>("\1", sep_b, point_b, &first, calls);
   std::locale::global(first);
-  return zant::format(ascii<Char>(fmt), 1234567, 7654321, 2.5);
+  return zant::format(zant::runtime_format(ascii<Char>(fmt)), 1234567, 7654321, 2.5);
 }
 
 }  // namespace

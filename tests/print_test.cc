@@ -32,7 +32,7 @@ TEST(PrintTest, WritesTheFormattedTextAndNothingElse) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   zant::print(f, "{}-{}|", 42, "abc");
-  zant::print(f, std::string("{0}{0}"), 'x');
+  zant::print(f, zant::runtime_format(std::string("{0}{0}")), 'x');
   zant::print(f, zant::string_view("plain", 3));
   zant::vprint(f, "{}", zant::format_args(zant::make_format_args(-7)));
   std::fclose(f);
@@ -65,9 +65,10 @@ TEST(PrintTest, AMalformedFormatStringThrowsBeforeWriting) {
   temp_path path("print_malformed");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  EXPECT_THROW(zant::print(f, "text before }"), zant::format_error);
-  EXPECT_THROW(zant::print(f, "text before {", 1), zant::format_error);
-  EXPECT_THROW(zant::print(f, "{} {}", 1), zant::format_error);
+  EXPECT_THROW(zant::print(f, zant::runtime_format("text before }")), zant::format_error);
+  EXPECT_THROW(zant::print(f, zant::runtime_format("text before {"), 1),
+               zant::format_error);
+  EXPECT_THROW(zant::print(f, zant::runtime_format("{} {}"), 1), zant::format_error);
   std::fflush(f);
   std::fclose(f);
   EXPECT_EQ(path.read(), "");
@@ -283,7 +284,7 @@ TEST(PrintTest, FilesGetTheBytesUnchanged) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     zant::print(f, "{}", text);
-    zant::print(f, zant::string_view(text.data(), text.size()));
+    zant::print(f, zant::runtime_format(zant::string_view(text.data(), text.size())));
     std::fclose(f);
     EXPECT_EQ(path.read(), text + text);
   }
@@ -431,7 +432,7 @@ TEST(WidePrintTest, FormatsItsArguments) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   zant::print(f, L"{}-{:>4}|{:*^5}|", 42, L"\u00e9", 'x');
-  zant::print(f, std::wstring(L"{0}{0}"), L'\u20ac');
+  zant::print(f, zant::runtime_format(std::wstring(L"{0}{0}")), L'\u20ac');
   std::fclose(f);
   EXPECT_EQ(path.read(), "42-   \xC3\xA9|**x**|\xE2\x82\xAC\xE2\x82\xAC");
 }
@@ -460,8 +461,9 @@ TEST(WidePrintTest, AMalformedFormatStringThrowsBeforeWriting) {
   temp_path path("wide_print_malformed");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  EXPECT_THROW(zant::print(f, L"text before }"), zant::format_error);
-  EXPECT_THROW(zant::print(f, L"{} {}", 1), zant::format_error);
+  EXPECT_THROW(zant::print(f, zant::runtime_format(L"text before }")),
+               zant::format_error);
+  EXPECT_THROW(zant::print(f, zant::runtime_format(L"{} {}"), 1), zant::format_error);
   std::fclose(f);
   EXPECT_EQ(path.read(), "");
 }

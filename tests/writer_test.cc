@@ -137,7 +137,7 @@ TEST(WriterTest, FloatFieldsAreExactOrFailLoudly) {
     SCOPED_TRACE(f);
     std::string out;
     try {
-      out = zant::format(f, 1.5);
+      out = zant::format(zant::runtime_format(f), 1.5);
     } catch (const zant::format_error&) {
       continue;
     }

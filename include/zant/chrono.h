@@ -23,16 +23,6 @@ enum class chrono_subject : unsigned char {
   tm               // a std::tm: a date and a time of day, without a time zone
 };
 
-// How a nested width or precision field ({}, {1}, {name}) names its argument.
-enum class chrono_count_source : unsigned char { none, index, name };
-
-template <typename Char>
-struct chrono_count_ref {
-  chrono_count_source source = chrono_count_source::none;
-  int index = 0;                 // for source index
-  basic_string_view<Char> name;  // for source name
-};
-
 // The checked spec of one chrono field. The conversion specs are kept as the text that
 // parse_chrono_spec checked, [conversions, conversions_end) of the format string (which
 // outlives the field), and are read again as the value is written: a spec of any length
@@ -50,8 +40,8 @@ struct chrono_spec {
   int fraction_fields = 0;
   int width = 0;
   int precision = -1;  // -1 for none
-  chrono_count_ref<Char> dynamic_width;
-  chrono_count_ref<Char> dynamic_precision;
+  count_ref<Char> dynamic_width;
+  count_ref<Char> dynamic_precision;
   Char fill = Char(' ');
   alignment align = alignment::none;  // none is left, as for other non-numbers
   // Whether a conversion needs the value taken apart into clock or calendar fields
@@ -217,11 +207,10 @@ constexpr int read_chrono_number(const Char*& p, const Char* last) {
 // position after the '}'.
 template <typename Char, typename ParseContext>
 constexpr const Char* parse_chrono_nested_count(const Char* p, const Char* last,
-                                                chrono_count_ref<Char>& ref,
-                                                ParseContext& ctx) {
+                                                count_ref<Char>& ref, ParseContext& ctx) {
   if (p == last) throw_format_error("invalid format string");
   if (*p == Char('}')) {
-    ref.source = chrono_count_source::index;
+    ref.source = count_source::index;
     ref.index = ctx.next_arg_id();
     return p + 1;
   }
@@ -233,7 +222,7 @@ constexpr const Char* parse_chrono_nested_count(const Char* p, const Char* last,
       index = read_chrono_number(p, last);
     if (p == last || *p != Char('}')) throw_format_error("invalid format string");
     ctx.check_arg_id(index);
-    ref.source = chrono_count_source::index;
+    ref.source = count_source::index;
     ref.index = index;
     return p + 1;
   }
@@ -241,7 +230,7 @@ constexpr const Char* parse_chrono_nested_count(const Char* p, const Char* last,
     const Char* q = p + 1;
     while (q != last && (chrono_is_name_start(*q) || chrono_is_digit(*q))) ++q;
     if (q == last || *q != Char('}')) throw_format_error("invalid format string");
-    ref.source = chrono_count_source::name;
+    ref.source = count_source::name;
     ref.name = basic_string_view<Char>(p, static_cast<size_t>(q - p));
     return q + 1;
   }
@@ -353,6 +342,22 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
   spec.splits_value = (traits & needs_fields) != 0;
   spec.counts_written = (traits & writes_count) != 0;
   return p;
+}
+
+// In a compile-time check of a format string (ctx a checking context), the checks of
+// the arguments of spec's nested width and precision that the run time makes as it
+// writes the field; elsewhere nothing.
+template <typename Char>
+constexpr void check_chrono_counts(const basic_format_parse_context<Char>& ctx,
+                                   const chrono_spec<Char>& spec) {
+  if (spec.dynamic_width.source == count_source::index)
+    check_width_arg(ctx, spec.dynamic_width.index);
+  else if (spec.dynamic_width.source == count_source::name)
+    check_arg_name(ctx);
+  if (spec.dynamic_precision.source == count_source::index)
+    check_precision_arg(ctx, spec.dynamic_precision.index);
+  else if (spec.dynamic_precision.source == count_source::name)
+    check_arg_name(ctx);
 }
 
 // The argument numbering of a spec checked on its own, outside a formatting call (in a
@@ -476,7 +481,10 @@ ZANT_API void format_chrono(buffer_context<wchar_t>& ctx,
 template <typename Rep, typename Period, typename Char>
 struct formatter<std::chrono::duration<Rep, Period>, Char> {
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
-    return internal::parse_chrono_spec(ctx.begin(), ctx.end(), subject, spec_, ctx);
+    const Char* end =
+        internal::parse_chrono_spec(ctx.begin(), ctx.end(), subject, spec_, ctx);
+    internal::check_chrono_counts(ctx, spec_);
+    return end;
   }
   void format(const std::chrono::duration<Rep, Period>& d, buffer_context<Char>& ctx) {
     // A floating count is written by the library's float writers.
@@ -498,8 +506,10 @@ struct formatter<std::chrono::duration<Rep, Period>, Char> {
 template <typename Duration, typename Char>
 struct formatter<std::chrono::time_point<std::chrono::system_clock, Duration>, Char> {
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
-    return internal::parse_chrono_spec(ctx.begin(), ctx.end(),
-                                       internal::chrono_subject::sys_time, spec_, ctx);
+    const Char* end = internal::parse_chrono_spec(
+        ctx.begin(), ctx.end(), internal::chrono_subject::sys_time, spec_, ctx);
+    internal::check_chrono_counts(ctx, spec_);
+    return end;
   }
   void format(const std::chrono::time_point<std::chrono::system_clock, Duration>& tp,
               buffer_context<Char>& ctx) {
@@ -521,8 +531,10 @@ struct formatter<std::chrono::time_point<std::chrono::system_clock, Duration>, C
 template <typename Char>
 struct formatter<std::tm, Char> {
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
-    return internal::parse_chrono_spec(ctx.begin(), ctx.end(),
-                                       internal::chrono_subject::tm, spec_, ctx);
+    const Char* end = internal::parse_chrono_spec(
+        ctx.begin(), ctx.end(), internal::chrono_subject::tm, spec_, ctx);
+    internal::check_chrono_counts(ctx, spec_);
+    return end;
   }
   void format(const std::tm& t, buffer_context<Char>& ctx) {
     internal::chrono_value v;

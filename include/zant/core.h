@@ -67,6 +67,43 @@
 #define ZANT_ALWAYS_INLINE inline
 #endif
 
+// The language version (MSVC reports its own in _MSVC_LANG).
+#if defined(_MSVC_LANG) && _MSVC_LANG > __cplusplus
+#define ZANT_CPLUSPLUS _MSVC_LANG
+#else
+#define ZANT_CPLUSPLUS __cplusplus
+#endif
+
+// Whether the code being run is a constant evaluation: the compile-time checks run the
+// format-string parser there, which leaves what only the run time has (memchr) to the
+// run time. The compiler's builtin gives it in C++17 too. Without it there are no
+// compile-time checks of ZANT_CHECKED strings.
+#if defined(__cpp_lib_is_constant_evaluated)
+#define ZANT_CONSTANT_EVALUATED() std::is_constant_evaluated()
+#define ZANT_HAS_CONSTANT_EVALUATED 1
+#elif defined(__clang__)
+#if __clang_major__ >= 9
+#define ZANT_CONSTANT_EVALUATED() __builtin_is_constant_evaluated()
+#define ZANT_HAS_CONSTANT_EVALUATED 1
+#endif
+#elif (defined(__GNUC__) && __GNUC__ >= 9) || (defined(_MSC_VER) && _MSC_VER >= 1925)
+#define ZANT_CONSTANT_EVALUATED() __builtin_is_constant_evaluated()
+#define ZANT_HAS_CONSTANT_EVALUATED 1
+#endif
+#if !defined(ZANT_HAS_CONSTANT_EVALUATED)
+#define ZANT_CONSTANT_EVALUATED() false
+#define ZANT_HAS_CONSTANT_EVALUATED 0
+#endif
+
+// Whether format_string checks every constant format string when it is made (C++20:
+// its constructor is consteval). clang 14 has consteval without announcing it.
+#if ZANT_CPLUSPLUS >= 202002L && ZANT_HAS_CONSTANT_EVALUATED && \
+    (defined(__cpp_consteval) || (defined(__clang__) && __clang_major__ >= 14))
+#define ZANT_CONSTEVAL_CHECKS 1
+#else
+#define ZANT_CONSTEVAL_CHECKS 0
+#endif
+
 namespace zant {
 inline namespace v6 {
 namespace internal {
@@ -101,7 +138,8 @@ class basic_string_view {
   constexpr basic_string_view(const Char* s, size_t count) noexcept
       : data_(s), size_(count) {}
   // Needs a NUL-terminated string; the count is its length.
-  basic_string_view(const Char* s) : data_(s), size_(length_of(s)) {}
+  constexpr basic_string_view(const Char* s)
+      : data_(s), size_(std::char_traits<Char>::length(s)) {}
   template <typename Traits, typename Alloc>
   basic_string_view(const std::basic_string<Char, Traits, Alloc>& s) noexcept
       : data_(s.data()), size_(s.size()) {}
@@ -129,14 +167,6 @@ class basic_string_view {
   }
 
  private:
-  static size_t length_of(const Char* s) {
-    if constexpr (std::is_same<Char, char>::value) {
-      return std::strlen(s);
-    } else {
-      return std::char_traits<Char>::length(s);
-    }
-  }
-
   const Char* data_;
   size_t size_;
 };
@@ -382,19 +412,27 @@ constexpr uint32_t kinds_with() {
 // Whether k's row has Flag set. Named arguments are unwrapped when they are selected,
 // so no one asks about one.
 template <bool kind_traits::*Flag>
-inline bool kind_has(arg_kind k) {
+constexpr bool kind_has(arg_kind k) {
   ZANT_ASSERT(k != named_arg_kind, "invalid argument type");
   return ((kinds_with<Flag>() >> k) & 1) != 0;
 }
-inline bool kind_is_integral(arg_kind k) { return kind_has<&kind_traits::integral>(k); }
-inline bool kind_is_numeric(arg_kind k) { return kind_has<&kind_traits::numeric>(k); }
+constexpr bool kind_is_integral(arg_kind k) {
+  return kind_has<&kind_traits::integral>(k);
+}
+constexpr bool kind_is_numeric(arg_kind k) { return kind_has<&kind_traits::numeric>(k); }
 
 // Whether type (0 for none) is one of the presentation types of kind k.
-inline bool kind_accepts_type(arg_kind k, char type) {
+constexpr bool kind_accepts_type(arg_kind k, char type) {
   if (type == 0) return true;
   for (const char* p = kind_table[k].types; *p != 0; ++p)
     if (*p == type) return true;
   return false;
+}
+
+// Whether an argument of kind k can give a nested width or precision ("{:{}}"): the
+// integers, not bool or characters (what count_reader in format-inl.h reads).
+constexpr bool kind_is_count(arg_kind k) {
+  return k == int_kind || k == uint_kind || k == long_long_kind || k == ulong_long_kind;
 }
 
 }  // namespace internal
@@ -775,9 +813,19 @@ namespace internal {
 
 }  // namespace internal
 
+namespace internal {
+template <typename Char>
+class checking_parse_context;
+template <typename Char>
+constexpr void check_arg_index(const basic_format_parse_context<Char>& ctx, int index);
+}  // namespace internal
+
 // The view of the format string that a formatter's parse() sees, and the argument
 // numbering state: 0 at the start, n > 0 after n automatic indices, -1 after a
-// manual index.
+// manual index. Usable in constant expressions: the check of a format string runs
+// formatters' parse() on a context of its own (a checking_parse_context), where in a
+// constant evaluation the indices handed out and recorded are also checked against
+// the argument count.
 template <typename Char>
 class basic_format_parse_context {
  public:
@@ -786,33 +834,53 @@ class basic_format_parse_context {
 
   explicit constexpr basic_format_parse_context(
       basic_string_view<Char> format_str) noexcept
-      : first_(format_str.begin()), last_(format_str.end()), next_auto_index_(0) {}
+      : first_(format_str.begin()),
+        last_(format_str.end()),
+        next_auto_index_(0),
+        checked_limit_(0) {}
   basic_format_parse_context(const basic_format_parse_context&) = delete;
   basic_format_parse_context& operator=(const basic_format_parse_context&) = delete;
 
   constexpr iterator begin() const noexcept { return first_; }
   constexpr iterator end() const noexcept { return last_; }
-  void advance_to(iterator position) noexcept { first_ = position; }
+  constexpr void advance_to(iterator position) noexcept { first_ = position; }
 
-  // The next automatic index; fails after a manual index was used.
-  int next_arg_id() {
+  // The next automatic index; fails after a manual index was used. (Each message is
+  // on the line of its call, which is what a compiler shows of a compile-time check.)
+  constexpr int next_arg_id() {
+    using internal::throw_format_error;
     if (next_auto_index_ < 0)
-      internal::throw_format_error(
-          "cannot switch from manual to automatic argument indexing");
-    return next_auto_index_++;
+      throw_format_error("cannot switch from manual to automatic argument indexing");
+    int index = next_auto_index_++;
+    if (ZANT_CONSTANT_EVALUATED()) internal::check_arg_index(*this, index);
+    return index;
   }
   // Records the use of a manual index; fails after an automatic index was used.
-  void check_arg_id(int) {
+  constexpr void check_arg_id(int index) {
+    using internal::throw_format_error;
     if (next_auto_index_ > 0)
-      internal::throw_format_error(
-          "cannot switch from automatic to manual argument indexing");
+      throw_format_error("cannot switch from automatic to manual argument indexing");
     next_auto_index_ = -1;
+    if (ZANT_CONSTANT_EVALUATED()) internal::check_arg_index(*this, index);
   }
 
  private:
+  friend class internal::checking_parse_context<Char>;
+
+  // The context of a check, over arguments of which there are count.
+  constexpr basic_format_parse_context(basic_string_view<Char> format_str,
+                                       int count) noexcept
+      : first_(format_str.begin()),
+        last_(format_str.end()),
+        next_auto_index_(0),
+        checked_limit_(count + 1) {}
+
   iterator first_;
   iterator last_;
   int next_auto_index_;
+  // In a check the argument count plus one, 0 elsewhere: a formatting call finds a
+  // missing argument when it reads it.
+  int checked_limit_;
 };
 
 using format_parse_context = basic_format_parse_context<char>;
@@ -931,6 +999,7 @@ struct formatter {
 // A value with a name, for {name} fields; built by arg(name, value).
 template <typename T, typename Char>
 struct named_arg {
+  using value_type = T;
   basic_string_view<Char> name;
   const T& value;
 };
@@ -1029,10 +1098,49 @@ void format_custom_arg(const void* object,
   f.format(*static_cast<const T*>(object), ctx);
 }
 
-// Maps one argument to its kind and value slot. The kinds beyond the table: narrower
-// integers widen to int or unsigned; long follows its width; unscoped enums become
-// their integer; strings, arrays and literals become text; nullptr and void* become
-// pointers. Everything else needs a formatter, or does not compile.
+// The kind of a value of a built-in type U (cv-unqualified) in a call of Char text, or
+// none_kind for every other type. The kinds beyond the table: narrower integers widen
+// to int or unsigned; long follows its width; strings, arrays and literals of Char
+// become text; nullptr and void* become pointers. Enums are not built-in types: they
+// take their integer's kind unless a formatter of their own says otherwise.
+template <typename U, typename Char>
+constexpr arg_kind builtin_kind() {
+  if constexpr (std::is_same<U, bool>::value) {
+    return bool_kind;
+  } else if constexpr (std::is_same<U, Char>::value ||
+                       (std::is_same<U, char>::value &&
+                        !std::is_same<Char, char>::value)) {
+    return char_kind;
+  } else if constexpr (is_code_unit<U>::value) {
+    return none_kind;
+  } else if constexpr (std::is_integral<U>::value) {
+    if constexpr (std::is_signed<U>::value)
+      return sizeof(U) <= sizeof(int) ? int_kind : long_long_kind;
+    else
+      return sizeof(U) <= sizeof(unsigned) ? uint_kind : ulong_long_kind;
+  } else if constexpr (std::is_same<U, float>::value) {
+    return float_kind;
+  } else if constexpr (std::is_same<U, double>::value) {
+    return double_kind;
+  } else if constexpr (std::is_same<U, long double>::value) {
+    return long_double_kind;
+  } else if constexpr (std::is_same<U, std::nullptr_t>::value) {
+    return pointer_kind;
+  } else if constexpr (std::is_same<typename text_char<U>::type, Char>::value) {
+    return std::is_pointer<U>::value || std::is_array<U>::value ? cstring_kind
+                                                                : string_kind;
+  } else if constexpr (std::is_pointer<U>::value) {
+    return std::is_void<std::remove_cv_t<std::remove_pointer_t<U>>>::value ? pointer_kind
+                                                                           : none_kind;
+  } else {
+    return none_kind;
+  }
+}
+
+// Maps one argument to its kind and value slot: a named argument, a built-in type
+// (builtin_kind, whose formatter<T, Char> is the library's own and leaves the kind as
+// it is), a type with a formatter of its own (a custom argument), an enum as its
+// integer. Everything else does not compile.
 template <typename Context>
 struct arg_mapper {
   using Char = typename Context::char_type;
@@ -1043,14 +1151,10 @@ struct arg_mapper {
     using U = std::remove_cv_t<T>;
     if constexpr (is_named_arg<U>::value) {
       return named_arg_kind;
+    } else if constexpr (builtin_kind<U, Char>() != none_kind) {
+      return builtin_kind<U, Char>();
     } else if constexpr (has_formatter<U, Char>::value) {
       return custom_kind;
-    } else if constexpr (std::is_same<U, bool>::value) {
-      return bool_kind;
-    } else if constexpr (std::is_same<U, Char>::value ||
-                         (std::is_same<U, char>::value &&
-                          !std::is_same<Char, char>::value)) {
-      return char_kind;
     } else if constexpr (is_code_unit<U>::value) {
       static_assert(
           sizeof(U) == 0,
@@ -1062,24 +1166,6 @@ struct arg_mapper {
                     "zant: a scoped enum needs a formatter<T, Char> specialisation "
                     "(or cast it to its underlying type)");
       return kind_of<std::underlying_type_t<U>>();
-    } else if constexpr (std::is_integral<U>::value) {
-      if constexpr (std::is_signed<U>::value)
-        return sizeof(U) <= sizeof(int) ? int_kind : long_long_kind;
-      else
-        return sizeof(U) <= sizeof(unsigned) ? uint_kind : ulong_long_kind;
-    } else if constexpr (std::is_same<U, float>::value) {
-      return float_kind;
-    } else if constexpr (std::is_same<U, double>::value) {
-      return double_kind;
-    } else if constexpr (std::is_same<U, long double>::value) {
-      return long_double_kind;
-    } else if constexpr (std::is_same<U, std::nullptr_t>::value) {
-      return pointer_kind;
-    } else if constexpr (std::is_same<typename text_char<U>::type, Char>::value) {
-      if constexpr (std::is_pointer<U>::value || std::is_array<U>::value)
-        return cstring_kind;
-      else
-        return string_kind;
     } else if constexpr (!std::is_void<typename text_char<U>::type>::value &&
                          is_code_unit<typename text_char<U>::type>::value) {
       static_assert(sizeof(U) == 0,
@@ -1272,11 +1358,24 @@ struct field_spec {
 
 // ===== The format-string scanner and the spec parser ===================================
 //
-// Templates over the code-unit type and over the object they report to, the target
-// (or driver): the library's driver selects arguments and writes fields; a checking
-// target can run the same grammar over a format string without formatting anything.
-// What the grammar needs of the run time alone (the byte search of find_code_unit) is
-// kept in that one function.
+// constexpr templates over the code-unit type and over the object they report to, the
+// target (or driver): the library's driver selects arguments and writes fields; the
+// compile-time checks (format_checker, below) run the same grammar over a constant
+// format string in a constant evaluation, without formatting anything. What the
+// grammar needs of the run time alone (the byte search of find_code_unit) is kept in
+// that one function, behind ZANT_CONSTANT_EVALUATED. Each error is thrown by a call
+// of throw_format_error with its message as a literal at the place of the fault: in a
+// constant evaluation that call is the error, and the compiler's diagnostic shows the
+// line, and so the message.
+
+// The steps of the scan that the library's driver calls out of line. They are
+// constexpr, which g++ (not clang) takes for a request to inline them: that would put
+// them all into the scan, which makes the run-time path bigger and slower.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZANT_SCAN_STEP __attribute__((noinline))
+#else
+#define ZANT_SCAN_STEP
+#endif
 
 namespace internal {
 
@@ -1294,20 +1393,23 @@ constexpr bool is_align_char(Char c) {
   return c == Char('<') || c == Char('>') || c == Char('^') || c == Char('=');
 }
 
-// The first c in [first, last), or null. The narrow form is a byte search.
-inline const char* find_code_unit(const char* first, const char* last, char c) {
-  // Fields are often one or two code units apart ("{}:{}", "{}, {}"); a look at
-  // the first two is cheaper than setting up memchr's vector search for them.
-  if (last - first >= 2) {
-    if (first[0] == c) return first;
-    if (first[1] == c) return first + 1;
-    first += 2;
-  }
-  return static_cast<const char*>(
-      std::memchr(first, c, static_cast<size_t>(last - first)));
-}
+// The first c in [first, last), or null. At run time the narrow form is a byte
+// search; a constant evaluation (a compile-time check) walks the code units.
 template <typename Char>
-inline const Char* find_code_unit(const Char* first, const Char* last, Char c) {
+constexpr const Char* find_code_unit(const Char* first, const Char* last, Char c) {
+  if constexpr (std::is_same<Char, char>::value) {
+    if (!ZANT_CONSTANT_EVALUATED()) {
+      // Fields are often one or two code units apart ("{}:{}", "{}, {}"); a look at
+      // the first two is cheaper than setting up memchr's vector search for them.
+      if (last - first >= 2) {
+        if (first[0] == c) return first;
+        if (first[1] == c) return first + 1;
+        first += 2;
+      }
+      return static_cast<const char*>(
+          std::memchr(first, c, static_cast<size_t>(last - first)));
+    }
+  }
   for (; first != last; ++first)
     if (*first == c) return first;
   return nullptr;
@@ -1318,7 +1420,7 @@ inline const Char* find_code_unit(const Char* first, const Char* last, Char c) {
 // 214748364 is INT_MAX / 10: a value above it gains one more digit only by
 // overflowing, and value * 10 + 9 stays within unsigned range up to it.
 template <typename Char>
-int read_number(const Char*& p, const Char* last) {
+constexpr int read_number(const Char*& p, const Char* last) {
   constexpr unsigned max_before_digit = 214748364;
   static_assert(max_before_digit == INT_MAX / 10, "bound before a further digit");
   unsigned value = 0;
@@ -1334,7 +1436,7 @@ int read_number(const Char*& p, const Char* last) {
 // A width or precision written as digits: a leading '0' is the number 0 on its own.
 // Needs p at a digit.
 template <typename Char>
-int read_decimal_count(const Char*& p, const Char* last) {
+constexpr int read_decimal_count(const Char*& p, const Char* last) {
   ZANT_ASSERT(p != last && is_digit(*p), "width or precision does not start at a digit");
   if (*p == Char('0')) {
     ++p;
@@ -1348,7 +1450,8 @@ int read_decimal_count(const Char*& p, const Char* last) {
 // on_name(view) for a name. Returns where the id ends. A number must be followed by
 // '}' or ':'; what follows a name is the caller's to check.
 template <typename Char, typename Target>
-const Char* scan_arg_id(const Char* first, const Char* last, Target& target) {
+ZANT_SCAN_STEP constexpr const Char* scan_arg_id(const Char* first, const Char* last,
+                                                 Target& target) {
   ZANT_ASSERT(first != last, "empty argument id");
   Char c = *first;
   if (c == Char('}') || c == Char(':')) {
@@ -1381,39 +1484,40 @@ const Char* scan_arg_id(const Char* first, const Char* last, Target& target) {
 template <typename Target>
 class spec_validator : public Target {
  public:
-  spec_validator(const Target& target, arg_kind kind) : Target(target), kind_(kind) {}
+  constexpr spec_validator(const Target& target, arg_kind kind)
+      : Target(target), kind_(kind) {}
 
-  void on_align(alignment a) {
+  constexpr void on_align(alignment a) {
     if (a == alignment::numeric) demand_numeric_kind();
     Target::on_align(a);
   }
-  void on_sign(sign_mode s) {
+  constexpr void on_sign(sign_mode s) {
     demand_signed_kind();
     Target::on_sign(s);
   }
-  void on_hash() {
+  constexpr void on_hash() {
     demand_numeric_kind();
     Target::on_hash();
   }
-  void on_zero() {
+  constexpr void on_zero() {
     demand_numeric_kind();
     Target::on_zero();
   }
-  void end_precision() {
+  constexpr void end_precision() {
     forbid_precision_for_kind();
     Target::end_precision();
   }
 
-  void demand_numeric_kind() const {
+  constexpr void demand_numeric_kind() const {
     if (!kind_has<&kind_traits::numeric>(kind_))
       throw_format_error("format specifier requires numeric argument");
   }
-  void demand_signed_kind() const {
+  constexpr void demand_signed_kind() const {
     demand_numeric_kind();
     if (!kind_has<&kind_traits::takes_sign>(kind_))
       throw_format_error("format specifier requires signed argument");
   }
-  void forbid_precision_for_kind() const {
+  constexpr void forbid_precision_for_kind() const {
     if (kind_has<&kind_traits::refuses_precision>(kind_))
       throw_format_error("precision not allowed for this argument type");
   }
@@ -1449,7 +1553,8 @@ constexpr alignment align_of(Char c) {
 // that argument and hands it to use; the field must close with '}'. Returns the
 // position after the '}'.
 template <typename Char, typename Target, typename Use>
-const Char* parse_nested_count(const Char* p, const Char* last, Target& target, Use use) {
+ZANT_SCAN_STEP constexpr const Char* parse_nested_count(const Char* p, const Char* last,
+                                                        Target& target, Use use) {
   if (p != last) {
     auto id = target.nested();
     p = scan_arg_id(p, last, id);
@@ -1461,7 +1566,8 @@ const Char* parse_nested_count(const Char* p, const Char* last, Target& target, 
 
 // Reads ". precision" with p at the '.'; returns the position after it.
 template <typename Char, typename Target>
-const Char* parse_precision_part(const Char* p, const Char* last, Target& target) {
+ZANT_SCAN_STEP constexpr const Char* parse_precision_part(const Char* p, const Char* last,
+                                                          Target& target) {
   ++p;
   if (p == last) throw_format_error("missing precision specifier");
   if (is_digit(*p)) {
@@ -1480,7 +1586,8 @@ const Char* parse_precision_part(const Char* p, const Char* last, Target& target
 // (after the ':') and returns the position after the last code unit it consumed;
 // the caller requires a '}' there. last is the end of the whole format string.
 template <typename Char, typename Target>
-const Char* parse_field_spec(const Char* first, const Char* last, Target& target) {
+ZANT_SCAN_STEP constexpr const Char* parse_field_spec(const Char* first, const Char* last,
+                                                      Target& target) {
   const Char* p = first;
   if (p == last || *p == Char('}')) return p;
 
@@ -1557,7 +1664,8 @@ const Char* parse_field_spec(const Char* first, const Char* last, Target& target
 // lone '}' is an error. Text up to the last complete pair is emitted before the error
 // is raised.
 template <typename Char, typename Driver>
-void copy_literal_text(const Char* first, const Char* last, Driver& driver) {
+ZANT_SCAN_STEP constexpr void copy_literal_text(const Char* first, const Char* last,
+                                                Driver& driver) {
   // A single code unit between two fields (":" or ", ") is the common run: no search,
   // no block copy.
   if (last - first == 1 && *first != Char('}')) {
@@ -1582,7 +1690,7 @@ void copy_literal_text(const Char* first, const Char* last, Driver& driver) {
 // on_name) and is handed to write_field or, with a spec, write_field_with_spec, which
 // returns the position of the field's closing '}'.
 template <typename Char, typename Driver>
-void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
+constexpr void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
   const Char* p = format_str.begin();
   const Char* end = format_str.end();
   while (p != end) {
@@ -1631,6 +1739,535 @@ void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
 }
 
 }  // namespace internal
+
+// ===== Compile-time checks =============================================================
+//
+// A constant format string is checked where it becomes a format_string: in C++20 every
+// one (the constructor is consteval), under C++17 one written ZANT_CHECKED("..."). The
+// scanner and the spec parser above run over it in a constant evaluation, driven by a
+// format_checker, which knows each argument's kind (arg_mapper's) and, for a type with
+// a formatter of its own whose parse can be constant-evaluated, runs that parse. A
+// fault is a call of throw_format_error in the constant evaluation: the program does
+// not compile, and the diagnostic quotes the run-time message. Left to the run time is
+// what a check cannot know: values (a negative width, a null string, a float
+// precision beyond the writers' limit), the arguments of fields selected by name, and
+// the specs of formatters whose parse is not constexpr.
+
+namespace internal {
+
+// How a nested width or precision field ({}, {1}, {name}) names its argument.
+enum class count_source : unsigned char { none, index, name };
+
+template <typename Char>
+struct count_ref {
+  count_source source = count_source::none;
+  int index = 0;                 // for source index
+  basic_string_view<Char> name;  // for source name
+};
+
+// A field's spec as a built-in formatter keeps it from parse to format: the spec and
+// the nested width and precision fields, whose arguments are read when it formats.
+template <typename Char>
+struct dynamic_field_spec {
+  field_spec<Char> spec;
+  count_ref<Char> width;
+  count_ref<Char> precision;
+};
+
+// The field_spec type of a type code unit: a code unit that can be no type letter
+// (NUL, or a wide code unit outside ASCII) must not read as "no type" (0) or alias an
+// ASCII letter once narrowed, so it becomes 0x7f, which no kind accepts.
+template <typename Char>
+constexpr char type_code(Char c) {
+  if constexpr (std::is_same<Char, char>::value)
+    return c != 0 ? c : '\x7f';
+  else
+    return c > Char(0) && c < Char(0x80) ? static_cast<char>(c) : '\x7f';
+}
+
+// Refuses what the writer of kind's values refuses whatever the value: a type outside
+// the kind's set (kind_table), and a character written as one with '=', a sign or '#'
+// (output_writer::put_char).
+template <typename Char>
+constexpr void check_presentation(arg_kind kind, const field_spec<Char>& spec) {
+  if (!kind_accepts_type(kind, spec.type)) throw_format_error("invalid type specifier");
+  if (kind == char_kind && (spec.type == 0 || spec.type == 'c') &&
+      (spec.align == alignment::numeric || spec.sign != sign_mode::none ||
+       spec.alternate))
+    throw_format_error("invalid format specifier for char");
+}
+
+// What a check knows of one argument: its kind (a named argument's is its value's)
+// and, for a custom argument whose formatter's parse can be constant-evaluated, a
+// function that runs that parse (null otherwise).
+template <typename Char>
+struct checked_arg {
+  arg_kind kind;
+  const Char* (*parse)(basic_format_parse_context<Char>&);
+};
+
+// The parse context of a check of a format string (a compile-time check, run in a
+// constant evaluation, or one run by a test). It knows the arguments, so that an index
+// can be checked against their count, and a nested width or precision against its
+// argument's kind, by the check itself and by formatters' parse (the built-in ones,
+// the chrono ones), through check_arg_index, check_width_arg and the like.
+template <typename Char>
+class checking_parse_context : public basic_format_parse_context<Char> {
+ public:
+  constexpr checking_parse_context(basic_string_view<Char> format_str,
+                                   const checked_arg<Char>* args, int count,
+                                   bool has_names) noexcept
+      : basic_format_parse_context<Char>(format_str, count),
+        args_(args),
+        has_names_(has_names) {}
+
+  // The number of arguments.
+  constexpr int count() const { return this->checked_limit_ - 1; }
+  // Argument index, which is below count().
+  constexpr const checked_arg<Char>& arg(int index) const { return args_[index]; }
+  // Whether some argument has a name.
+  constexpr bool has_names() const { return has_names_; }
+
+  // ctx as the context of a check, or null for any other context.
+  static constexpr const checking_parse_context* of(
+      const basic_format_parse_context<Char>& ctx) {
+    if (ctx.checked_limit_ == 0) return nullptr;
+    return static_cast<const checking_parse_context*>(&ctx);
+  }
+
+ private:
+  const checked_arg<Char>* args_;
+  bool has_names_;
+};
+
+// In a check, refuse an index without an argument: in a constant evaluation the
+// numbering of the parse context calls this for every index it hands out or records
+// (the run time finds a missing argument as it reads it), and the check's own
+// selections call it in any evaluation.
+template <typename Char>
+constexpr void check_arg_index(const basic_format_parse_context<Char>& ctx, int index) {
+  if (const checking_parse_context<Char>* c = checking_parse_context<Char>::of(ctx))
+    if (index >= c->count()) throw_format_error("argument index out of range");
+}
+
+// In a check, refuse a nested width or precision whose argument can give none, as
+// width_from_arg and precision_from_arg do when a call formats (index has been
+// checked against the count); elsewhere nothing.
+template <typename Char>
+constexpr void check_width_arg(const basic_format_parse_context<Char>& ctx, int index) {
+  if (const checking_parse_context<Char>* c = checking_parse_context<Char>::of(ctx))
+    if (!kind_is_count(c->arg(index).kind)) throw_format_error("width is not integer");
+}
+template <typename Char>
+constexpr void check_precision_arg(const basic_format_parse_context<Char>& ctx,
+                                   int index) {
+  if (const checking_parse_context<Char>* c = checking_parse_context<Char>::of(ctx))
+    if (!kind_is_count(c->arg(index).kind))
+      throw_format_error("precision is not integer");
+}
+// In a check of a call without named arguments, refuse an argument name, which no
+// lookup can find.
+template <typename Char>
+constexpr void check_arg_name(const basic_format_parse_context<Char>& ctx) {
+  if (const checking_parse_context<Char>* c = checking_parse_context<Char>::of(ctx))
+    if (!c->has_names()) throw_format_error("argument not found");
+}
+
+// The target of a built-in formatter's parse: fills a dynamic_field_spec, and records
+// a nested width or precision by its id, with ctx's numbering.
+template <typename Char>
+class spec_store {
+ public:
+  constexpr spec_store(dynamic_field_spec<Char>& out,
+                       basic_format_parse_context<Char>& ctx) noexcept
+      : out_(&out), ctx_(&ctx) {}
+
+  constexpr void on_fill(Char c) { out_->spec.fill[0] = c; }
+  constexpr void on_align(alignment a) { out_->spec.align = a; }
+  constexpr void on_sign(sign_mode s) { out_->spec.sign = s; }
+  constexpr void on_hash() { out_->spec.alternate = true; }
+  constexpr void on_zero() {
+    out_->spec.align = alignment::numeric;
+    out_->spec.fill[0] = Char('0');
+  }
+  constexpr void on_width(int w) { out_->spec.width = w; }
+  constexpr void on_precision(int p) { out_->spec.precision = p; }
+  constexpr void end_precision() {}
+  constexpr void on_type(Char c) { out_->spec.type = type_code(c); }
+
+  struct nested_id {
+    basic_format_parse_context<Char>* ctx;
+    count_ref<Char> ref;
+    constexpr void on_auto() {
+      ref.source = count_source::index;
+      ref.index = ctx->next_arg_id();
+      check_arg_index(*ctx, ref.index);
+    }
+    constexpr void on_index(int index) {
+      ctx->check_arg_id(index);
+      check_arg_index(*ctx, index);
+      ref.source = count_source::index;
+      ref.index = index;
+    }
+    constexpr void on_name(basic_string_view<Char> name) {
+      check_arg_name(*ctx);
+      ref.source = count_source::name;
+      ref.name = name;
+    }
+  };
+  constexpr nested_id nested() const { return nested_id{ctx_, {}}; }
+  constexpr void on_dynamic_width(const nested_id& id) {
+    if (id.ref.source == count_source::index) check_width_arg(*ctx_, id.ref.index);
+    out_->width = id.ref;
+  }
+  constexpr void on_dynamic_precision(const nested_id& id) {
+    if (id.ref.source == count_source::index) check_precision_arg(*ctx_, id.ref.index);
+    out_->precision = id.ref;
+  }
+
+ private:
+  dynamic_field_spec<Char>* out_;
+  basic_format_parse_context<Char>* ctx_;
+};
+
+// The parse of a built-in formatter of values of kind: reads the spec at ctx.begin()
+// into out with the checks of spec_validator and, when the spec ends at a '}', of
+// check_presentation (what the writers would refuse). Returns where the spec ends.
+template <typename Char>
+constexpr const Char* parse_builtin_spec(basic_format_parse_context<Char>& ctx,
+                                         arg_kind kind, dynamic_field_spec<Char>& out) {
+  spec_validator<spec_store<Char>> target(spec_store<Char>(out, ctx), kind);
+  const Char* p = parse_field_spec(ctx.begin(), ctx.end(), target);
+  if (p != ctx.end() && *p == Char('}')) check_presentation(kind, out.spec);
+  return p;
+}
+
+// The driver of scan_format_string in a check: selects each field's
+// argument with the numbering of its checking_parse_context, checks the field's spec
+// against the argument (a built-in kind by parse_builtin_spec, a custom argument by
+// its formatter's parse) and writes nothing. The checks and their order are those of
+// the run time's format_driver, so that a fault gives the message that it gives
+// there. Where the rest of the string cannot be checked (after a spec that only the
+// run time can read), write_field_with_spec returns the position before the end,
+// which ends the scan.
+template <typename Char>
+class format_checker {
+ public:
+  constexpr format_checker(basic_string_view<Char> format_str,
+                           const checked_arg<Char>* args, int count, bool has_names,
+                           bool opaque_names) noexcept
+      : ctx_(format_str, args, count, has_names), opaque_names_(opaque_names) {}
+
+  constexpr void emit_text(const Char*, const Char*) {}
+  constexpr void emit_code_unit(Char) {}
+
+  constexpr void on_auto() {
+    current_ = ctx_.next_arg_id();
+    check_arg_index(ctx_, current_);
+  }
+  constexpr void on_index(int index) {
+    ctx_.check_arg_id(index);
+    check_arg_index(ctx_, index);
+    current_ = index;
+  }
+  // Which argument a name selects is known at run time only.
+  constexpr void on_name(basic_string_view<Char>) {
+    check_arg_name(ctx_);
+    current_ = -1;
+  }
+
+  // A field without a spec: a custom argument's formatter parses the field's '}'.
+  constexpr void write_field(const Char* position) {
+    if (current_ < 0 || ctx_.arg(current_).kind != custom_kind) return;
+    ctx_.advance_to(position);
+    if (auto parse = ctx_.arg(current_).parse) {
+      const Char* p = parse(ctx_);
+      if (p == ctx_.end() || *p != Char('}'))
+        throw_format_error("unknown format specifier");
+    }
+  }
+
+  constexpr const Char* write_field_with_spec(const Char* first, const Char* last) {
+    ctx_.advance_to(first);
+    if (current_ < 0) return skip_named_spec(first, last);
+    const checked_arg<Char>& arg = ctx_.arg(current_);
+    if (arg.kind == custom_kind) {
+      // A formatter whose parse only the run time can run may read anything as its
+      // spec, and take arguments for it.
+      if (!arg.parse) return last - 1;
+      const Char* p = arg.parse(ctx_);
+      if (p == last || *p != Char('}')) throw_format_error("unknown format specifier");
+      return p;
+    }
+    dynamic_field_spec<Char> spec;
+    const Char* p = parse_builtin_spec(ctx_, arg.kind, spec);
+    if (p == last || *p != Char('}')) throw_format_error("missing '}' in format string");
+    return p;
+  }
+
+ private:
+  // The spec of a field selected by name, whose argument, and so what its spec may
+  // say, is known at run time only. Without nested fields it ends at the first '}',
+  // and the scan goes on after it. A nested field (whose id may take part in the
+  // numbering), a named argument with a formatter of its own (whose spec may be
+  // anything) or a spec without its '}' end the scan.
+  constexpr const Char* skip_named_spec(const Char* first, const Char* last) const {
+    for (const Char* p = first; p != last && !opaque_names_; ++p) {
+      if (*p == Char('}')) return p;
+      if (*p == Char('{')) break;
+    }
+    return last - 1;
+  }
+
+  checking_parse_context<Char> ctx_;
+  bool opaque_names_;
+  int current_ = -1;  // the field's argument; -1 for one selected by name
+};
+
+// Runs the parse of a formatter F in a check.
+template <typename F, typename Char>
+constexpr const Char* run_constexpr_parse(basic_format_parse_context<Char>& ctx) {
+  F f{};
+  return f.parse(ctx);
+}
+
+// Whether F's parse can be constant-evaluated, probed on the spec of a field without
+// one (its '}'): when it cannot (it is not constexpr, or it fails there), the default
+// argument of the first parse_is_constexpr is no constant and that overload drops
+// out.
+template <typename F, typename Char>
+constexpr bool probe_parse() {
+  const Char closing[] = {Char('}')};
+  basic_format_parse_context<Char> ctx(basic_string_view<Char>(closing, 1));
+  F f{};
+  f.parse(ctx);
+  return true;
+}
+template <typename F, typename Char, bool = probe_parse<F, Char>()>
+constexpr bool parse_is_constexpr(int) {
+  return true;
+}
+template <typename F, typename Char>
+constexpr bool parse_is_constexpr(...) {
+  return false;
+}
+
+template <typename Char, typename T>
+constexpr checked_arg<Char> checked_arg_of() {
+  if constexpr (is_named_arg<T>::value) {
+    return checked_arg_of<Char, std::remove_cv_t<typename T::value_type>>();
+  } else {
+    constexpr arg_kind kind = arg_mapper<buffer_context<Char>>::template kind_of<T>();
+    if constexpr (kind == custom_kind) {
+      using F = formatter<T, Char>;
+      if constexpr (parse_is_constexpr<F, Char>(0))
+        return {kind, &run_constexpr_parse<F, Char>};
+      else
+        return {kind, nullptr};
+    } else {
+      return {kind, nullptr};
+    }
+  }
+}
+
+// Checks format_str as a format string for arguments of the types Args (without cv
+// or references) and returns true. In a constant evaluation, the first fault makes the
+// program fail to compile, with its run-time message in the diagnostic; at run time it
+// throws format_error.
+template <typename Char, typename... Args>
+constexpr bool check_format_string(basic_string_view<Char> format_str) {
+  constexpr checked_arg<Char> args[] = {checked_arg_of<Char, Args>()...,
+                                        {none_kind, nullptr}};
+  constexpr bool has_names = (false || ... || is_named_arg<Args>::value);
+  // A name may select any named argument: when one of them has a formatter of its own,
+  // the spec of a field selected by name may be anything.
+  constexpr bool opaque_names =
+      (false || ... ||
+       (is_named_arg<Args>::value && checked_arg_of<Char, Args>().kind == custom_kind));
+  format_checker<Char> checker(format_str, args, static_cast<int>(sizeof...(Args)),
+                               has_names, opaque_names);
+  scan_format_string(format_str, checker);
+  return true;
+}
+
+// Marks the types that ZANT_CHECKED makes: a constant string, S::view(), of code units
+// S::char_type.
+struct checked_string_tag {};
+template <typename S>
+using is_checked_string = std::is_base_of<checked_string_tag, S>;
+
+template <typename S>
+using remove_cvref_t = std::remove_cv_t<std::remove_reference_t<S>>;
+
+// The code-unit type of a format string: a literal, a pointer, a std::basic_string, a
+// std::basic_string_view, a basic_string_view or a ZANT_CHECKED string.
+template <typename S, typename = void>
+struct format_char {
+  using type = typename text_char<S>::type;
+};
+template <typename S>
+struct format_char<S, std::enable_if_t<is_checked_string<S>::value>> {
+  using type = typename S::char_type;
+};
+template <typename S>
+using format_char_t = typename format_char<remove_cvref_t<S>>::type;
+
+template <typename S, typename Char>
+struct is_format_source : std::is_same<format_char_t<S>, Char> {};
+
+template <typename S>
+struct is_std_string : std::false_type {};
+template <typename C, typename Traits, typename Alloc>
+struct is_std_string<std::basic_string<C, Traits, Alloc>> : std::true_type {};
+
+template <typename Char>
+constexpr basic_string_view<Char> to_format_view(const Char* s) {
+  return basic_string_view<Char>(s);
+}
+template <typename Char>
+constexpr basic_string_view<Char> to_format_view(basic_string_view<Char> s) {
+  return s;
+}
+template <typename Char, typename Traits, typename Alloc>
+basic_string_view<Char> to_format_view(const std::basic_string<Char, Traits, Alloc>& s) {
+  return basic_string_view<Char>(s.data(), s.size());
+}
+template <typename Char, typename Traits>
+constexpr basic_string_view<Char> to_format_view(std::basic_string_view<Char, Traits> s) {
+  return basic_string_view<Char>(s.data(), s.size());
+}
+template <typename Char, typename S,
+          typename = std::enable_if_t<is_checked_string<S>::value>>
+constexpr basic_string_view<Char> to_format_view(const S&) {
+  return S::view();
+}
+
+}  // namespace internal
+
+// A format string known only at run time, for a front end that takes a format_string:
+// taken as it is and checked as it is used (format_error). Made by runtime_format.
+template <typename Char>
+struct runtime_format_string {
+  basic_string_view<Char> str;
+};
+
+// Marks s (a pointer, a std::basic_string or std::basic_string_view, a
+// basic_string_view) as a format string known only at run time: runtime_format(s)
+// passes where a format_string is taken, under every language version, and the
+// front end checks it as it formats. s must outlive the call.
+template <typename S, typename Char = internal::format_char_t<S>,
+          typename = std::enable_if_t<std::is_same<Char, char>::value ||
+                                      std::is_same<Char, wchar_t>::value>>
+inline runtime_format_string<Char> runtime_format(const S& s) {
+  return {internal::to_format_view<Char>(s)};
+}
+
+// The format string of a call whose arguments have the types Args: what format,
+// format_to, print, system_error and the other front ends take, and what a function of
+// the user's takes to pass its format string on to them checked (format_string<T...>
+// for char, wformat_string<T...> for wchar_t). In C++20 it is made from a constant
+// string only (a literal, a constexpr pointer or view), and checked then: a fault
+// does not compile, and a string known only at run time goes in as
+// runtime_format(s), or to the v functions. Under C++17 it is made from any string
+// and checked when formatted; a ZANT_CHECKED string is checked at compile time.
+template <typename Char, typename... Args>
+class basic_format_string {
+ public:
+#if ZANT_CONSTEVAL_CHECKS
+  template <typename S,
+            typename = std::enable_if_t<internal::is_format_source<S, Char>::value &&
+                                        !internal::is_std_string<S>::value>>
+  consteval basic_format_string(const S& s) : str_(internal::to_format_view<Char>(s)) {
+    internal::check_format_string<Char, Args...>(str_);
+  }
+#else
+  template <typename S,
+            typename = std::enable_if_t<internal::is_format_source<S, Char>::value &&
+                                        !internal::is_checked_string<S>::value>>
+  constexpr basic_format_string(const S& s) : str_(internal::to_format_view<Char>(s)) {}
+  template <typename S,
+            typename = std::enable_if_t<internal::is_format_source<S, Char>::value &&
+                                        internal::is_checked_string<S>::value>,
+            typename = void>
+  constexpr basic_format_string(const S&) : str_(S::view()) {
+#if ZANT_HAS_CONSTANT_EVALUATED
+    constexpr bool checked = internal::check_format_string<Char, Args...>(S::view());
+    static_cast<void>(checked);
+#endif
+  }
+#endif
+  constexpr basic_format_string(runtime_format_string<Char> s) noexcept : str_(s.str) {}
+
+  constexpr basic_string_view<Char> get() const noexcept { return str_; }
+
+ private:
+  basic_string_view<Char> str_;
+};
+
+// ZANT_CHECKED("...") is the format string "..." checked at compile time under C++17
+// too: zant::format(ZANT_CHECKED("{:x}"), v) does not compile when the string is
+// malformed or does not fit the arguments, as every constant string in C++20 (where
+// ZANT_CHECKED is the same check). s is a string literal, or a constant (a constexpr
+// pointer or view) that a local class may name: one at namespace scope, or static.
+#define ZANT_CHECKED(s)                                                 \
+  [] {                                                                  \
+    struct zant_checked_string : ::zant::internal::checked_string_tag { \
+      using char_type = ::zant::internal::format_char_t<decltype(s)>;   \
+      static constexpr ::zant::basic_string_view<char_type> view() {    \
+        return ::zant::internal::to_format_view<char_type>(s);          \
+      }                                                                 \
+    };                                                                  \
+    return zant_checked_string{};                                       \
+  }()
+
+template <typename... Args>
+using format_string = basic_format_string<char, internal::remove_cvref_t<Args>...>;
+template <typename... Args>
+using wformat_string = basic_format_string<wchar_t, internal::remove_cvref_t<Args>...>;
+
+namespace internal {
+
+// Writes value (a slot of the built-in kind) to ctx.out() by spec, whose nested width
+// and precision it reads from ctx's arguments first: the built-in formatters' format.
+// Throws format_error as the writers and the nested fields' arguments do.
+ZANT_API void format_builtin(buffer_context<char>& ctx, arg_kind kind,
+                             const arg_value<buffer_context<char>>& value,
+                             const dynamic_field_spec<char>& spec);
+ZANT_API void format_builtin(buffer_context<wchar_t>& ctx, arg_kind kind,
+                             const arg_value<buffer_context<wchar_t>>& value,
+                             const dynamic_field_spec<wchar_t>& spec);
+
+}  // namespace internal
+
+// The formatter of every built-in type T (the integers, characters, bool, the floats,
+// strings, C strings, pointers), for user formatters to derive from (and apply its
+// spec to each part of a value) or to hold. parse reads the standard spec of T's kind
+// with all its checks, in a constant evaluation too; format writes the value by it with
+// the library's writers, reading a nested width or precision from the call's
+// arguments. Arguments of these types keep their kinds (arg_mapper gives them before
+// it looks for a formatter), and with them the library's own paths.
+template <typename T, typename Char>
+struct formatter<
+    T, Char,
+    std::enable_if_t<internal::builtin_kind<std::remove_cv_t<T>, Char>() != none_kind>> {
+  // Reads the spec at ctx.begin(); returns where it ends, the field's '}' unless the
+  // spec is malformed there.
+  constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
+    return internal::parse_builtin_spec(ctx, kind, spec_);
+  }
+  // Appends value by the spec to ctx.out() and returns ctx.out().
+  template <typename Context>
+  auto format(const T& value, Context& ctx) const -> decltype(ctx.out()) {
+    internal::arg_value<buffer_context<Char>> slot;
+    internal::arg_mapper<buffer_context<Char>>::fill(slot, value);
+    internal::format_builtin(ctx, kind, slot, spec_);
+    return ctx.out();
+  }
+
+ private:
+  static constexpr arg_kind kind = internal::builtin_kind<std::remove_cv_t<T>, Char>();
+  internal::dynamic_field_spec<Char> spec_;
+};
 
 // The formatting entry points, compiled into the library for char and wchar_t.
 // vformat returns the text; vformat_to appends it to buf and returns buf, whose end
@@ -1701,34 +2338,6 @@ inline bool arg_points_into_storage(const buffer<Char>& buf, const T& value) noe
   }
 }
 
-// The code-unit type of a format string: a literal, a pointer, a std::basic_string,
-// a std::basic_string_view or a basic_string_view of char or wchar_t.
-template <typename S>
-using format_char_t =
-    typename text_char<std::remove_cv_t<std::remove_reference_t<S>>>::type;
-
-template <typename Char>
-basic_string_view<Char> to_format_view(const Char* s) {
-  return basic_string_view<Char>(s);
-}
-template <typename Char>
-basic_string_view<Char> to_format_view(basic_string_view<Char> s) {
-  return s;
-}
-template <typename Char, typename Traits, typename Alloc>
-basic_string_view<Char> to_format_view(const std::basic_string<Char, Traits, Alloc>& s) {
-  return basic_string_view<Char>(s.data(), s.size());
-}
-template <typename Char, typename Traits>
-basic_string_view<Char> to_format_view(std::basic_string_view<Char, Traits> s) {
-  return basic_string_view<Char>(s.data(), s.size());
-}
-
-template <typename S>
-struct is_format_string
-    : std::integral_constant<bool, std::is_same<format_char_t<S>, char>::value ||
-                                       std::is_same<format_char_t<S>, wchar_t>::value> {};
-
 // Writes one value of kind K as a field without a spec does ("{}"): the default
 // presentation of its kind, no locale. The value is what K's slot stores (kind_slot),
 // passed by value. Compiled into the library for every kind of kind_table that holds
@@ -1766,15 +2375,42 @@ inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> form
 
 }  // namespace internal
 
-// Formats args according to format_str into a new std::string (or std::wstring for a
-// wide format string). Throws format_error for a malformed format string.
-template <typename S, typename... Args, typename Char = internal::format_char_t<S>,
-          typename = std::enable_if_t<internal::is_format_string<S>::value>>
-std::basic_string<Char> format(const S& format_str, const Args&... args) {
-  return vformat(internal::to_format_view<Char>(format_str),
-                 basic_format_args<buffer_context<Char>>(
-                     make_format_args<buffer_context<Char>>(args...)));
+// Formats args according to format_str into a new std::string (std::wstring for a
+// wide format string). Throws format_error for a malformed format string (which in
+// C++20, or written ZANT_CHECKED, does not compile).
+template <typename... Args>
+std::string format(format_string<Args...> format_str, const Args&... args) {
+  return vformat(format_str.get(),
+                 format_args(make_format_args<format_context>(args...)));
 }
+template <typename... Args>
+std::wstring format(wformat_string<Args...> format_str, const Args&... args) {
+  return vformat(format_str.get(),
+                 wformat_args(make_format_args<wformat_context>(args...)));
+}
+
+namespace internal {
+
+// What format_to does. The "{}" shortcut folds away at compile time unless the format
+// string is exactly that and there is one argument.
+template <typename Char, typename... Args>
+inline buffer<Char>& format_to_buffer(buffer<Char>& buf, basic_string_view<Char> view,
+                                      const Args&... args) {
+  if constexpr (sizeof...(Args) == 1) {
+    if (try_write_sole_field(buf, view, args...)) return buf;
+  }
+  bool aliased = points_into_storage(buf, view.data()) ||
+                 (arg_points_into_storage(buf, args) || ...);
+  auto store = make_format_args<buffer_context<Char>>(args...);
+  basic_format_args<buffer_context<Char>> list(store);
+  if (ZANT_UNLIKELY(aliased))
+    vformat_to_aliased(buf, view, list, locale_handle());
+  else
+    vformat_to_unaliased(buf, view, list);
+  return buf;
+}
+
+}  // namespace internal
 
 // format with the locale loc for the locale-dependent presentations ('n': digit
 // grouping, decimal point); loc must live until the call returns.
@@ -1792,23 +2428,15 @@ std::basic_string<Char> format(const std::locale& loc, const S& format_str,
 // in buf's storage gives the text that a copy of it taken when the call starts would
 // give; the test costs a comparison for the format string and for each argument that
 // is text, and nothing for the others.
-template <
-    typename Char, typename S, typename... Args,
-    typename = std::enable_if_t<std::is_same<internal::format_char_t<S>, Char>::value>>
-buffer<Char>& format_to(buffer<Char>& buf, const S& format_str, const Args&... args) {
-  basic_string_view<Char> view = internal::to_format_view<Char>(format_str);
-  if constexpr (sizeof...(Args) == 1) {
-    if (internal::try_write_sole_field(buf, view, args...)) return buf;
-  }
-  bool aliased = internal::points_into_storage(buf, view.data()) ||
-                 (internal::arg_points_into_storage(buf, args) || ...);
-  auto store = make_format_args<buffer_context<Char>>(args...);
-  basic_format_args<buffer_context<Char>> list(store);
-  if (ZANT_UNLIKELY(aliased))
-    internal::vformat_to_aliased(buf, view, list, locale_handle());
-  else
-    internal::vformat_to_unaliased(buf, view, list);
-  return buf;
+template <typename... Args>
+buffer<char>& format_to(buffer<char>& buf, format_string<Args...> format_str,
+                        const Args&... args) {
+  return internal::format_to_buffer(buf, format_str.get(), args...);
+}
+template <typename... Args>
+buffer<wchar_t>& format_to(buffer<wchar_t>& buf, wformat_string<Args...> format_str,
+                           const Args&... args) {
+  return internal::format_to_buffer(buf, format_str.get(), args...);
 }
 
 // format_to with the locale loc for the locale-dependent presentations.

@@ -1254,6 +1254,15 @@ int precision_from_arg(arg_ref<Context> arg) {
   return count_from_arg(arg, "negative precision", "precision is not integer");
 }
 
+// The argument a nested width or precision field names, found by ctx's lookups
+// ("argument index out of range", "argument not found").
+template <typename Char>
+arg_ref<buffer_context<Char>> count_arg(buffer_context<Char>& ctx,
+                                        const count_ref<Char>& ref) {
+  return ref.source == count_source::index ? ctx.arg_slot(ref.index)
+                                           : ctx.arg_slot(ref.name);
+}
+
 // Fills a field_spec; the parse and format contexts serve nested width and
 // precision fields, which take part in the call's argument numbering.
 template <typename Char>
@@ -1276,13 +1285,7 @@ class spec_builder {
   void on_width(int w) { spec_->width = w; }
   void on_precision(int p) { spec_->precision = p; }
   void end_precision() {}
-  void on_type(Char c) {
-    // A code unit that cannot be a type letter must not read as "no type" (0) or
-    // alias an ASCII letter once narrowed.
-    bool ascii = c > Char(0) && c < Char(0x80);
-    if constexpr (std::is_same<Char, char>::value) ascii = c != 0;
-    spec_->type = ascii ? static_cast<char>(c) : '\x7f';
-  }
+  void on_type(Char c) { spec_->type = type_code(c); }
 
   // Selects the argument of a nested id, with the numbering rules of fields.
   struct nested_id {
@@ -1366,6 +1369,23 @@ class format_driver {
   // The argument of the field at hand, read in place; starts as none_kind.
   arg_ref<context> current_{none_kind, nullptr};
 };
+
+// What format_builtin does (core.h): the nested width and precision are read from
+// ctx's arguments into a copy of the spec, by which the argument writer writes value.
+template <typename Char>
+void run_builtin_formatter(buffer_context<Char>& ctx, arg_kind kind,
+                           const arg_value<buffer_context<Char>>& value,
+                           const dynamic_field_spec<Char>& dynamic) {
+  field_spec<Char> spec = dynamic.spec;
+  if (dynamic.width.source != count_source::none)
+    spec.width = width_from_arg(count_arg(ctx, dynamic.width));
+  if (dynamic.precision.source != count_source::none)
+    spec.precision = precision_from_arg(count_arg(ctx, dynamic.precision));
+  // The parse context is read by custom arguments only, which take no built-in
+  // formatter.
+  basic_format_parse_context<Char> unused{basic_string_view<Char>()};
+  ctx.advance_to(arg_writer<Char>(ctx, unused, &spec).put_argument(kind, value));
+}
 
 // Inlined into each entry point whatever the number of them: a call of its own costs
 // vformat's "{}" path some eight instructions of register saving and argument

@@ -578,9 +578,9 @@ class ZANT_API system_error : public std::runtime_error {
   // Formats format_str with args (format_error if it is malformed) and appends ": " and
   // the C runtime's text for error_code, or the "error N" fallback when there is none.
   template <typename... Args>
-  system_error(int error_code, string_view format_str, const Args&... args)
+  system_error(int error_code, format_string<Args...> format_str, const Args&... args)
       : std::runtime_error(std::string()) {
-    assign_message(error_code, format_str, format_args(make_format_args(args...)));
+    assign_message(error_code, format_str.get(), format_args(make_format_args(args...)));
   }
 
   // The error code given to the constructor.
@@ -602,8 +602,8 @@ class ZANT_API system_error : public std::runtime_error {
 class ZANT_API windows_error : public system_error {
  public:
   template <typename... Args>
-  windows_error(int error_code, string_view format_str, const Args&... args) {
-    assign_message(error_code, format_str, format_args(make_format_args(args...)));
+  windows_error(int error_code, format_string<Args...> format_str, const Args&... args) {
+    assign_message(error_code, format_str.get(), format_args(make_format_args(args...)));
   }
 
  protected:
@@ -714,20 +714,20 @@ ZANT_API void vprint(std::FILE* f, wstring_view format_str, wformat_args args);
 ZANT_API void vprint(wstring_view format_str, wformat_args args);
 
 template <typename... Args>
-void print(std::FILE* f, string_view format_str, const Args&... args) {
-  vprint(f, format_str, format_args(make_format_args(args...)));
+void print(std::FILE* f, format_string<Args...> format_str, const Args&... args) {
+  vprint(f, format_str.get(), format_args(make_format_args(args...)));
 }
 template <typename... Args>
-void print(string_view format_str, const Args&... args) {
-  vprint(format_str, format_args(make_format_args(args...)));
+void print(format_string<Args...> format_str, const Args&... args) {
+  vprint(format_str.get(), format_args(make_format_args(args...)));
 }
 template <typename... Args>
-void print(std::FILE* f, wstring_view format_str, const Args&... args) {
-  vprint(f, format_str, wformat_args(make_wformat_args(args...)));
+void print(std::FILE* f, wformat_string<Args...> format_str, const Args&... args) {
+  vprint(f, format_str.get(), wformat_args(make_wformat_args(args...)));
 }
 template <typename... Args>
-void print(wstring_view format_str, const Args&... args) {
-  vprint(format_str, wformat_args(make_wformat_args(args...)));
+void print(wformat_string<Args...> format_str, const Args&... args) {
+  vprint(format_str.get(), wformat_args(make_wformat_args(args...)));
 }
 
 namespace internal {
