@@ -782,23 +782,26 @@ void check_views_of_iterator_destinations(size_t length) {
   {  // Views of a string, the string itself, its C string, a named view.
     std::basic_string<Char> s = text;
     view v(s.data(), s.size());
-    zant::format_to(std::back_inserter(s), two_fields, v, std_view(s));
+    zant::format_to(std::back_inserter(s), zant::runtime_format(two_fields), v,
+                    std_view(s));
     EXPECT_TRUE(s == text + text + text) << "views of a string";
     s = text;
-    zant::format_to(std::back_inserter(s), units<Char>("{0}{0}{1}"), s, s.c_str());
+    zant::format_to(std::back_inserter(s), zant::runtime_format(units<Char>("{0}{0}{1}")),
+                    s, s.c_str());
     EXPECT_TRUE(s == text + text + text + text) << "the string and its C string";
     s = text;
-    zant::format_to(std::back_inserter(s), units<Char>("{s}"),
+    zant::format_to(std::back_inserter(s), zant::runtime_format(units<Char>("{s}")),
                     zant::arg(units<Char>("s").c_str(), std_view(s).substr(1)));
     EXPECT_TRUE(s == text + text.substr(1)) << "named";
     s = text;
-    zant::format_to(std::back_inserter(s), units<Char>("{}"), std_view(s));
+    zant::format_to(std::back_inserter(s), zant::runtime_format(units<Char>("{}")),
+                    std_view(s));
     EXPECT_TRUE(s == text + text) << "{}";
   }
   {  // The format string in the string, through the variadic and the v form.
     std::basic_string<Char> fmt = units<Char>("[{}|{}]");
     std::basic_string<Char> s = fmt;
-    zant::format_to(std::back_inserter(s), std_view(s), text, text);
+    zant::format_to(std::back_inserter(s), zant::runtime_format(std_view(s)), text, text);
     EXPECT_TRUE(s == fmt + Char('[') + text + Char('|') + text + Char(']'))
         << "format string";
     s = fmt;
@@ -810,13 +813,13 @@ void check_views_of_iterator_destinations(size_t length) {
   {  // A vector, and format_to_n into it.
     std::vector<Char> v(text.begin(), text.end());
     view all(v.data(), v.size());
-    zant::format_to(std::back_inserter(v), two_fields, all, all);
+    zant::format_to(std::back_inserter(v), zant::runtime_format(two_fields), all, all);
     EXPECT_TRUE(std::basic_string<Char>(v.begin(), v.end()) == text + text + text)
         << "vector";
     v.assign(text.begin(), text.end());
     all = view(v.data(), v.size());
     auto r = zant::format_to_n(std::back_inserter(v), static_cast<ptrdiff_t>(length + 1),
-                               two_fields, all, all);
+                               zant::runtime_format(two_fields), all, all);
     EXPECT_EQ(r.size, static_cast<ptrdiff_t>(2 * length));
     EXPECT_TRUE(std::basic_string<Char>(v.begin(), v.end()) ==
                 text + text + text.substr(0, 1))
@@ -826,13 +829,13 @@ void check_views_of_iterator_destinations(size_t length) {
     std::vector<Char> array(3 * length + 2, Char('#'));
     std::copy(text.begin(), text.end(), array.begin());
     view v(array.data(), length);
-    Char* end = zant::format_to(array.data() + 1, two_fields, v, v);
+    Char* end = zant::format_to(array.data() + 1, zant::runtime_format(two_fields), v, v);
     EXPECT_EQ(end, array.data() + 1 + 2 * length);
     EXPECT_TRUE(std::basic_string<Char>(array.data() + 1, end) == text + text)
         << "pointer";
     std::copy(text.begin(), text.end(), array.begin());
     auto r = zant::format_to_n(array.data() + 1, static_cast<ptrdiff_t>(length + 1),
-                               two_fields, v, v);
+                               zant::runtime_format(two_fields), v, v);
     EXPECT_TRUE(std::basic_string<Char>(array.data() + 1, r.out) ==
                 text + text.substr(0, 1))
         << "format_to_n, pointer";

@@ -36,7 +36,7 @@ template <typename Char>
 struct zant::formatter<pair_value, Char> {
   const Char* parse(zant::basic_format_parse_context<Char>& ctx) { return ctx.begin(); }
   void format(const pair_value& p, zant::buffer_context<Char>& ctx) {
-    static const Char f[] = {'<', '{', '}', ',', '{', '}', '>', 0};
+    static constexpr Char f[] = {'<', '{', '}', ',', '{', '}', '>', 0};
     zant::format_to(ctx.out(), f, p.a, p.b);
   }
 };
@@ -326,18 +326,19 @@ template <typename Char, typename... Args>
 void check_front_ends(int line, const char* format, const Args&... args) {
   SCOPED_TRACE(testing::Message() << "line " << line << ": " << format);
   std::basic_string<Char> fmt = units<Char>(format);
-  std::basic_string<Char> expected = zant::format(fmt, args...);
+  std::basic_string<Char> expected = zant::format(zant::runtime_format(fmt), args...);
   std::basic_string<Char> s = units<Char>("pre");
-  zant::format_to(std::back_inserter(s), fmt, args...);
+  zant::format_to(std::back_inserter(s), zant::runtime_format(fmt), args...);
   EXPECT_TRUE(s == units<Char>("pre") + expected) << test::narrow(s);
   std::vector<Char> v;
-  zant::format_to(std::back_inserter(v), fmt.c_str(), args...);
+  zant::format_to(std::back_inserter(v), zant::runtime_format(fmt.c_str()), args...);
   EXPECT_TRUE(std::basic_string<Char>(v.begin(), v.end()) == expected);
   Char array[64];
-  Char* end = zant::format_to(array, std::basic_string_view<Char>(fmt), args...);
+  Char* end = zant::format_to(
+      array, zant::runtime_format(std::basic_string_view<Char>(fmt)), args...);
   EXPECT_TRUE(std::basic_string<Char>(array, end) == expected);
-  EXPECT_EQ(zant::formatted_size(fmt, args...), expected.size());
-  auto r = zant::format_to_n(array, 3, fmt, args...);
+  EXPECT_EQ(zant::formatted_size(zant::runtime_format(fmt), args...), expected.size());
+  auto r = zant::format_to_n(array, 3, zant::runtime_format(fmt), args...);
   EXPECT_EQ(r.size, static_cast<ptrdiff_t>(expected.size()));
   EXPECT_TRUE(std::basic_string<Char>(array, r.out) == expected.substr(0, 3));
 }
@@ -373,7 +374,8 @@ void check_front_ends_of_every_kind() {
   check_front_ends<Char>(__LINE__, "no fields");
   // A null C string fails as the field does in format, and writes nothing.
   std::basic_string<Char> s;
-  EXPECT_THROW(zant::format_to(std::back_inserter(s), units<Char>("{}"), null_text),
+  EXPECT_THROW(zant::format_to(std::back_inserter(s),
+                               zant::runtime_format(units<Char>("{}")), null_text),
                zant::format_error);
   EXPECT_TRUE(s.empty());
 }

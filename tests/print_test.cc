@@ -94,7 +94,7 @@ TEST(PrintlnTest, AddsOneLineBreakAfterTheText) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   zant::println(f, "{}-{}", 42, "abc");
-  zant::println(f, std::string("{0}{0}"), 'x');
+  zant::println(f, zant::runtime_format(std::string("{0}{0}")), 'x');
   zant::println(f, std::string_view("view {}"), 1);
   zant::println(f, "");
   zant::println(f, L"wide {}", L"\u00e9");
@@ -114,8 +114,8 @@ TEST(PrintlnTest, FailuresWriteNothingNotEvenTheLineBreak) {
   temp_path path("println_fails");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  EXPECT_THROW(zant::println(f, "text before }"), zant::format_error);
-  EXPECT_THROW(zant::println(f, L"{} {}", 1), zant::format_error);
+  EXPECT_THROW(zant::println(f, zant::runtime_format("text before }")), zant::format_error);
+  EXPECT_THROW(zant::println(f, zant::runtime_format(L"{} {}"), 1), zant::format_error);
   std::fclose(f);
   EXPECT_EQ(path.read(), "");
   path.write("old");

@@ -51,37 +51,40 @@ const std::wstring_view wide_fmt = std::wstring_view(wide_text).substr(0, 5);
 TEST(StringViewTest, EveryFrontEndTakesStandardViewsAndStringsAsFormatStrings) {
   const std::string narrow_string(narrow_fmt);
   const std::wstring wide_string(wide_fmt);
-  EXPECT_EQ(zant::format(narrow_fmt, 1, 2), "1|2");
-  EXPECT_EQ(zant::format(narrow_string, 1, 2), "1|2");
-  EXPECT_EQ(zant::format(wide_fmt, 1, 2), L"1|2");
-  EXPECT_EQ(zant::format(std::locale::classic(), narrow_fmt, 1, 2), "1|2");
+  EXPECT_EQ(zant::format(zant::runtime_format(narrow_fmt), 1, 2), "1|2");
+  EXPECT_EQ(zant::format(zant::runtime_format(narrow_string), 1, 2), "1|2");
+  EXPECT_EQ(zant::format(zant::runtime_format(wide_fmt), 1, 2), L"1|2");
+  EXPECT_EQ(zant::format(std::locale::classic(), zant::runtime_format(narrow_fmt), 1, 2),
+            "1|2");
 
   zant::memory_buffer buf;
-  zant::format_to(buf, narrow_fmt, 3, 4);
-  zant::format_to(buf, narrow_string, 5, 6);
+  zant::format_to(buf, zant::runtime_format(narrow_fmt), 3, 4);
+  zant::format_to(buf, zant::runtime_format(narrow_string), 5, 6);
   EXPECT_EQ(to_string(buf), "3|45|6");
   zant::wmemory_buffer wbuf;
-  zant::format_to(wbuf, wide_fmt, 3, 4);
+  zant::format_to(wbuf, zant::runtime_format(wide_fmt), 3, 4);
   EXPECT_EQ(to_string(wbuf), L"3|4");
 
   std::string s;
-  zant::format_to(std::back_inserter(s), narrow_fmt, 7, 8);
-  zant::format_to(std::back_inserter(s), std::locale::classic(), narrow_string, 9, 0);
+  zant::format_to(std::back_inserter(s), zant::runtime_format(narrow_fmt), 7, 8);
+  zant::format_to(std::back_inserter(s), std::locale::classic(),
+                  zant::runtime_format(narrow_string), 9, 0);
   EXPECT_EQ(s, "7|89|0");
   std::wstring w;
-  zant::format_to(std::back_inserter(w), wide_fmt, 7, 8);
+  zant::format_to(std::back_inserter(w), zant::runtime_format(wide_fmt), 7, 8);
   EXPECT_EQ(w, L"7|8");
   char array[8];
-  auto r = zant::format_to_n(array, 4, narrow_fmt, 10, 20);
+  auto r = zant::format_to_n(array, 4, zant::runtime_format(narrow_fmt), 10, 20);
   EXPECT_EQ(std::string(array, r.out), "10|2");
   EXPECT_EQ(r.size, 5);
-  EXPECT_EQ(zant::formatted_size(narrow_fmt, 100, 200), 7u);
-  EXPECT_EQ(zant::formatted_size(wide_string, 1, 2), 3u);
+  EXPECT_EQ(zant::formatted_size(zant::runtime_format(narrow_fmt), 100, 200), 7u);
+  EXPECT_EQ(zant::formatted_size(zant::runtime_format(wide_string), 1, 2), 3u);
 
   std::string what;
   try {
-    throw zant::system_error(ENOENT, std::string_view("cannot {}|{}!").substr(0, 12), "a",
-                             "b");
+    throw zant::system_error(
+        ENOENT, zant::runtime_format(std::string_view("cannot {}|{}!").substr(0, 12)),
+        "a", "b");
   } catch (const zant::system_error& e) {
     what = e.what();
   }
@@ -92,11 +95,11 @@ TEST(StringViewTest, PrintAndPrintlnTakeThemToo) {
   temp_path path("string_view_print");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  zant::print(f, narrow_fmt, 1, 2);
-  zant::print(f, std::string("[{}]"), 3);
-  zant::print(f, wide_fmt, 4, 5);
-  zant::println(f, narrow_fmt, 6, 7);
-  zant::println(f, std::wstring(wide_fmt), 8, 9);
+  zant::print(f, zant::runtime_format(narrow_fmt), 1, 2);
+  zant::print(f, zant::runtime_format(std::string("[{}]")), 3);
+  zant::print(f, zant::runtime_format(wide_fmt), 4, 5);
+  zant::println(f, zant::runtime_format(narrow_fmt), 6, 7);
+  zant::println(f, zant::runtime_format(std::wstring(wide_fmt)), 8, 9);
   zant::vprint(f, narrow_fmt, zant::make_format_args(1, 0));
   zant::vprint(f, std::wstring_view(L"{}"), zant::make_wformat_args(L'.'));
   std::fclose(f);
@@ -104,7 +107,7 @@ TEST(StringViewTest, PrintAndPrintlnTakeThemToo) {
   file_testing::redirect out(stdout, 1, "string_view_stdout");
   zant::print(std::string_view("{}\n"), 1);
   zant::print(std::wstring_view(L"{}\n"), 2);
-  zant::println(narrow_fmt, 3, 4);
+  zant::println(zant::runtime_format(narrow_fmt), 3, 4);
   zant::vprint(std::string("{}"), zant::make_format_args(5));
   EXPECT_EQ(out.text(), "1\n2\n3|4\n5");
 }

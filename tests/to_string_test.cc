@@ -27,7 +27,7 @@ template <typename Char>
 struct zant::formatter<money, Char> {
   const Char* parse(zant::basic_format_parse_context<Char>& ctx) { return ctx.begin(); }
   void format(const money& m, zant::buffer_context<Char>& ctx) {
-    static const Char f[] = {'{', '}', '.', '{', ':', '0', '2', '}', 0};
+    static constexpr Char f[] = {'{', '}', '.', '{', ':', '0', '2', '}', 0};
     zant::format_to(ctx.out(), f, m.cents / 100, m.cents % 100);
   }
 };
@@ -91,7 +91,7 @@ TEST(ToStringTest, IntegersOfEveryTypeMatchToChars) {
 template <typename Char, typename T>
 void check_like_format(int line, const T& value) {
   SCOPED_TRACE(testing::Message() << "line " << line);
-  static const Char braces[] = {'{', '}', 0};
+  static constexpr Char braces[] = {'{', '}', 0};
   std::basic_string<Char> expected = zant::format(braces, value);
   if constexpr (std::is_same<Char, char>::value)
     EXPECT_EQ(zant::to_string(value), expected);

@@ -2414,13 +2414,17 @@ inline buffer<Char>& format_to_buffer(buffer<Char>& buf, basic_string_view<Char>
 
 // format with the locale loc for the locale-dependent presentations ('n': digit
 // grouping, decimal point); loc must live until the call returns.
-template <typename S, typename... Args, typename Char = internal::format_char_t<S>,
-          typename = std::enable_if_t<internal::is_format_string<S>::value>>
-std::basic_string<Char> format(const std::locale& loc, const S& format_str,
-                               const Args&... args) {
-  return vformat(loc, internal::to_format_view<Char>(format_str),
-                 basic_format_args<buffer_context<Char>>(
-                     make_format_args<buffer_context<Char>>(args...)));
+template <typename... Args>
+std::string format(const std::locale& loc, format_string<Args...> format_str,
+                   const Args&... args) {
+  return vformat(loc, format_str.get(),
+                 format_args(make_format_args<format_context>(args...)));
+}
+template <typename... Args>
+std::wstring format(const std::locale& loc, wformat_string<Args...> format_str,
+                    const Args&... args) {
+  return vformat(loc, format_str.get(),
+                 wformat_args(make_format_args<wformat_context>(args...)));
 }
 
 // Appends the formatted text to buf and returns buf. A user formatter writes nested
@@ -2440,14 +2444,18 @@ buffer<wchar_t>& format_to(buffer<wchar_t>& buf, wformat_string<Args...> format_
 }
 
 // format_to with the locale loc for the locale-dependent presentations.
-template <
-    typename Char, typename S, typename... Args,
-    typename = std::enable_if_t<std::is_same<internal::format_char_t<S>, Char>::value>>
-buffer<Char>& format_to(buffer<Char>& buf, const std::locale& loc, const S& format_str,
-                        const Args&... args) {
-  return vformat_to(buf, internal::to_format_view<Char>(format_str),
-                    basic_format_args<buffer_context<Char>>(
-                        make_format_args<buffer_context<Char>>(args...)),
+template <typename... Args>
+buffer<char>& format_to(buffer<char>& buf, const std::locale& loc,
+                        format_string<Args...> format_str, const Args&... args) {
+  return vformat_to(buf, format_str.get(),
+                    format_args(make_format_args<format_context>(args...)),
+                    locale_handle(loc));
+}
+template <typename... Args>
+buffer<wchar_t>& format_to(buffer<wchar_t>& buf, const std::locale& loc,
+                           wformat_string<Args...> format_str, const Args&... args) {
+  return vformat_to(buf, format_str.get(),
+                    wformat_args(make_format_args<wformat_context>(args...)),
                     locale_handle(loc));
 }
 

@@ -392,65 +392,88 @@ size_t vformatted_size(internal::type_identity_t<basic_string_view<Char>> format
 
 // format_to into an output iterator (see vformat_to above): writes the text through out
 // and returns the iterator after it.
-template <
-    typename OutputIt, typename S, typename... Args,
-    typename Char = internal::format_char_t<S>,
-    typename = std::enable_if_t<internal::is_format_string<S>::value &&
-                                internal::is_output_iterator<OutputIt, Char>::value>>
-OutputIt format_to(OutputIt out, const S& format_str, const Args&... args) {
-  return zant::vformat_to(out, internal::to_format_view<Char>(format_str),
-                          make_format_args<buffer_context<Char>>(args...));
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, char>>
+OutputIt format_to(OutputIt out, format_string<Args...> format_str, const Args&... args) {
+  return zant::vformat_to(out, format_str.get(), make_format_args<format_context>(args...));
 }
-template <
-    typename OutputIt, typename S, typename... Args,
-    typename Char = internal::format_char_t<S>,
-    typename = std::enable_if_t<internal::is_format_string<S>::value &&
-                                internal::is_output_iterator<OutputIt, Char>::value>>
-OutputIt format_to(OutputIt out, const std::locale& loc, const S& format_str,
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, wchar_t>>
+OutputIt format_to(OutputIt out, wformat_string<Args...> format_str, const Args&... args) {
+  return zant::vformat_to(out, format_str.get(),
+                          make_format_args<wformat_context>(args...));
+}
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, char>>
+OutputIt format_to(OutputIt out, const std::locale& loc, format_string<Args...> format_str,
                    const Args&... args) {
-  return zant::vformat_to(out, loc, internal::to_format_view<Char>(format_str),
-                          basic_format_args<buffer_context<Char>>(
-                              make_format_args<buffer_context<Char>>(args...)));
+  return zant::vformat_to(out, loc, format_str.get(),
+                          format_args(make_format_args<format_context>(args...)));
+}
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, wchar_t>>
+OutputIt format_to(OutputIt out, const std::locale& loc,
+                   wformat_string<Args...> format_str, const Args&... args) {
+  return zant::vformat_to(out, loc, format_str.get(),
+                          wformat_args(make_format_args<wformat_context>(args...)));
 }
 
 // Writes at most n code units of the formatted text through out; returns the iterator
 // after them and the length of the whole text.
-template <
-    typename OutputIt, typename S, typename... Args,
-    typename Char = internal::format_char_t<S>,
-    typename = std::enable_if_t<internal::is_format_string<S>::value &&
-                                internal::is_output_iterator<OutputIt, Char>::value>>
-format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n, const S& format_str,
-                                         const Args&... args) {
-  return zant::vformat_to_n(out, n, internal::to_format_view<Char>(format_str),
-                            make_format_args<buffer_context<Char>>(args...));
-}
-template <
-    typename OutputIt, typename S, typename... Args,
-    typename Char = internal::format_char_t<S>,
-    typename = std::enable_if_t<internal::is_format_string<S>::value &&
-                                internal::is_output_iterator<OutputIt, Char>::value>>
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, char>>
 format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n,
-                                         const std::locale& loc, const S& format_str,
+                                         format_string<Args...> format_str,
                                          const Args&... args) {
-  return zant::vformat_to_n(out, n, loc, internal::to_format_view<Char>(format_str),
-                            basic_format_args<buffer_context<Char>>(
-                                make_format_args<buffer_context<Char>>(args...)));
+  return zant::vformat_to_n(out, n, format_str.get(),
+                            make_format_args<format_context>(args...));
+}
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, wchar_t>>
+format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n,
+                                         wformat_string<Args...> format_str,
+                                         const Args&... args) {
+  return zant::vformat_to_n(out, n, format_str.get(),
+                            make_format_args<wformat_context>(args...));
+}
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, char>>
+format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n, const std::locale& loc,
+                                         format_string<Args...> format_str,
+                                         const Args&... args) {
+  return zant::vformat_to_n(out, n, loc, format_str.get(),
+                            format_args(make_format_args<format_context>(args...)));
+}
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, wchar_t>>
+format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n, const std::locale& loc,
+                                         wformat_string<Args...> format_str,
+                                         const Args&... args) {
+  return zant::vformat_to_n(out, n, loc, format_str.get(),
+                            wformat_args(make_format_args<wformat_context>(args...)));
 }
 
 // The length in code units of the text that format would return.
-template <typename S, typename... Args, typename Char = internal::format_char_t<S>,
-          typename = std::enable_if_t<internal::is_format_string<S>::value>>
-size_t formatted_size(const S& format_str, const Args&... args) {
-  return zant::vformatted_size(internal::to_format_view<Char>(format_str),
-                               make_format_args<buffer_context<Char>>(args...));
+template <typename... Args>
+size_t formatted_size(format_string<Args...> format_str, const Args&... args) {
+  return zant::vformatted_size(format_str.get(), make_format_args<format_context>(args...));
 }
-template <typename S, typename... Args, typename Char = internal::format_char_t<S>,
-          typename = std::enable_if_t<internal::is_format_string<S>::value>>
-size_t formatted_size(const std::locale& loc, const S& format_str, const Args&... args) {
-  return zant::vformatted_size(loc, internal::to_format_view<Char>(format_str),
-                               basic_format_args<buffer_context<Char>>(
-                                   make_format_args<buffer_context<Char>>(args...)));
+template <typename... Args>
+size_t formatted_size(wformat_string<Args...> format_str, const Args&... args) {
+  return zant::vformatted_size(format_str.get(),
+                               make_format_args<wformat_context>(args...));
+}
+template <typename... Args>
+size_t formatted_size(const std::locale& loc, format_string<Args...> format_str,
+                      const Args&... args) {
+  return zant::vformatted_size(loc, format_str.get(),
+                               format_args(make_format_args<format_context>(args...)));
+}
+template <typename... Args>
+size_t formatted_size(const std::locale& loc, wformat_string<Args...> format_str,
+                      const Args&... args) {
+  return zant::vformatted_size(loc, format_str.get(),
+                               wformat_args(make_format_args<wformat_context>(args...)));
 }
 
 // ===== to_string and to_wstring =======================================================
@@ -740,20 +763,22 @@ ZANT_API void vprintln(std::FILE* f, wstring_view format_str, wformat_args args)
 
 // print, with a line break after the text; the text and the line break reach f in one
 // write (narrow or wide, as the format string is).
-template <typename S, typename... Args, typename Char = internal::format_char_t<S>,
-          typename = std::enable_if_t<internal::is_format_string<S>::value>>
-void println(std::FILE* f, const S& format_str, const Args&... args) {
-  internal::vprintln(f, internal::to_format_view<Char>(format_str),
-                     basic_format_args<buffer_context<Char>>(
-                         make_format_args<buffer_context<Char>>(args...)));
+template <typename... Args>
+void println(std::FILE* f, format_string<Args...> format_str, const Args&... args) {
+  internal::vprintln(f, format_str.get(), format_args(make_format_args(args...)));
+}
+template <typename... Args>
+void println(std::FILE* f, wformat_string<Args...> format_str, const Args&... args) {
+  internal::vprintln(f, format_str.get(), wformat_args(make_wformat_args(args...)));
 }
 // The same, to stdout.
-template <typename S, typename... Args, typename Char = internal::format_char_t<S>,
-          typename = std::enable_if_t<internal::is_format_string<S>::value>>
-void println(const S& format_str, const Args&... args) {
-  internal::vprintln(stdout, internal::to_format_view<Char>(format_str),
-                     basic_format_args<buffer_context<Char>>(
-                         make_format_args<buffer_context<Char>>(args...)));
+template <typename... Args>
+void println(format_string<Args...> format_str, const Args&... args) {
+  internal::vprintln(stdout, format_str.get(), format_args(make_format_args(args...)));
+}
+template <typename... Args>
+void println(wformat_string<Args...> format_str, const Args&... args) {
+  internal::vprintln(stdout, format_str.get(), wformat_args(make_wformat_args(args...)));
 }
 
 // fwrite(data, size, count, f) once; throws system_error "cannot write to file" with
