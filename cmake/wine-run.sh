@@ -1,0 +1,83 @@
+#!/bin/sh
+# Runs a Windows program under wine: the cross lane's CMAKE_CROSSCOMPILING_EMULATOR.
+#
+# Usage: wine-run.sh program.exe [arguments...]; the exit status is the program's.
+#
+# Every program runs against one persistent wine server whose prefix services are
+# already up, started here, for two reasons:
+#  - A cold wine start costs seconds, which a suite of many short programs pays again
+#    and again.
+#  - A wine program that finds no server starts one, and wineboot with the prefix's
+#    services, and all of them inherit its standard error. CTest, and the
+#    execute_process of the test discovery, wait until the program's pipes close,
+#    that is until the last of those processes has gone: a few seconds after the
+#    server's last program, or never while other programs keep the server busy (or it
+#    was started persistent) and the discovery runs out of time although the program
+#    has long ended. So the server and wineboot are started here with their standard
+#    streams on /dev/null, under a lock so that concurrent first runs start one server
+#    between them, and the program itself never starts one.
+#
+# The prefix is the lane's own (ZANT_WINEPREFIX, by default under ~/.cache; about
+# 700 MB, created by the first run in some tens of seconds), so that neither the
+# settings of ~/.wine nor other users of its server (a `wineserver -k`, a server
+# started without its services) reach the tests. The server leaves by itself
+# $idle seconds after the last program has ended.
+set -u
+
+wine=/usr/lib/wine/wine64
+server=/usr/lib/wine/wineserver
+idle=60
+
+if [ ! -x "$wine" ] || [ ! -x "$server" ]; then
+  echo "wine-run.sh: $wine or $server is missing (install wine64)" >&2
+  exit 127
+fi
+command -v flock >/dev/null || { echo "wine-run.sh: flock (util-linux) is missing" >&2; exit 127; }
+
+export WINEDEBUG="${WINEDEBUG:--all}"
+WINEPREFIX="${ZANT_WINEPREFIX:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/zant/wine}"
+export WINEPREFIX
+# The server needs the prefix directory to exist; wineboot fills an empty one.
+mkdir -p "$WINEPREFIX" || exit 1
+
+# fd 8 is held while the server is checked and started. fd 9 is held shared while a
+# program runs, exclusive while none may start; the modification time of its file is
+# when the last program (or wineboot) ended. Neither goes to wine's processes: a
+# server that inherited one would hold its lock for as long as it lives.
+exec 8>>"$WINEPREFIX.lock" 9>>"$WINEPREFIX.last" || exit 1
+flock -x 8
+
+if flock -n -x 9; then
+  # No program of ours runs, so a server, if any, has been idle since that time. When
+  # its time is up it shuts down for a few seconds during which it still takes new
+  # programs, only to end them, while `wineserver -p` still finds it running. Near
+  # that time, wait until it has gone and start a fresh one.
+  ended=$(stat -c %Y "$WINEPREFIX.last")
+  if [ $(($(date +%s) - ended)) -ge $((idle - 10)) ]; then
+    timeout $((idle + 30)) "$server" -w 8>&- 9>&-
+  fi
+fi
+
+# Exit status 0: this call started the server (it returns once the server listens);
+# 2: one runs already.
+"$server" -p$idle </dev/null >/dev/null 2>&1 8>&- 9>&-
+started=$?
+if [ $started -eq 0 ]; then
+  # Start the prefix's services now, which also creates the prefix on first use:
+  # without the Mono and Gecko installers (they would ask, on a display) and menu
+  # entries, which the tests do not need.
+  WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" \
+    "$wine" wineboot --init </dev/null >/dev/null 2>&1 8>&- 9>&-
+  status=$?
+  [ $status -eq 0 ] || echo "wine-run.sh: wineboot --init failed with status $status" >&2
+  touch "$WINEPREFIX.last"
+elif [ $started -ne 2 ]; then
+  echo "wine-run.sh: $server -p$idle failed with status $started" >&2
+fi
+
+flock -s 9
+flock -u 8
+"$wine" "$@" 8>&- 9>&-
+status=$?
+touch "$WINEPREFIX.last"
+exit $status
