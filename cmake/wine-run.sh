@@ -13,9 +13,17 @@
 #    that is until the last of those processes has gone: a few seconds after the
 #    server's last program, or never while other programs keep the server busy (or it
 #    was started persistent) and the discovery runs out of time although the program
-#    has long ended. So the server and wineboot are started here with their standard
-#    streams on /dev/null, under a lock so that concurrent first runs start one server
-#    between them, and the program itself never starts one.
+#    has long ended. So the server and the services are started here with their
+#    standard streams on /dev/null, under a lock so that concurrent first runs start
+#    one server between them, and the program itself never starts one.
+#
+# Programs run with address-space randomisation off (setarch -R). This wine runs
+# without its preloader, so nothing keeps the heap of its loader (linked at
+# 0x7d000000), which the kernel places anywhere in the gigabyte after it, off
+# 0x7ffe0000, where every Windows process needs its shared user data; one start in
+# some thousands then ends at once with status 1 ("failed to map the shared user
+# data", hidden by WINEDEBUG=-all). Without randomisation the heap starts right after
+# the loader, far below that page.
 #
 # The prefix is the lane's own (ZANT_WINEPREFIX, by default under ~/.cache; about
 # 700 MB, created by the first run in some tens of seconds), so that neither the
@@ -32,29 +40,31 @@ if [ ! -x "$wine" ] || [ ! -x "$server" ]; then
   echo "wine-run.sh: $wine or $server is missing (install wine64)" >&2
   exit 127
 fi
-command -v flock >/dev/null || { echo "wine-run.sh: flock (util-linux) is missing" >&2; exit 127; }
+for tool in flock setarch; do
+  command -v $tool >/dev/null || { echo "wine-run.sh: $tool (util-linux) is missing" >&2; exit 127; }
+done
 
 export WINEDEBUG="${WINEDEBUG:--all}"
 WINEPREFIX="${ZANT_WINEPREFIX:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/zant/wine}"
 export WINEPREFIX
-# The server needs the prefix directory to exist; wineboot fills an empty one.
+# The server needs the prefix directory to exist; wine fills an empty one.
 mkdir -p "$WINEPREFIX" || exit 1
 
 # fd 8 is held while the server is checked and started. fd 9 is held shared while a
 # program runs, exclusive while none may start; the modification time of its file is
-# when the last program (or wineboot) ended. Neither goes to wine's processes: a
-# server that inherited one would hold its lock for as long as it lives.
+# when the last program ended. Neither goes to wine's processes: a server that
+# inherited one would hold its lock for as long as it lives.
 exec 8>>"$WINEPREFIX.lock" 9>>"$WINEPREFIX.last" || exit 1
 flock -x 8
 
 if flock -n -x 9; then
   # No program of ours runs, so a server, if any, has been idle since that time. When
-  # its time is up it shuts down for a few seconds during which it still takes new
+  # its time is up it shuts down for some seconds during which it still takes new
   # programs, only to end them, while `wineserver -p` still finds it running. Near
   # that time, wait until it has gone and start a fresh one.
   ended=$(stat -c %Y "$WINEPREFIX.last")
   if [ $(($(date +%s) - ended)) -ge $((idle - 10)) ]; then
-    timeout $((idle + 30)) "$server" -w 8>&- 9>&-
+    timeout $((idle + 60)) "$server" -w 8>&- 9>&-
   fi
 fi
 
@@ -63,13 +73,16 @@ fi
 "$server" -p$idle </dev/null >/dev/null 2>&1 8>&- 9>&-
 started=$?
 if [ $started -eq 0 ]; then
-  # Start the prefix's services now, which also creates the prefix on first use:
-  # without the Mono and Gecko installers (they would ask, on a display) and menu
-  # entries, which the tests do not need.
+  # The first program of a new server has wine run `wineboot --init`, which starts the
+  # prefix's services (and creates the prefix on first use), and waits for it. Let a
+  # program that does nothing be that one. (`wineboot --init` itself would run the
+  # initialisation twice, and the second service manager restarts services seconds
+  # later.) No Mono or Gecko installers (they would ask, on a display) and no menu
+  # entries: the tests need none.
   WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" \
-    "$wine" wineboot --init </dev/null >/dev/null 2>&1 8>&- 9>&-
+    setarch -R "$wine" cmd /c exit </dev/null >/dev/null 2>&1 8>&- 9>&-
   status=$?
-  [ $status -eq 0 ] || echo "wine-run.sh: wineboot --init failed with status $status" >&2
+  [ $status -eq 0 ] || echo "wine-run.sh: the first wine program failed with status $status" >&2
   touch "$WINEPREFIX.last"
 elif [ $started -ne 2 ]; then
   echo "wine-run.sh: $server -p$idle failed with status $started" >&2
@@ -77,7 +90,7 @@ fi
 
 flock -s 9
 flock -u 8
-"$wine" "$@" 8>&- 9>&-
+setarch -R "$wine" "$@" 8>&- 9>&-
 status=$?
 touch "$WINEPREFIX.last"
 exit $status
