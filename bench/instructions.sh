@@ -10,6 +10,7 @@ here=$(dirname "$0")
 printf '| benchmark | instructions per call |\n|---|---|\n'
 for name in int32/zant int32/to_chars int32/snprintf \
             double_shortest/zant double_shortest/to_chars double_shortest/double_conversion \
+            float_shortest/zant float_shortest/to_chars \
             double_fixed2/zant double_fixed2/snprintf \
             mixed/zant mixed/snprintf mixed/absl \
             padded_string/zant padded_string/snprintf; do

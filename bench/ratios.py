@@ -67,8 +67,8 @@ def table(times, errors, context):
     for case in CASES:
         zant = times.get(f"{case}/zant")
         if zant is None:
-            # One row for the case: its zant impl is missing or failed its check.
-            why = errors.get(f"{case}/zant", "zant impl not built")
+            # One row for the case: its zant impl failed its check or was filtered out.
+            why = errors.get(f"{case}/zant", "zant impl not run")
             lines.append(f"| {case} | all | n/a ({why}) | | |")
             continue
         for impl in IMPLS:

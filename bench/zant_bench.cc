@@ -5,8 +5,8 @@
 // one value into storage that the object reuses from call to call (the `_string`
 // cases instead return a fresh std::string from `make(value)`), and `text()` hands
 // back what the last call wrote. Before a benchmark is timed, every input goes
-// through the impl once and its output is checked, so a broken or unfinished impl
-// is reported as an error instead of being timed.
+// through the impl once and its output is checked, so a broken impl is reported as
+// an error instead of being timed. Peers that are not installed are left out.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <iomanip>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -24,9 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#if ZANT_BENCH_HAVE_ZANT
 #include "zant/format.h"
-#endif
+
 #if ZANT_BENCH_HAVE_ABSL
 #include <absl/strings/str_format.h>
 #endif
@@ -199,6 +199,18 @@ std::string check_reads_back(Float v, std::string_view out) {
   return reads_back_as(out, v) ? std::string() : describe("does not read back", out, "");
 }
 
+// The length alone: formatted_size's result, shown as that many blanks (see
+// zant_formatted_size).
+template <typename Int>
+std::string check_integer_size(Int v, std::string_view out) {
+  char ref[32];
+  auto r = std::to_chars(ref, ref + sizeof ref, v);
+  size_t expected = static_cast<size_t>(r.ptr - ref);
+  if (out.size() == expected) return std::string();
+  return "formatted_size: got " + std::to_string(out.size()) + ", expected " +
+         std::to_string(expected);
+}
+
 std::string check_fixed2(double v, std::string_view out) {
   char ref[64];
   int n = std::snprintf(ref, sizeof ref, "%.2f", v);
@@ -308,34 +320,53 @@ struct char_output {
   void set_size(int n) { size = n < 0 ? 0 : static_cast<size_t>(n); }
 };
 
-#if ZANT_BENCH_HAVE_ZANT
 // zant::format_to into one memory buffer, cleared before each call.
 struct zant_output {
   zant::memory_buffer buf;
   std::string_view text() const { return std::string_view(buf.data(), buf.size()); }
 };
 
-struct zant_int : zant_output {
-  template <typename Int>
-  void put(Int v) {
+// `{}` of a number: an integer's digits, a float's shortest round-trip text.
+struct zant_plain : zant_output {
+  template <typename Number>
+  void put(Number v) {
     buf.clear();
     zant::format_to(buf, "{}", v);
   }
 };
+// `{}` of an int appended to a reused std::string through a back_insert_iterator.
+struct zant_back_inserter {
+  std::string out;
+  void put(int32_t v) {
+    out.clear();
+    zant::format_to(std::back_inserter(out), "{}", v);
+  }
+  std::string_view text() const { return out; }
+};
+// `{}` of an int into a character array through format_to_n, which never writes past
+// the array; the result's size must be the whole text's.
+struct zant_format_to_n : char_output {
+  void put(int32_t v) {
+    auto r = zant::format_to_n(data, static_cast<ptrdiff_t>(sizeof data), "{}", v);
+    size = static_cast<size_t>(r.out - data);
+    if (r.size != static_cast<ptrdiff_t>(size)) size = 0;  // fails the check
+  }
+};
+// formatted_size of `{}` of an int. Its text is that many blanks, so that the check
+// compares the length with std::to_chars's.
+struct zant_formatted_size {
+  size_t size = 0;
+  void put(int32_t v) { size = zant::formatted_size("{}", v); }
+  std::string_view text() const {
+    static const std::string blanks(32, ' ');
+    return std::string_view(blanks.data(), size < blanks.size() ? size : blanks.size());
+  }
+};
+
 struct zant_padded : zant_output {
   void put(const std::string& s) {
     buf.clear();
     zant::format_to(buf, "{:>20}", s);
-  }
-};
-#endif  // ZANT_BENCH_HAVE_ZANT
-
-#if ZANT_BENCH_HAVE_ZANT_FLOATS
-struct zant_shortest : zant_output {
-  template <typename Float>
-  void put(Float v) {
-    buf.clear();
-    zant::format_to(buf, "{}", v);
   }
 };
 struct zant_fixed2 : zant_output {
@@ -351,7 +382,6 @@ struct zant_mixed : zant_output {
                     f.text, f.pointer, f.ch);
   }
 };
-#endif  // ZANT_BENCH_HAVE_ZANT_FLOATS
 
 struct to_chars_shortest : char_output {
   template <typename Number>
@@ -530,11 +560,12 @@ struct boost_padded : boost_output {
 // ===== Impls returning a new std::string (int32_string)
 // =====================================
 
-#if ZANT_BENCH_HAVE_ZANT
 struct zant_string {
   std::string make(int32_t v) const { return zant::format("{}", v); }
 };
-#endif
+struct zant_to_string_string {
+  std::string make(int32_t v) const { return zant::to_string(v); }
+};
 struct to_string_string {
   std::string make(int32_t v) const { return std::to_string(v); }
 };
@@ -600,9 +631,7 @@ void register_all() {
   auto int32_check = check_integer<int32_t>;
   auto int64_check = check_integer<int64_t>;
 
-#if ZANT_BENCH_HAVE_ZANT
-  add_buffer<zant_int>("int32/zant", in.int32s, int32_check);
-#endif
+  add_buffer<zant_plain>("int32/zant", in.int32s, int32_check);
   add_buffer<to_chars_shortest>("int32/to_chars", in.int32s, int32_check);
   add_buffer<snprintf_int32>("int32/snprintf", in.int32s, int32_check);
   add_buffer<ostringstream_number>("int32/ostringstream", in.int32s, int32_check);
@@ -613,9 +642,7 @@ void register_all() {
   add_buffer<boost_int>("int32/boost", in.int32s, int32_check);
 #endif
 
-#if ZANT_BENCH_HAVE_ZANT
-  add_buffer<zant_int>("int64/zant", in.int64s, int64_check);
-#endif
+  add_buffer<zant_plain>("int64/zant", in.int64s, int64_check);
   add_buffer<to_chars_shortest>("int64/to_chars", in.int64s, int64_check);
   add_buffer<snprintf_int64>("int64/snprintf", in.int64s, int64_check);
   add_buffer<ostringstream_number>("int64/ostringstream", in.int64s, int64_check);
@@ -626,9 +653,9 @@ void register_all() {
   add_buffer<boost_int>("int64/boost", in.int64s, int64_check);
 #endif
 
-#if ZANT_BENCH_HAVE_ZANT
   add_string<zant_string>("int32_string/zant", in.int32s, int32_check);
-#endif
+  add_string<zant_to_string_string>("int32_string/zant_to_string", in.int32s,
+                                    int32_check);
   add_string<to_string_string>("int32_string/to_string", in.int32s, int32_check);
   add_string<ostringstream_string>("int32_string/ostringstream", in.int32s, int32_check);
 #if ZANT_BENCH_HAVE_ABSL
@@ -638,13 +665,17 @@ void register_all() {
   add_string<boost_string>("int32_string/boost", in.int32s, int32_check);
 #endif
 
+  // The other ways out of zant, beside int32/zant's memory buffer: a std::string through
+  // a back_insert_iterator, a bounded array, and the length alone.
+  add_buffer<zant_back_inserter>("int32_back_inserter/zant", in.int32s, int32_check);
+  add_buffer<zant_format_to_n>("int32_format_to_n/zant", in.int32s, int32_check);
+  add_buffer<zant_formatted_size>("int32_formatted_size/zant", in.int32s,
+                                  check_integer_size<int32_t>);
+
   // Shortest round-trip text: printf, iostreams, absl and Boost.Format have no such
   // conversion (%.17g is longer, different work), so only the shortest-capable impls.
   auto double_shortest_check = check_shortest<double>;
-#if ZANT_BENCH_HAVE_ZANT_FLOATS
-  add_buffer<zant_shortest>("double_shortest/zant", in.any_doubles,
-                            double_shortest_check);
-#endif
+  add_buffer<zant_plain>("double_shortest/zant", in.any_doubles, double_shortest_check);
 #if ZANT_BENCH_HAVE_TO_CHARS_FLOAT
   add_buffer<to_chars_shortest>("double_shortest/to_chars", in.any_doubles,
                                 double_shortest_check);
@@ -655,10 +686,7 @@ void register_all() {
 #endif
 
   // At most 6 significant digits: shortest output and %g print the same digits.
-#if ZANT_BENCH_HAVE_ZANT_FLOATS
-  add_buffer<zant_shortest>("double_short/zant", in.short_doubles,
-                            check_shortest<double>);
-#endif
+  add_buffer<zant_plain>("double_short/zant", in.short_doubles, check_shortest<double>);
 #if ZANT_BENCH_HAVE_TO_CHARS_FLOAT
   add_buffer<to_chars_shortest>("double_short/to_chars", in.short_doubles,
                                 check_shortest<double>);
@@ -679,9 +707,7 @@ void register_all() {
                           check_reads_back<double>);
 #endif
 
-#if ZANT_BENCH_HAVE_ZANT_FLOATS
   add_buffer<zant_fixed2>("double_fixed2/zant", in.fixed_doubles, check_fixed2);
-#endif
 #if ZANT_BENCH_HAVE_TO_CHARS_FLOAT
   add_buffer<to_chars_fixed2>("double_fixed2/to_chars", in.fixed_doubles, check_fixed2);
 #endif
@@ -700,9 +726,7 @@ void register_all() {
 #endif
 
   auto float_shortest_check = check_shortest<float>;
-#if ZANT_BENCH_HAVE_ZANT_FLOATS
-  add_buffer<zant_shortest>("float_shortest/zant", in.any_floats, float_shortest_check);
-#endif
+  add_buffer<zant_plain>("float_shortest/zant", in.any_floats, float_shortest_check);
 #if ZANT_BENCH_HAVE_TO_CHARS_FLOAT
   add_buffer<to_chars_shortest>("float_shortest/to_chars", in.any_floats,
                                 float_shortest_check);
@@ -712,9 +736,7 @@ void register_all() {
                                          in.any_floats, float_shortest_check);
 #endif
 
-#if ZANT_BENCH_HAVE_ZANT_FLOATS
   add_buffer<zant_mixed>("mixed/zant", mixed_inputs(), check_mixed);
-#endif
   add_buffer<snprintf_mixed>("mixed/snprintf", mixed_inputs(), check_mixed);
   add_buffer<ostringstream_mixed>("mixed/ostringstream", mixed_inputs(), check_mixed);
 #if ZANT_BENCH_HAVE_ABSL
@@ -724,9 +746,7 @@ void register_all() {
   add_buffer<boost_mixed>("mixed/boost", mixed_inputs(), check_mixed);
 #endif
 
-#if ZANT_BENCH_HAVE_ZANT
   add_buffer<zant_padded>("padded_string/zant", in.short_strings, check_padded);
-#endif
   add_buffer<snprintf_padded>("padded_string/snprintf", in.short_strings, check_padded);
   add_buffer<ostringstream_padded>("padded_string/ostringstream", in.short_strings,
                                    check_padded);

@@ -1,5 +1,6 @@
 // A short tour of zant: run it first to see the format-string language at work.
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "zant/format.h"
@@ -52,12 +53,8 @@ int main() {
   show("chars, bools, pointers", zant::format("{} {:d} {} {}", 'z', 'z', true, nullptr));
 
   // Floating point: the shortest text that reads back, or a given precision.
-  try {
-    show("floating point",
-         zant::format("{} {:.3f} {:e} {:>8}", 0.1, 3.14159, 12345.0, -1.5));
-  } catch (const zant::format_error& e) {
-    show("floating point", std::string("not in this build yet: ") + e.what());
-  }
+  show("floating point",
+       zant::format("{} {:.3f} {:e} {:>8}", 0.1, 3.14159, 12345.0, -1.5));
 
   // A user type, with and without its own spec.
   show("a user type", zant::format("{} reversed is {:r}", point{1, 2}, point{1, 2}));
@@ -67,6 +64,16 @@ int main() {
   zant::format_to(buf, "{}-", "appended");
   zant::format_to(buf, "{}", 7);
   show("format_to a buffer", to_string(buf));
+
+  // Any output iterator: a back_insert_iterator appends to a string (or a vector), a
+  // pointer writes into an array, and format_to_n stops at a count of code units.
+  std::string line = "appended:";
+  zant::format_to(std::back_inserter(line), " {} and {:.2f}", 42, 2.5);
+  show("format_to a back_inserter", line);
+  char field[8];
+  auto cut = zant::format_to_n(field, sizeof field, "{:*^12}", "cut");
+  show("format_to_n into char[8]",
+       std::string(field, cut.out) + "  (" + std::to_string(cut.size) + " in all)");
 
   // Wide output: a wide format string gives a std::wstring.
   std::wstring wide = zant::format(L"{:>6}|{:#x}", L"wide", 255);
@@ -85,4 +92,7 @@ int main() {
   } catch (const zant::format_error& e) {
     show("another one", e.what());
   }
+
+  // println writes the text and a line break in one piece, to stdout or any FILE*.
+  zant::println("{:<26} {}", "println", "and that is the tour");
 }

@@ -15,6 +15,29 @@ bin=build/fuzz/fuzz
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# C runtime locales whose decimal point is not '.' (',' and the two bytes of U+066B),
+# which the targets switch to by an input byte; they refuse to start if one is missing.
+mkdir -p "$work/locales"
+for l in de_DE ps_AF; do
+  localedef -i "$l" -f UTF-8 "$work/locales/$l.UTF-8" >/dev/null 2>&1 || true
+  [ -f "$work/locales/$l.UTF-8/LC_NUMERIC" ] ||
+    { echo "fuzz/ci.sh: cannot make the locale $l.UTF-8 (Debian package 'locales')"; exit 1; }
+done
+export LOCPATH="$work/locales"
+
+# The regression inputs first, each alone and with a short time limit: one of them
+# once ran for seconds, and the fuzzing runs' limit is set for inputs found anew.
+for t in "${targets[@]}"; do
+  files=(fuzz/regressions/"$t"/*)
+  [ -e "${files[0]}" ] || continue
+  if ! "$bin/$t" -timeout=5 -runs=1 "${files[@]}" >"$work/$t.replay" 2>&1; then
+    echo "== $t: a regression input failed; its log follows"
+    cat "$work/$t.replay"
+    exit 1
+  fi
+done
+echo "== regression inputs: all pass"
+
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t/new" "$work/$t/artifacts"

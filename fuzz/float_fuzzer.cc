@@ -2,9 +2,11 @@
 // format_error; `{}` reads back to the same bits and has the shortest digits;
 // e, f, g (and E, F, G) with a precision give the text snprintf gives.
 //
-// Input: byte 0 picks the value type (bits 0-1: float, double, long double, double)
-// and the mode (bit 2: 0 = checked request built from the next bytes, 1 = the rest
-// of the input is a spec written as "{:" spec "}"). Then the value's bytes, then:
+// Input: byte 0 picks the value type (bits 0-1: float, double, long double, double),
+// the mode (bit 2: 0 = checked request built from the next bytes, 1 = the rest of
+// the input is a spec written as "{:" spec "}") and the C runtime's locale during
+// the library's calls (bits 3-4: "C", de_DE.UTF-8, ps_AF.UTF-8, "C"), under which
+// the output must be that of "C". Then the value's bytes, then:
 // checked mode: one byte of presentation (none, e, f, g, E, F, G, shortest) and two
 // bytes of precision; free mode: the spec text.
 #include <cerrno>
@@ -21,7 +23,8 @@
 
 namespace {
 
-bool float_formatting_missing = false;
+// The C runtime's locale of the library's calls for the input at hand.
+fuzz::c_locale active_locale = fuzz::c_locale::classic;
 
 // The narrow and the wide result of one field of one value; aborts when they differ
 // or when anything but format_error (or a refusal of the cap) leaves the call.
@@ -32,7 +35,8 @@ struct result {
 };
 
 template <typename T>
-result format_both(const std::string& fmt, T value) {
+result format_both_in(const std::string& fmt, T value, fuzz::c_locale locale) {
+  fuzz::c_locale_scope scope(locale);
   result n, w;
   {
     fuzz::capped_scope cap;
@@ -64,6 +68,19 @@ result format_both(const std::string& fmt, T value) {
     fuzz::fail("narrow and wide output differ",
                "format " + fmt + "\nnarrow " + n.text + "\nwide   " + w.text);
   return n.capped ? w : n;
+}
+
+// The outcome under the input's C locale, which must be that under "C".
+template <typename T>
+result format_both(const std::string& fmt, T value) {
+  result r = format_both_in(fmt, value, active_locale);
+  if (active_locale != fuzz::c_locale::classic) {
+    result c = format_both_in(fmt, value, fuzz::c_locale::classic);
+    if (!r.capped && !c.capped && (r.ok != c.ok || r.text != c.text))
+      fuzz::fail("the C runtime's locale changed the output",
+                 "format " + fmt + "\nunder it " + r.text + "\nunder C   " + c.text);
+  }
+  return r;
 }
 
 template <typename T>
@@ -188,22 +205,16 @@ void run(T value, bool free_mode, const uint8_t* rest, size_t rest_size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  try {
-    zant::format("{}", 1.5);
-  } catch (const zant::format_error& e) {
-    std::fprintf(stderr,
-                 "float_fuzzer: floating-point formatting is not built (%s); "
-                 "every input passes unchecked\n",
-                 e.what());
-    float_formatting_missing = true;
-  }
+  fuzz::load_c_locales();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (float_formatting_missing || size < 1) return 0;
+  if (size < 1) return 0;
   unsigned kind = data[0] & 3;
   bool free_mode = (data[0] & 4) != 0;
+  active_locale =
+      static_cast<fuzz::c_locale>(((data[0] >> 3) & 3) % fuzz::c_locale_count);
   ++data, --size;
   if (kind == 0) {
     if (size < 4) return 0;

@@ -1,11 +1,15 @@
 // Fuzz target: a format string, narrow and the same bytes widened, against a fixed
 // mixed argument pack. Every call must return or throw format_error (or bad_alloc when
-// the allocation cap refused a huge field); narrow and wide must agree.
+// the allocation cap refused a huge field); narrow and wide must agree. The input's
+// last byte picks the C runtime's locale of the calls ("C", de_DE.UTF-8 or
+// ps_AF.UTF-8, by its value modulo 3), under which the output must be that of "C".
 #include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <locale>
+#include <memory>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -137,11 +141,20 @@ outcome classify(F f) {
   return r;
 }
 
-// The three calls for one code-unit type: vformat over the full pack (more than the
-// packed maximum, so the list is unpacked), vformat_to with a locale into an exact
-// buffer that already holds text, and vformat over a packed pack.
+constexpr int call_count = 5;
+
+// The calls for one code-unit type: vformat over the full pack (more than the packed
+// maximum, so the list is unpacked), vformat_to with a locale into an exact buffer
+// that already holds text, vformat over a packed pack, and the iterator forms over the
+// full pack: vformat_to through a back_insert_iterator of a string that already holds
+// text, and vformat_to_n into an exact heap array of a count chosen by count_byte
+// (0 to the text's length + 2; 255 gives -1). What the iterator forms write, also when
+// they fail, must be what vformat_to leaves in a memory buffer (at most the count of
+// it), and format_to_n must give the whole length. Without with_iterators only the
+// first three calls run.
 template <typename Char>
-void run_all(const std::basic_string<Char>& fmt, outcome out[3]) {
+void run_all(const std::basic_string<Char>& fmt, unsigned char count_byte,
+             bool with_iterators, outcome out[call_count]) {
   using context = zant::buffer_context<Char>;
   static const pack_texts<Char> t;
   using name = zant::basic_string_view<Char>;
@@ -190,11 +203,81 @@ void run_all(const std::basic_string<Char>& fmt, outcome out[3]) {
     std::basic_string<Char> s = zant::vformat(view, packed_args);
     return narrowed(s.data(), s.size());
   });
+  if (!with_iterators) return;
+
+  // What vformat_to keeps in a memory buffer (all of the text, or what it wrote before
+  // a format_error), the reference of the iterator forms. Where the allocation cap
+  // refused it, the iterator forms count as capped too.
+  zant::basic_memory_buffer<Char> kept;
+  bool kept_capped = false;
+  {
+    fuzz::capped_scope cap;
+    try {
+      zant::vformat_to(kept, view, full_args);
+    } catch (const zant::format_error&) {
+    } catch (const std::bad_alloc&) {
+      kept_capped = true;
+    }
+  }
+  const std::string reference = narrowed(kept.data(), kept.size());
+  auto refuse_if_capped = [&] {
+    if (!kept_capped) return;
+    fuzz::cap_hit = true;
+    throw std::bad_alloc();
+  };
+
+  out[3] = classify([&] {
+    refuse_if_capped();
+    const Char prefix[] = {'p', 'r', 'e'};
+    std::basic_string<Char> s(prefix, 3);
+    auto check = [&] {
+      if (s.size() < 3 || narrowed(s.data(), 3) != "pre" ||
+          narrowed(s.data() + 3, s.size() - 3) != reference)
+        fuzz::fail("vformat_to through a back_insert_iterator wrote another text",
+                   narrowed(s.data(), s.size()) + "\nexpected pre" + reference);
+    };
+    try {
+      zant::vformat_to(std::back_inserter(s), view, full_args);
+    } catch (const zant::format_error&) {
+      check();
+      throw;
+    }
+    check();
+    return reference;
+  });
+
+  out[4] = classify([&] {
+    refuse_if_capped();
+    ptrdiff_t length = static_cast<ptrdiff_t>(reference.size());
+    ptrdiff_t n = count_byte == 255 ? -1 : count_byte * (length + 2) / 254;
+    size_t room = n < 0 ? 0 : static_cast<size_t>(n);
+    size_t written = room < reference.size() ? room : reference.size();
+    // Exactly n units on the heap: the sanitizer sees a write past them.
+    std::unique_ptr<Char[]> array(new Char[room == 0 ? 1 : room]);
+    auto check = [&] {
+      if (narrowed(array.get(), written) != reference.substr(0, written))
+        fuzz::fail("vformat_to_n wrote another text", narrowed(array.get(), written) +
+                                                          "\nexpected " +
+                                                          reference.substr(0, written));
+    };
+    zant::format_to_n_result<Char*> r{nullptr, 0};
+    try {
+      r = zant::vformat_to_n(array.get(), n, view, full_args);
+    } catch (const zant::format_error&) {
+      check();
+      throw;
+    }
+    check();
+    if (r.out != array.get() + written || r.size != length)
+      fuzz::fail("vformat_to_n returned a wrong position or size");
+    return reference;
+  });
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::load_c_locales();
   if (std::strcmp(cstr_of<char>(), "c") != 0)
     fuzz::fail("the shared C string does not read as \"c\" through a narrow pointer");
   return 0;
@@ -203,13 +286,40 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string narrow = fuzz::narrow_of(data, size);
   std::wstring wide = fuzz::widen_bytes(narrow);
-  outcome n[3], w[3];
-  run_all(narrow, n);
-  run_all(wide, w);
-  static const char* const call_names[3] = {"vformat over the unpacked pack",
-                                            "vformat_to with a locale",
-                                            "vformat over the packed pack"};
-  for (int i = 0; i < 3; ++i) {
+  auto locale =
+      static_cast<fuzz::c_locale>(size > 0 ? data[size - 1] % fuzz::c_locale_count : 0);
+  unsigned char count_byte = size > 1 ? data[size - 2] : 0;
+  outcome n[call_count], w[call_count];
+  {
+    fuzz::c_locale_scope scope(locale);
+    run_all(narrow, count_byte, true, n);
+    run_all(wide, count_byte, true, w);
+  }
+  if (locale != fuzz::c_locale::classic) {
+    // The iterator forms run the engine the first three calls run: they are left out.
+    outcome c[call_count];
+    run_all(narrow, count_byte, false, c);
+    for (int i = 0; i < 3; ++i) {
+      if (n[i].capped || c[i].capped) continue;
+      if (n[i].failed != c[i].failed || n[i].text != c[i].text)
+        fuzz::fail("the C runtime's locale changed the output",
+                   std::string("under it ") + n[i].text + "\nunder C   " + c[i].text);
+    }
+  }
+  static const char* const call_names[call_count] = {
+      "vformat over the unpacked pack", "vformat_to with a locale",
+      "vformat over the packed pack", "vformat_to through a back_insert_iterator",
+      "vformat_to_n into an exact array"};
+  // The iterator forms give what vformat gives, and fail where it fails.
+  for (const outcome* o : {n, w}) {
+    for (int i = 3; i < call_count; ++i) {
+      if (o[0].capped || o[i].capped) continue;
+      if (o[i].failed != o[0].failed || o[i].text != o[0].text)
+        fuzz::fail(call_names[i],
+                   std::string("it gives ") + o[i].text + "\nvformat gives " + o[0].text);
+    }
+  }
+  for (int i = 0; i < call_count; ++i) {
     if (n[i].capped || w[i].capped) continue;  // the cap depends on the unit size
     if (n[i].failed != w[i].failed || n[i].text != w[i].text)
       fuzz::fail(call_names[i], std::string("narrow ") +

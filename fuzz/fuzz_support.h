@@ -83,6 +83,27 @@ class exact_buffer : public zant::buffer<T> {
   }
 };
 
+// C runtime locales whose decimal point is not '.', which no float output but the
+// 'n' presentation's (through the C++ locale of the call) may show. fuzz/ci.sh makes
+// them with localedef and points LOCPATH at them; a target calls load_c_locales()
+// once at start-up, which aborts when LOCPATH is set and a locale does not load (and
+// warns once, leaving every mode at "C", when LOCPATH is unset).
+enum class c_locale { classic = 0, de_de = 1, ps_af = 2 };
+constexpr int c_locale_count = 3;
+void load_c_locales();
+// The C runtime's locale of the calling thread (uselocale) for the scope's lifetime,
+// then the global one ("C") again.
+class c_locale_scope {
+ public:
+  explicit c_locale_scope(c_locale which);
+  ~c_locale_scope();
+  c_locale_scope(const c_locale_scope&) = delete;
+  c_locale_scope& operator=(const c_locale_scope&) = delete;
+
+ private:
+  void* previous_;
+};
+
 // The input bytes as a narrow string and as wide code units, byte for byte.
 inline std::string narrow_of(const uint8_t* data, size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);

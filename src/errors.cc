@@ -1,23 +1,23 @@
-// system_error and windows_error, and the message writers that join a caller's message
-// with the system's text for an error code.
-#include <cassert>
+// system_error and the message writers of errno codes, which join a caller's message
+// with the C runtime's text for the code (or the fallback). (windows_error and its
+// writer: src/windows_error.cc.)
 #include <cerrno>
 #include <cstring>
 #include <new>
 
+#include "src/error_message.h"
+#include "src/error_text.h"
 #include "src/os/os.h"
-#include "zant/format.h"
+#include "zant/format-inl.h"
 
 namespace zant {
 inline namespace v6 {
 namespace {
 
-// What separates the caller's message from the system text or the fallback, and what
-// precedes the code in the fallback.
-constexpr char separator[] = ": ";
-constexpr char error_word[] = "error ";
-
-void append_text(buffer<char>& out, string_view s) { out.append(s.begin(), s.end()); }
+using internal::append_text;
+using internal::error_word;
+using internal::separator;
+using internal::trimmed_length;
 
 // The fallback text without the caller's message: "error " and the code, at most
 // 6 + 11 characters. out may be a caller's buffer of any capacity, so this can throw
@@ -59,7 +59,8 @@ void write_error_code_message(buffer<char>& out, int error_code,
       out.clear();
     }
   }
-  assert(out.size() <= inline_buffer_size);
+  ZANT_ASSERT(out.size() <= inline_buffer_size,
+              "error message fallback longer than the inline buffer");
 }
 
 namespace internal {
@@ -86,7 +87,7 @@ void write_errno_message(buffer<char>& out, int error_code,
       if (result == 0) {
         append_text(out, message);
         append_text(out, string_view(separator, sizeof(separator) - 1));
-        append_text(out, string_view(data, std::strlen(data)));
+        append_text(out, string_view(data, trimmed_length(data, std::strlen(data))));
         return;
       }
       if (result != ERANGE) break;
@@ -98,36 +99,8 @@ void write_errno_message(buffer<char>& out, int error_code,
   write_error_code_message(out, error_code, message);
 }
 
-void write_windows_message(buffer<char>& out, int error_code,
-                           string_view message) noexcept {
-  try {
-    basic_memory_buffer<utf16_char, inline_buffer_size> text;
-    text.resize(inline_buffer_size);
-    for (;;) {
-      size_t length = 0;
-      int result =
-          internal::os::windows_text(error_code, text.data(), text.size(), &length);
-      if (result == 0) {
-        utf8_text utf8;
-        if (utf8.try_convert(utf16_string_view(text.data(), length)) != 0) break;
-        append_text(out, message);
-        append_text(out, string_view(separator, sizeof(separator) - 1));
-        append_text(out, string_view(utf8.c_str(), utf8.size()));
-        return;
-      }
-      if (result != internal::os::win_insufficient_buffer) break;
-      text.resize(text.size() * 2);
-    }
-  } catch (...) {
-    // Fall through to the fallback: a writer must not throw.
-  }
-  write_error_code_message(out, error_code, message);
-}
+namespace internal {
 
-namespace {
-
-// The whole what() text: the formatted message joined by writer with the system's
-// text for the code (or the fallback). Throws what vformat throws.
 std::string full_message(error_message_writer writer, int error_code,
                          string_view format_str, format_args args) {
   std::string message = vformat(format_str, args);
@@ -136,20 +109,13 @@ std::string full_message(error_message_writer writer, int error_code,
   return std::string(text.data(), text.size());
 }
 
-}  // namespace
+}  // namespace internal
 
 void system_error::assign_message(int error_code, string_view format_str,
                                   format_args args) {
   code_ = error_code;
   std::runtime_error::operator=(std::runtime_error(
-      full_message(write_errno_message, error_code, format_str, args)));
-}
-
-void windows_error::assign_message(int error_code, string_view format_str,
-                                   format_args args) {
-  code_ = error_code;
-  std::runtime_error::operator=(std::runtime_error(
-      full_message(write_windows_message, error_code, format_str, args)));
+      internal::full_message(write_errno_message, error_code, format_str, args)));
 }
 
 }  // namespace v6

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "src/os/os.h"
 
@@ -19,14 +20,48 @@ unsigned clip_count(size_t count) noexcept {
   return static_cast<unsigned>(count > max_transfer ? max_transfer : count);
 }
 
+// A path given as a view, NUL-terminated for the system (paths of up to 499 bytes stay
+// on the stack). A NUL inside the view would cut the path short and name another file,
+// so such a path is refused: system_error EINVAL "cannot open file PATH", each NUL
+// shown as \0 (what() would end at a NUL itself).
+class c_path {
+ public:
+  explicit c_path(string_view path) {
+    if (path.size() != 0 && std::memchr(path.data(), '\0', path.size()) != nullptr) {
+      for (char c : path) {
+        if (c == '\0') {
+          text_.push_back('\\');
+          c = '0';
+        }
+        text_.push_back(c);
+      }
+      throw system_error(EINVAL, "cannot open file {}",
+                         string_view(text_.data(), text_.size()));
+    }
+    text_.append(path.begin(), path.end());
+    text_.push_back('\0');
+  }
+  const char* c_str() const noexcept { return text_.data(); }
+
+ private:
+  memory_buffer text_;
+};
+
 }  // namespace
 
 // ---- stream_handle -------------------------------------------------------------------
 
 stream_handle::stream_handle(const char* path, const char* mode) : stream_(nullptr) {
+  // The C runtimes take no null path or mode (Windows ends the process over one), and
+  // a null path has no text to name in the message.
+  if (path == nullptr) throw system_error(EINVAL, "cannot open file");
+  if (mode == nullptr) throw system_error(EINVAL, "cannot open file {}", path);
   int error = internal::os::open_stream(path, mode, &stream_);
   if (stream_ == nullptr) throw system_error(error, "cannot open file {}", path);
 }
+
+stream_handle::stream_handle(string_view path, const char* mode)
+    : stream_handle(c_path(path).c_str(), mode) {}
 
 stream_handle& stream_handle::operator=(stream_handle&& other) noexcept {
   if (this != &other) {
@@ -66,9 +101,14 @@ int stream_handle::stream_descriptor() const {
 // ---- descriptor_handle ---------------------------------------------------------------
 
 descriptor_handle::descriptor_handle(const char* path, int open_flags) : descriptor_(-1) {
+  // As for streams: no null path reaches the system.
+  if (path == nullptr) throw system_error(EINVAL, "cannot open file");
   int error = internal::os::open_descriptor(path, open_flags, &descriptor_);
   if (descriptor_ == -1) throw system_error(error, "cannot open file {}", path);
 }
+
+descriptor_handle::descriptor_handle(string_view path, int open_flags)
+    : descriptor_handle(c_path(path).c_str(), open_flags) {}
 
 descriptor_handle& descriptor_handle::operator=(descriptor_handle&& other) noexcept {
   if (this != &other) {
@@ -152,6 +192,9 @@ void descriptor_handle::create_pipe(descriptor_handle& read_side,
 }
 
 stream_handle descriptor_handle::attach_stream(const char* mode) {
+  // A null mode would crash the C runtime rather than fail.
+  if (mode == nullptr)
+    throw system_error(EINVAL, "cannot associate stream with file descriptor");
   std::FILE* f = nullptr;
   int error = internal::os::attach_stream(descriptor_, mode, &f);
   if (f == nullptr)

@@ -3,27 +3,81 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "src/console.h"
+#include "src/print.h"
 #include "zant/format.h"
 
 namespace zant {
 inline namespace v6 {
 
+namespace {
+
+// fwrite(data, size, count, f) once. Returns 0 when every item was written, else the
+// code of the failure: errno as the call left it, or EIO when the call set none (glibc
+// refuses a write to a wide-oriented stream without a word). errno is cleared first, so
+// a code that an earlier call left behind is never taken for this call's; on success
+// the caller's errno is restored. Items of size 0 have nothing to write: fwrite counts
+// none of them written, and that is no failure.
+int write_items(const void* data, size_t size, size_t count, std::FILE* f) noexcept {
+  int saved = errno;
+  errno = 0;
+  size_t written = std::fwrite(data, size, count, f);
+  if (written == count || size == 0) {
+    errno = saved;
+    return 0;
+  }
+  return errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
+namespace internal {
+
+void write_text(std::FILE* f, const char* text, size_t size) {
+  int error = write_items(text, 1, size, f);
+  if (error != 0) throw system_error(error, "cannot write to file");
+}
+
+}  // namespace internal
+
+namespace {
+
+// Writes formatted text to f in one piece. A console gets UTF-16, so that the text
+// shows right whatever its code page; all else gets the bytes.
+void write_formatted(std::FILE* f, const buffer<char>& text) {
+  internal::console_target console = internal::find_console(f);
+  if (console.found)
+    internal::write_console_text(f, console, string_view(text.data(), text.size()));
+  else
+    internal::write_text(f, text.data(), text.size());
+}
+
+}  // namespace
+
 void vprint(std::FILE* f, string_view format_str, format_args args) {
   basic_memory_buffer<char, inline_buffer_size> text;
   vformat_to(text, format_str, args);
-  // One write for the whole text, so that concurrent writers to f interleave whole
-  // calls at worst.
-  size_t written = std::fwrite(text.data(), 1, text.size(), f);
-  if (written < text.size()) throw system_error(errno, "cannot write to file");
+  write_formatted(f, text);
 }
+
+namespace internal {
+
+void vprintln(std::FILE* f, string_view format_str, format_args args) {
+  basic_memory_buffer<char, inline_buffer_size> text;
+  vformat_to(text, format_str, args);
+  text.push_back('\n');
+  write_formatted(f, text);
+}
+
+}  // namespace internal
 
 void vprint(string_view format_str, format_args args) {
   vprint(stdout, format_str, args);
 }
 
 void checked_fwrite(const void* data, size_t size, size_t count, std::FILE* f) {
-  if (std::fwrite(data, size, count, f) < count)
-    throw system_error(errno, "cannot write to file");
+  int error = write_items(data, size, count, f);
+  if (error != 0) throw system_error(error, "cannot write to file");
 }
 
 void print_error_report(error_message_writer writer, int error_code,
@@ -37,10 +91,6 @@ void print_error_report(error_message_writer writer, int error_code,
 
 void print_errno_report(int error_code, string_view message) noexcept {
   print_error_report(write_errno_message, error_code, message);
-}
-
-void print_windows_report(int error_code, string_view message) noexcept {
-  print_error_report(write_windows_message, error_code, message);
 }
 
 namespace internal {

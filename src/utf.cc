@@ -2,6 +2,7 @@
 #include <climits>
 
 #include "src/os/os.h"
+#include "src/os/utf_codec.h"
 #include "zant/format.h"
 
 namespace zant {
@@ -22,11 +23,17 @@ utf16_text::utf16_text(string_view s) {
   }
   int size = static_cast<int>(s.size());
   int needed = 0;
+  // A non-empty input has 1 to size UTF-16 units; a count outside that is a broken
+  // promise of the system and is never used as a size.
   int error = internal::os::utf8_to_utf16(s.data(), size, nullptr, 0, &needed);
+  if (error == 0 && (needed < 1 || needed > size))
+    error = internal::os::win_invalid_parameter;
   if (error != 0) throw windows_error(error, message);
   buffer_.resize(static_cast<size_t>(needed) + 1);
   int written = 0;
   error = internal::os::utf8_to_utf16(s.data(), size, buffer_.data(), needed, &written);
+  if (error == 0 && (written < 0 || written > needed))
+    error = internal::os::win_invalid_parameter;
   if (error != 0) throw windows_error(error, message);
   buffer_[static_cast<size_t>(written)] = 0;
   // The second call may convert fewer units than the first counted only if the
@@ -50,9 +57,19 @@ int utf8_text::try_convert(utf16_string_view s) {
     buffer_[0] = '\0';
     return 0;
   }
+  // The system counts the result in an int, and at up to three bytes a unit the result
+  // can be too long for one although the input is not. A count that cannot be the size
+  // of this input's result is such an overflow (or a broken promise of the system): it
+  // fails as a too-long input does, and is never used as a size.
+  auto size_error = [&s](int count, int most) {
+    return internal::utf::is_utf8_size_of(s.size(), count) && count <= most
+               ? 0
+               : static_cast<int>(internal::os::win_invalid_parameter);
+  };
   int size = static_cast<int>(s.size());
   int needed = 0;
   int error = internal::os::utf16_to_utf8(s.data(), size, nullptr, 0, &needed);
+  if (error == 0) error = size_error(needed, INT_MAX);
   if (error != 0) {
     make_empty();
     return error;
@@ -60,6 +77,7 @@ int utf8_text::try_convert(utf16_string_view s) {
   buffer_.resize(static_cast<size_t>(needed) + 1);
   int written = 0;
   error = internal::os::utf16_to_utf8(s.data(), size, buffer_.data(), needed, &written);
+  if (error == 0) error = size_error(written, needed);
   if (error != 0) {
     make_empty();
     return error;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "zant/format.h"
 
@@ -113,6 +115,61 @@ TEST(AllocationTest, NamedArgumentsUsedByPositionBuildNoNameTable) {
   }
   EXPECT_EQ(n, 1);  // one name table for the call, built once
   EXPECT_EQ(to_string(buf), "12121");
+}
+
+TEST(AllocationTest, TheIteratorFormsUpTo500CodeUnitsAllocateNothingOfTheirOwn) {
+  // The destinations hold room enough beforehand: what is counted is the call's own.
+  std::string text(490, 'x');
+  std::string s;
+  s.reserve(1000);
+  std::vector<char> v;
+  v.reserve(1000);
+  std::wstring w;
+  w.reserve(1000);
+  char array[600];
+  int n;
+  {
+    allocation_counter c;
+    zant::format_to(std::back_inserter(s), "{}{:>10}", zant::string_view(text), 42);
+    zant::format_to(std::back_inserter(v), "{}", 12);
+    zant::format_to(std::back_inserter(w), L"{:*^500}", L'w');
+    zant::format_to(array, "{:>500}", 1);
+    zant::format_to_n(array, 10, "{}{:>10}", zant::string_view(text), 42);
+    zant::formatted_size("{}{:>10}", zant::string_view(text), 42);
+    zant::vformatted_size("{:>500}", zant::make_format_args(3));
+    n = c.count();
+  }
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(s.size(), 500u);
+  EXPECT_EQ(w.size(), 500u);
+  {
+    // One code unit more and the call's buffer goes to the heap, once.
+    allocation_counter c;
+    zant::formatted_size("{:>501}", 1);
+    n = c.count();
+  }
+  EXPECT_EQ(n, 1);
+}
+
+TEST(AllocationTest, ToStringBuildsTheStringOnly) {
+  int n;
+  std::string small, large, text;
+  {
+    allocation_counter c;
+    small = zant::to_string(-2147483647 - 1);  // 11 characters: the string's own storage
+    text = zant::to_string(2.5);
+    n = c.count();
+  }
+  EXPECT_EQ(n, 0);
+  {
+    allocation_counter c;
+    large = zant::to_string(18446744073709551615ULL);  // 20 characters: one block
+    n = c.count();
+  }
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(small, "-2147483648");
+  EXPECT_EQ(large, "18446744073709551615");
+  EXPECT_EQ(text, "2.5");
 }
 
 TEST(AllocationTest, VformatAllocatesOnlyTheResultString) {

@@ -293,6 +293,23 @@ TEST(exact_shortest, random_values_match_to_chars) {
   }
 }
 
+// The invariant checks stay on in optimised builds, and each names what broke.
+TEST(BignumDeathTest, BrokenPreconditionsAreReported) {
+  bignum x;
+  x.assign(7);
+  bignum larger;
+  larger.assign(8);
+  EXPECT_DEATH(x.set_pow10(-1),
+               "bignum\\.cc:.*: assertion failed: negative power of ten$");
+  EXPECT_DEATH(x.shift_left(-1), "bignum\\.cc:.*: assertion failed: negative shift$");
+  EXPECT_DEATH(x.multiply(uint64_t(0)),
+               "bignum\\.cc:.*: assertion failed: multiplier is zero$");
+  EXPECT_DEATH(x.subtract_scaled(larger),
+               "bignum\\.cc:.*: assertion failed: subtraction would go below zero$");
+  EXPECT_DEATH(x.take_quotient_digit(x),
+               "bignum\\.cc:.*: assertion failed: divisor is the dividend itself$");
+}
+
 }  // namespace
 }  // namespace internal
 }  // namespace zant

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "tests/file_testing.h"
+#include "zant/chrono.h"
 #include "zant/file_handles.h"
 #include "zant/format.h"
 
@@ -145,12 +147,29 @@ struct example {
   outcome (*run)();
 };
 
+// The calls of the rows that document a format_error: their format strings are
+// deliberately bad, and in C++20 (where zant::format checks a constant string as it
+// compiles) would not compile, so this format takes them through runtime_format. A row
+// with a result is compiled as the docs spell it, and so checked at compile time.
+namespace failing_calls {
+template <typename S, typename... Args>
+auto format(const S& format_str, const Args&... args) {
+  return zant::format(zant::runtime_format(format_str), args...);
+}
+}  // namespace failing_calls
+namespace working_calls {}
+
+// The namespace of a row's calls, by its expected outcome: fails(...) or gives(...).
+#define EXAMPLE_CALLS_fails(...) failing_calls
+#define EXAMPLE_CALLS_gives(...) working_calls
+
 // One row of a documented example table: the expected outcome, then the call as it
 // stands in the docs (unqualified names are zant's).
 #define EXAMPLE(expected, ...)                      \
   example {                                         \
     __LINE__, #__VA_ARGS__, expected, []() {        \
       using namespace zant;                         \
+      using namespace EXAMPLE_CALLS_##expected;     \
       return capture([]() { return __VA_ARGS__; }); \
     }                                               \
   }
@@ -391,7 +410,7 @@ const example api_examples[] = {
     // Formatting entry points
     EXAMPLE(gives("1 + 2 = 3"), format("{} + {} = {}", 1, 2, 3)),
     EXAMPLE(gives(L"wide: 42"), format(L"{}: {}", L"wide", 42)),
-    EXAMPLE(gives("1!"), format(std::string("{}!"), 1)),
+    EXAMPLE(gives("1!"), format(runtime_format(std::string("{}!")), 1)),
     EXAMPLE(gives(L"[  x  ]"), format(std::wstring_view(L"[{:^5}]"), L'x')),
     EXAMPLE(gives("1-2"), vformat("{}-{}", make_format_args(1, 2))),
 
@@ -408,6 +427,95 @@ const example api_examples[] = {
     EXAMPLE(gives("#000000 on rgb(0, 0, 0)"),
             format("{c:x} on {0}", arg("c", rgb{0, 0, 0}))),
     EXAMPLE(fails("unknown format specifier"), format("{:y}", rgb{1, 2, 3})),
+
+    // to_string and to_wstring
+    EXAMPLE(gives("-42"), to_string(-42)),
+    EXAMPLE(gives("18446744073709551615"), to_string(18446744073709551615ULL)),
+    EXAMPLE(gives("0.1"), to_string(0.1)),
+    EXAMPLE(gives("true"), to_string(true)),
+    EXAMPLE(gives("rgb(1, 2, 3)"), to_string(rgb{1, 2, 3})),
+    EXAMPLE(gives(L"255"), to_wstring(255)),
+    EXAMPLE(gives(L"w"), to_wstring(L'w')),
+};
+
+// ----- docs/chrono.md
+// ---------------------------------------------------------------------
+
+using sys_seconds =
+    std::chrono::time_point<std::chrono::system_clock, std::chrono::seconds>;
+
+// A row of docs/chrono.md, whose calls name the std::chrono types unqualified.
+#define CHRONO_EXAMPLE(expected, ...)               \
+  example {                                         \
+    __LINE__, #__VA_ARGS__, expected, []() {        \
+      using namespace zant;                         \
+      using namespace std::chrono;                  \
+      using namespace EXAMPLE_CALLS_##expected;     \
+      return capture([]() { return __VA_ARGS__; }); \
+    }                                               \
+  }
+
+const example chrono_examples[] = {
+    // The specification
+    CHRONO_EXAMPLE(gives("01:02"), format("{:%H:%M}", minutes(62))),
+    CHRONO_EXAMPLE(gives("[  01:02:03]"), format("[{:>10%T}]", seconds(3723))),
+    CHRONO_EXAMPLE(gives("[**42ms**]"), format("[{:*^{}}]", milliseconds(42), 8)),
+    CHRONO_EXAMPLE(gives("01.50"), format("{:.2%S}", duration<double>(1.5))),
+
+    // Conversions
+    CHRONO_EXAMPLE(gives("Fri 13 Feb 2009, 11:31 PM"),
+                   format("{:%a %d %b %Y, %I:%M %p}", sys_seconds(seconds(1234567890)))),
+    CHRONO_EXAMPLE(gives("2020-W53-5"),
+                   format("{:%G-W%V-%u}", sys_seconds(seconds(1609459200)))),
+    CHRONO_EXAMPLE(gives("2009-02-13T23:31:30+00:00"),
+                   format("{:%Y-%m-%dT%H:%M:%S%Ez}", sys_seconds(seconds(1234567890)))),
+
+    // Without conversions: the default forms
+    CHRONO_EXAMPLE(gives("42ms"), format("{}", milliseconds(42))),
+    CHRONO_EXAMPLE(gives("1.5min"), format("{}", duration<double, std::ratio<60>>(1.5))),
+    CHRONO_EXAMPLE(gives("-7s"), format("{}", seconds(-7))),
+    CHRONO_EXAMPLE(gives("5\xC2\xB5s"), format("{}", microseconds(5))),
+    CHRONO_EXAMPLE(gives("4[1/3]s"), format("{}", duration<int, std::ratio<1, 3>>(4))),
+    CHRONO_EXAMPLE(gives("1.500s"), format("{:.3}", duration<double>(1.5))),
+    CHRONO_EXAMPLE(gives("2000-01-01 01:02:03"),
+                   format("{}", sys_seconds(seconds(946688523)))),
+    CHRONO_EXAMPLE(
+        gives("1969-12-31 23:59:59.999"),
+        format("{}", time_point<system_clock, milliseconds>(milliseconds(-1)))),
+
+    // Durations
+    CHRONO_EXAMPLE(gives("01:02:05.042"), format("{:%T}", milliseconds(3725042))),
+    CHRONO_EXAMPLE(gives("-02:46:40"), format("{:%T}", seconds(-10000))),
+    CHRONO_EXAMPLE(gives("minutes -46, hours 02, seconds 40"),
+                   format("minutes {:%M, hours %H, seconds %S}", seconds(-10000))),
+    CHRONO_EXAMPLE(gives("00:00:00.333333"),
+                   format("{:%T}", duration<int, std::ratio<1, 3>>(1))),
+    CHRONO_EXAMPLE(gives("50:00 / 2 days"), format("{:%H:%M / %j days}", hours(50))),
+    CHRONO_EXAMPLE(gives("7 \xC2\xB5s"), format("{:%Q %q}", microseconds(7))),
+    CHRONO_EXAMPLE(gives("01.234"), format("{:.3%S}", duration<double>(1.23456))),
+
+    // Time points
+    CHRONO_EXAMPLE(gives("1970-01-01 00:00:00"), format("{}", sys_seconds(seconds(0)))),
+    CHRONO_EXAMPLE(gives("Wed Dec 31 23:59:59 1969"),
+                   format("{:%c}", sys_seconds(seconds(-1)))),
+    CHRONO_EXAMPLE(gives("-0001"), format("{:%Y}", sys_seconds(seconds(-62198755200)))),
+    CHRONO_EXAMPLE(gives("292277026596-12-04 15:30:07"),
+                   format("{}", sys_seconds(seconds(LLONG_MAX)))),
+    CHRONO_EXAMPLE(gives("UTC +0000"), format("{:%Z %z}", sys_seconds(seconds(0)))),
+
+    // Errors
+    CHRONO_EXAMPLE(fails("unknown chrono conversion"), format("{:%k}", seconds(1))),
+    CHRONO_EXAMPLE(fails("invalid chrono modifier"),
+                   format("{:%Ed}", sys_seconds(seconds(0)))),
+    CHRONO_EXAMPLE(fails("chrono conversion not applicable to this type"),
+                   format("{:%Y}", seconds(1))),
+    CHRONO_EXAMPLE(fails("missing chrono conversion after '%'"),
+                   format("{:%H%}", seconds(1))),
+    CHRONO_EXAMPLE(fails("invalid chrono specifier"), format("{:x}", seconds(1))),
+    CHRONO_EXAMPLE(fails("precision not allowed for this argument type"),
+                   format("{:.2%S}", seconds(1))),
+    CHRONO_EXAMPLE(fails("chrono value out of range"),
+                   format("{:%T}", duration<double>(1e30))),
 };
 
 // ----- Running the rows
@@ -417,6 +525,7 @@ std::vector<const example*> all_examples() {
   std::vector<const example*> all;
   for (const example& e : syntax_examples) all.push_back(&e);
   for (const example& e : api_examples) all.push_back(&e);
+  for (const example& e : chrono_examples) all.push_back(&e);
   return all;
 }
 
@@ -443,11 +552,8 @@ TEST(DocExamplesTest, LocaleGrouping) {
   };
 
   std::locale loc(std::locale::classic(), new comma_thousands);
-  zant::memory_buffer buf;
-  zant::vformat_to(buf, "{:n} {:n} {:010n}",
-                   zant::make_format_args(1234567, -1234, 1234567),
-                   zant::locale_handle(loc));
-  std::string s = zant::to_string(buf);  // s == "1,234,567 -1,234 01,234,567"
+  std::string s = zant::format(loc, "{:n} {:n} {:010n}", 1234567, -1234, 1234567);
+  // s == "1,234,567 -1,234 01,234,567"
   EXPECT_EQ(s, "1,234,567 -1,234 01,234,567");
 }
 
@@ -478,10 +584,7 @@ TEST(DocExamplesTest, LocaleDecimalPoint) {
   };
 
   std::locale loc(std::locale::classic(), new comma_point);
-  zant::memory_buffer buf;
-  zant::vformat_to(buf, "{:n} {}", zant::make_format_args(1234.5, 1234.5),
-                   zant::locale_handle(loc));
-  std::string s = zant::to_string(buf);  // s == "1234,5 1234.5"
+  std::string s = zant::format(loc, "{:n} {}", 1234.5, 1234.5);  // s == "1234,5 1234.5"
   EXPECT_EQ(s, "1234,5 1234.5");
 }
 
@@ -494,6 +597,48 @@ TEST(DocExamplesTest, FormatToAppends) {
   zant::format_to(buf, "|{:>4}", "ab");
   std::string s = zant::to_string(buf);  // s == "42|  ab"
   EXPECT_EQ(s, "42|  ab");
+}
+
+TEST(DocExamplesTest, FormatToReadsAViewOfItsOwnBuffer) {
+  zant::memory_buffer buf;
+  zant::format_to(buf, "abc");
+  zant::string_view abc(buf.data(), buf.size());
+  zant::format_to(buf, "|{}|{}", abc, abc);
+  std::string s = zant::to_string(buf);  // s == "abc|abc|abc"
+  EXPECT_EQ(s, "abc|abc|abc");
+}
+
+TEST(DocExamplesTest, OutputIterators) {
+  std::string s = "id=";
+  zant::format_to(std::back_inserter(s), "{:04}", 42);  // s == "id=0042"
+  std::vector<char> v;
+  zant::format_to(std::back_inserter(v), "{}|{}", 'a', 2.5);
+  std::string text(v.begin(), v.end());  // text == "a|2.5"
+  char array[8];
+  char* end = zant::format_to(array, "{}", -7);
+  size_t written = end - array;  // written == 2
+  auto r = zant::format_to_n(array, 4, "{}", 123456789);
+  std::string cut(array, r.out);  // cut == "1234"
+  ptrdiff_t whole = r.size;       // whole == 9
+  size_t size = zant::formatted_size("{:>10}", "right");  // size == 10
+  EXPECT_EQ(s, "id=0042");
+  EXPECT_EQ(text, "a|2.5");
+  EXPECT_EQ(written, 2);
+  EXPECT_EQ(cut, "1234");
+  EXPECT_EQ(whole, 9);
+  EXPECT_EQ(size, 10);
+}
+
+TEST(DocExamplesTest, LocaleFrontEnds) {
+  struct comma_thousands : std::numpunct<char> {
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+  std::locale loc(std::locale::classic(), new comma_thousands);
+  std::string s = zant::format(loc, "{:n} bytes", 1234567);  // s == "1,234,567 bytes"
+  size_t size = zant::formatted_size(loc, "{:n}", 1234567);  // size == 9
+  EXPECT_EQ(s, "1,234,567 bytes");
+  EXPECT_EQ(size, 9);
 }
 
 TEST(DocExamplesTest, MemoryBuffer) {
@@ -540,10 +685,54 @@ TEST(DocExamplesTest, VisitingArguments) {
   EXPECT_EQ(absent, true);
 }
 
+// ----- Code blocks of docs/chrono.md
+// -----------------------------------------------------
+
+TEST(DocExamplesTest, BrokenDownTime) {
+  std::tm t{};
+  t.tm_year = 2024 - 1900;
+  t.tm_mon = 1;
+  t.tm_mday = 29;
+  t.tm_hour = 13;
+  std::string s = zant::format("{:%A %d %b %H:%M}", t);  // s == "Thursday 29 Feb 13:00"
+  t.tm_mday = 30;
+  std::string message;
+  try {
+    zant::format("{}", t);
+  } catch (const zant::format_error& e) {
+    message = e.what();  // message == "chrono value out of range"
+  }
+  EXPECT_EQ(s, "Thursday 29 Feb 13:00");
+  EXPECT_EQ(message, "chrono value out of range");
+}
+
+TEST(DocExamplesTest, ParseContext) {
+  zant::format_parse_context ctx("x}|{}");
+  bool at_x = *ctx.begin() == 'x';  // at_x == true
+  ctx.advance_to(ctx.begin() + 1);
+  bool at_brace = *ctx.begin() == '}';  // at_brace == true
+  auto rest = ctx.end() - ctx.begin();  // rest == 4
+  int first = ctx.next_arg_id();        // first == 0
+  int second = ctx.next_arg_id();       // second == 1
+  std::string what;
+  try {
+    ctx.check_arg_id(0);
+  } catch (const zant::format_error& e) {
+    what = e.what();
+  }
+  // what == "cannot switch from automatic to manual argument indexing"
+  EXPECT_EQ(at_x, true);
+  EXPECT_EQ(at_brace, true);
+  EXPECT_EQ(rest, 4);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(what, "cannot switch from automatic to manual argument indexing");
+}
+
 TEST(DocExamplesTest, CatchingFormatError) {
   std::string message;
   try {
-    zant::format("{:d}", "text");
+    zant::format(zant::runtime_format("{:d}"), "text");
   } catch (const zant::format_error& e) {
     message = e.what();  // message == "invalid type specifier"
   }
@@ -553,7 +742,7 @@ TEST(DocExamplesTest, CatchingFormatError) {
 TEST(DocExamplesTest, OutputBeforeAnErrorIsKept) {
   zant::memory_buffer buf;
   try {
-    zant::format_to(buf, "ok {} {:x}", 1, "text");
+    zant::format_to(buf, zant::runtime_format("ok {} {:x}"), 1, "text");
   } catch (const zant::format_error&) {
   }
   std::string kept = zant::to_string(buf);  // kept == "ok 1 "
@@ -619,6 +808,16 @@ TEST(DocExamplesTest, Printing) {
   }
   EXPECT_EQ(printed, "3 of 4 done\n");
   EXPECT_EQ(reported, "warning: disk almost full\n");
+}
+
+TEST(DocExamplesTest, Println) {
+  std::string printed;
+  {
+    file_testing::redirect out(stdout, 1, "doc_println_stdout");
+    zant::println("{} of {} done", 4, 4);  // prints "4 of 4 done\n"
+    printed = out.text();
+  }
+  EXPECT_EQ(printed, "4 of 4 done\n");
 }
 
 TEST(DocExamplesTest, FileHandles) {

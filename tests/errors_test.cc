@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "src/error_text.h"
 #include "tests/system_texts.h"
 #include "zant/format.h"
 
@@ -73,8 +74,10 @@ TEST(SystemErrorTest, LongMessagesAreKeptWhole) {
 }
 
 TEST(SystemErrorTest, AMalformedFormatStringThrowsFormatError) {
-  EXPECT_THROW(zant::system_error(2, "cannot open file {"), zant::format_error);
-  EXPECT_THROW(zant::windows_error(2, "cannot open file }"), zant::format_error);
+  EXPECT_THROW(zant::system_error(2, zant::runtime_format("cannot open file {")),
+               zant::format_error);
+  EXPECT_THROW(zant::windows_error(2, zant::runtime_format("cannot open file }")),
+               zant::format_error);
 }
 
 TEST(WindowsErrorTest, UsesTheSystemTextForWindowsCodes) {
@@ -86,9 +89,11 @@ TEST(WindowsErrorTest, UsesTheSystemTextForWindowsCodes) {
     EXPECT_EQ(e.error_code(), code);
     EXPECT_EQ(std::string(e.what()), "cannot convert it: " + text);
 #ifdef _WIN32
-    // The text is quoted as the system gives it, final line break included.
-    EXPECT_EQ(std::string(e.what()).back(), '\n');
+    // The text is quoted without the line break that ends the system's message.
+    EXPECT_NE(std::string(e.what()).back(), '\n');
 #endif
+    // One line, fit for a log entry.
+    EXPECT_EQ(std::string(e.what()).find_first_of("\r\n"), std::string::npos);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "tests/file_testing.h"
@@ -86,6 +87,71 @@ TEST_F(FileHandlesTest, OpeningAMissingFileNamesThePath) {
                       "cannot open file " + missing);
   EXPECT_SYSTEM_ERROR(descriptor_handle(missing.c_str(), O_RDONLY), ENOENT,
                       "cannot open file " + missing);
+}
+
+TEST_F(FileHandlesTest, PathsMayBeStandardStringsAndViews) {
+  temp_path path("string_paths");
+  {
+    stream_handle s(path.str(), "wb");
+    std::fputs("by std::string", s.get());
+  }
+  EXPECT_EQ(path.read(), "by std::string");
+  // A view that does not end where the path ends: only its own characters count.
+  std::string longer = path.str() + "|not part of the path";
+  std::string_view view = std::string_view(longer).substr(0, path.str().size());
+  {
+    stream_handle s(view, "ab");
+    std::fputs(", by view", s.get());
+  }
+  descriptor_handle d(view, O_RDONLY | binary);
+  char text[64];
+  size_t n = d.read_bytes(text, sizeof text);
+  EXPECT_EQ(std::string(text, n), "by std::string, by view");
+  d.close_descriptor();
+  descriptor_handle created(zant::string_view(longer.data(), path.str().size()),
+                            O_WRONLY | O_TRUNC | binary);
+  created.close_descriptor();
+  EXPECT_EQ(path.read(), "");
+  std::string missing = "no_such_directory_zant/missing.txt";
+  EXPECT_SYSTEM_ERROR(stream_handle(std::string_view(missing), "rb"), ENOENT,
+                      "cannot open file " + missing);
+  EXPECT_SYSTEM_ERROR(descriptor_handle(missing, O_RDONLY), ENOENT,
+                      "cannot open file " + missing);
+}
+
+// A NUL inside a path would end the path the system sees early, and so open another
+// file: such a path is refused with EINVAL, and nothing is opened or created.
+TEST_F(FileHandlesTest, APathWithANulInsideIsAnInvalidArgument) {
+  temp_path cut("nul_path");
+  std::string with_nul = cut.str() + std::string(1, '\0') + "rest";
+  // The message shows each NUL as \0: what() would end at the NUL itself.
+  std::string shown = "cannot open file " + cut.str() + "\\0rest";
+  EXPECT_SYSTEM_ERROR(stream_handle(with_nul, "wb"), EINVAL, shown);
+  EXPECT_SYSTEM_ERROR(descriptor_handle(with_nul, O_WRONLY | O_CREAT | O_TRUNC), EINVAL,
+                      shown);
+  EXPECT_EQ(std::fopen(cut.c_str(), "rb"), nullptr) << "the cut path was created";
+}
+
+// The C runtimes take no null path or mode: glibc crashes on a null mode, Windows ends
+// the process over either, and a null path cannot be named in the message. Each is
+// refused with EINVAL before any call is made (a call would report EFAULT on Linux).
+TEST_F(FileHandlesTest, NullPathsAndModesAreInvalidArguments) {
+  temp_path path("null_arguments");
+  path.write("kept");
+  EXPECT_SYSTEM_ERROR(stream_handle(nullptr, "rb"), EINVAL, "cannot open file");
+  EXPECT_SYSTEM_ERROR(stream_handle(nullptr, nullptr), EINVAL, "cannot open file");
+  EXPECT_SYSTEM_ERROR(stream_handle(path.c_str(), nullptr), EINVAL,
+                      "cannot open file " + path.str());
+  EXPECT_SYSTEM_ERROR(descriptor_handle(nullptr, O_RDONLY), EINVAL, "cannot open file");
+  EXPECT_SYSTEM_ERROR(descriptor_handle(nullptr, O_WRONLY | O_CREAT | O_TRUNC), EINVAL,
+                      "cannot open file");
+  descriptor_handle d(path.c_str(), O_RDONLY | binary);
+  int fd = d.get();
+  EXPECT_SYSTEM_ERROR(d.attach_stream(nullptr), EINVAL,
+                      "cannot associate stream with file descriptor");
+  EXPECT_EQ(d.get(), fd);
+  d.close_descriptor();
+  EXPECT_EQ(path.read(), "kept");
 }
 
 TEST_F(FileHandlesTest, StreamAdoptsAndItsDestructorCloses) {

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "tests/c_locales.h"
 #include "zant/format-inl.h"
 
 namespace {
@@ -40,7 +41,7 @@ template <typename Char, typename... Args>
 std::string outcome(const std::string& format_str, const Args&... args) {
   std::basic_string<Char> fmt = widen<Char>(format_str);
   try {
-    return narrow(zant::format(fmt, args...));
+    return narrow(zant::format(zant::runtime_format(fmt), args...));
   } catch (const zant::format_error& e) {
     return std::string("error: ") + e.what();
   }
@@ -297,6 +298,68 @@ TEST(float_format, locale_decimal_point) {
   }
 }
 
+// Only the n presentation is localized, and only through the C++ locale of the call:
+// whatever setlocale says, every other float field is written as under "C". The
+// rows cover each path that goes through the C runtime (hexadecimal, precisions
+// beyond the fast path, the 80-bit long double) and the library's own writers.
+TEST(float_format, c_locale_does_not_change_output) {
+  ZANT_NEED_C_LOCALES();
+  struct crow {
+    const char* format;
+    number value;
+  };
+  const crow rows[] = {
+      {"{:a}", 1.5},         {"{:A}", -0.1},       {"{:.3a}", 1.0 / 3},
+      {"{:#.0a}", 1.0},      {"{:+012.3a}", -1.5}, {"{:.40a}", 1.5},
+      {"{:.20}", 1.5},       {"{:.20f}", 1.5},     {"{:.20e}", 0.1},
+      {"{:.30g}", 1.0 / 3},  {"{:#.25g}", 1e20},   {"{:.1100e}", 5e-324},
+      {"{:.3000f}", 1e-300}, {"{}", 1.5},          {"{:.3}", 2.5f},
+      {"{:n}", 1234.5},      {"{}", 1.5L},         {"{}", 0.1L},
+      {"{:.20}", 1.5L},      {"{:.25f}", 1.5L},    {"{:a}", 1.5L},
+      {"{:.20e}", 1e-4000L}, {"{:#.0e}", 2.0L},    {"{:>12.4g}", 1e-10L},
+  };
+  std::vector<std::string> expected;
+  for (const crow& r : rows) expected.push_back(outcome_of<char>(r.format, r.value));
+  EXPECT_EQ(expected[0], "0x1.8p+0");
+  EXPECT_EQ(expected[7], "1.50000000000000000000");
+  EXPECT_EQ(expected[16], "1.5");
+  for (const std::string& name : test::c_locale_names()) {
+    SCOPED_TRACE(name);
+    test::c_locale_scope scope(name);
+    ASSERT_TRUE(scope.ok());
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      SCOPED_TRACE(rows[i].format);
+      EXPECT_EQ(outcome_of<char>(rows[i].format, rows[i].value), expected[i]);
+      EXPECT_EQ(outcome_of<wchar_t>(rows[i].format, rows[i].value), expected[i]);
+    }
+  }
+}
+
+// A float field that fails leaves nothing of itself in the output: under numeric
+// alignment the sign that goes before the fill is written with the rest of the field.
+TEST(float_format, failed_field_leaves_no_sign_behind) {
+  const char* formats[] = {"ok {:+010.2147483647e}", "ok {:*=+10.2147483647f}",
+                           "ok {:=9.2147483647}", "ok {:+010.2147483647a}",
+                           "ok {:010.2147483647G}"};
+  for (const char* f : formats) {
+    for (double v : {-1.5, 2.5}) {
+      SCOPED_TRACE(testing::Message() << f << " of " << v);
+      zant::memory_buffer narrow_out;
+      EXPECT_THROW(zant::format_to(narrow_out, zant::runtime_format(f), v),
+                   zant::format_error);
+      EXPECT_EQ(zant::to_string(narrow_out), "ok ");
+      zant::wmemory_buffer wide_out;
+      EXPECT_THROW(zant::format_to(wide_out, zant::runtime_format(widen<wchar_t>(f)), v),
+                   zant::format_error);
+      EXPECT_EQ(narrow(zant::to_string(wide_out)), "ok ");
+    }
+  }
+  // The same fields with a precision that formats keep their sign first.
+  EXPECT_EQ(outcome<char>("{:+010.2e}", -1.5), "-01.50e+00");
+  EXPECT_EQ(outcome<wchar_t>("{:*=+10.1f}", 2.5), "+******2.5");
+  EXPECT_EQ(outcome<char>("{:+012.1a}", -1.5), "-0x0001.8p+0");
+}
+
 TEST(float_format, bad_input) {
   check_rows({
       {__LINE__, "{:%}", 1.0, "error: invalid type specifier"},
@@ -389,8 +452,12 @@ TEST(float_format, exponent_digits) {
                        {9999, "+9999"}, {-9999, "-9999"}};
   for (const erow& r : rows) {
     wchar_t out[8];
-    wchar_t* end = zant::internal::append_exponent(r.exp, out);
+    wchar_t* end = zant::internal::write_exponent(r.exp, out);
     EXPECT_EQ(narrow(std::wstring(out, end)), r.text);
+    char narrow_out[8];
+    char* narrow_end = zant::internal::write_exponent(r.exp, narrow_out);
+    EXPECT_EQ(std::string(narrow_out, narrow_end), r.text);
+    EXPECT_EQ(zant::internal::exponent_digit_count(r.exp), std::strlen(r.text) - 1);
   }
   if (std::numeric_limits<long double>::max_exponent10 > 4000) {
     long double tiny = std::numeric_limits<long double>::denorm_min();
@@ -400,6 +467,14 @@ TEST(float_format, exponent_digits) {
     std::snprintf(expected, sizeof expected, "%Lg", 1e-4000L);
     EXPECT_EQ(zant::format("{:g}", 1e-4000L), expected);
   }
+}
+
+TEST(FloatFormatDeathTest, ExponentOutOfRange) {
+  char out[16];
+  for (int exp : {10000, -10000, INT_MAX, INT_MIN})
+    EXPECT_DEATH(zant::internal::write_exponent(exp, out),
+                 "format-inl\\.h:.*: assertion failed: exponent out of range$")
+        << exp;
 }
 
 // Digits and exponent of any text we print ("-1.25e+03", "1250.0", "0.00125"),
@@ -481,7 +556,7 @@ void check_short_path(T v) {
         << pair[0];
     zant::basic_memory_buffer<Char> buf;
     buf.push_back(Char('>'));
-    zant::format_to(buf, widen<Char>(pair[0]), v);
+    zant::format_to(buf, zant::runtime_format(widen<Char>(pair[0])), v);
     EXPECT_EQ(narrow(std::basic_string<Char>(buf.data(), buf.size())), ">" + general)
         << pair[0];
   }
@@ -628,6 +703,69 @@ TEST(float_format, fixed_path_matches_general_writer) {
   }
 }
 
+// A buffer on the heap holding exactly the capacity it was made with (and grown to
+// exactly what is asked), so that the asan lane sees any write past the capacity.
+template <typename Char>
+class heap_buffer : public zant::buffer<Char> {
+ public:
+  explicit heap_buffer(size_t capacity) {
+    this->set_storage(new Char[capacity], capacity);
+  }
+  ~heap_buffer() override { delete[] this->data(); }
+  void enlarge(size_t capacity) override {
+    Char* p = new Char[capacity];
+    std::copy(this->data(), this->data() + this->size(), p);
+    delete[] this->data();
+    this->set_storage(p, capacity);
+  }
+};
+
+// The shortcuts' fixed-size copies may run past the field, but only into room that
+// the buffer has: a field ending anywhere from 0 to 20 code units before the end of
+// the capacity comes out whole and leaves the text in front of it alone.
+template <typename Char>
+void check_fields_near_the_capacity() {
+  struct crow {
+    int line;
+    const char* format;
+    number value;
+  };
+  const crow rows[] = {
+      {__LINE__, "{}", 0.1},                      // fraction
+      {__LINE__, "{}", 1.2345678901234567e-300},  // exponent, 17 digits
+      {__LINE__, "{:+}", -123.45678901234567},    // fraction, 17 digits
+      {__LINE__, "{}", 1e15},                     // integer with zeros
+      {__LINE__, "{}", 12345678901234567.0},      // integer, 17 digits
+      {__LINE__, "{}", 0.00012345678901234567},   // below one, 17 digits
+      {__LINE__, "{}", 1e-7f},                    // a float, exponent
+      {__LINE__, "{:.3f}", 0.001234},             // fixed below one
+      {__LINE__, "{:.17f}", 0.5},                 // 17 decimals
+      {__LINE__, "{:.17f}", 98.76543210987654},   // more than 17 digits
+      {__LINE__, "{: .1F}", 2.25},                // fixed fraction
+  };
+  const size_t before = 40;
+  for (const crow& r : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << r.line << ": " << r.format);
+    std::string expected = outcome_of<Char>(r.format, r.value);
+    std::basic_string<Char> fmt = widen<Char>(r.format);
+    for (size_t room = 0; room <= 20; ++room) {
+      heap_buffer<Char> buf(before + expected.size() + room);
+      std::basic_string<Char> dots(before, Char('.'));
+      buf.append(dots.data(), dots.data() + before);
+      std::visit([&](auto v) { zant::format_to(buf, zant::runtime_format(fmt), v); },
+                 r.value);
+      EXPECT_EQ(narrow(std::basic_string<Char>(buf.data(), buf.size())),
+                std::string(before, '.') + expected)
+          << room << " code units to spare";
+    }
+  }
+}
+
+TEST(float_format, fields_ending_near_the_capacity) {
+  check_fields_near_the_capacity<char>();
+  check_fields_near_the_capacity<wchar_t>();
+}
+
 std::vector<double> precision_values() {
   std::vector<double> values = {2.5,
                                 0.125,
@@ -677,7 +815,8 @@ TEST(float_format, precision_styles_match_snprintf) {
         std::string conversion = "%." + std::to_string(precision) + style;
         int n = std::snprintf(expected.data(), expected.size(), conversion.c_str(), v);
         std::string want(expected.data(), static_cast<size_t>(n));
-        std::string got = zant::format(std::string("{:.{}") + style + "}", v, precision);
+        std::string got = zant::format(
+            zant::runtime_format(std::string("{:.{}") + style + "}"), v, precision);
         ASSERT_EQ(got, want) << conversion << " of " << std::hexfloat << v;
       }
     }
@@ -714,7 +853,9 @@ TEST(float_format, long_double_precision_matches_snprintf) {
         std::string conversion = "%." + std::to_string(precision) + "L" + style;
         int n = std::snprintf(expected.data(), expected.size(), conversion.c_str(), v);
         std::string want(expected.data(), static_cast<size_t>(n));
-        EXPECT_EQ(zant::format(std::string("{:.{}") + style + "}", v, precision), want)
+        EXPECT_EQ(zant::format(zant::runtime_format(std::string("{:.{}") + style + "}"),
+                               v, precision),
+                  want)
             << conversion;
       }
     }

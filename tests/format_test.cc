@@ -89,7 +89,7 @@ TEST(ScannerTest, WideCodeUnitsThatNarrowToBracesAreText) {
   // Every delimiter test compares the whole code unit: U+017B narrows to '{' and
   // U+017D to '}' when cut to a byte, and must stay literal text.
   std::wstring fmt = L"\u017B\u017D{}";
-  EXPECT_EQ(zant::format(fmt, 1), L"\u017B\u017D1");
+  EXPECT_EQ(zant::format(zant::runtime_format(fmt), 1), L"\u017B\u017D1");
 }
 
 TEST(SpecParserTest, FillAlignWidth) {
@@ -137,7 +137,7 @@ TEST(SpecParserTest, HugeLiteralWidthIsAccepted) {
   EXPECT_THROW(
       {
         try {
-          zant::format("{:2147483647d}", "x");
+          zant::format(zant::runtime_format("{:2147483647d}"), "x");
         } catch (const zant::format_error& e) {
           EXPECT_STREQ(e.what(), "invalid type specifier");
           throw;
@@ -218,9 +218,9 @@ TEST(SpecParserTest, OneUnitSpecsMatchTheFullParse) {
   // And through zant::format, where the kind of the argument decides what is allowed.
   EXPECT_EQ(zant::format("{:+}|{:-}|{: }|{:0}|{:5}|{:#}|{:x}", 7, 7, 7, 7, 7, 7, 255),
             "+7|7| 7|7|    7|7|ff");
-  EXPECT_THROW((void)zant::format("{:+}", "s"), zant::format_error);
-  EXPECT_THROW((void)zant::format("{:0}", "s"), zant::format_error);
-  EXPECT_THROW((void)zant::format("{:+}", 1u), zant::format_error);
+  EXPECT_THROW((void)zant::format(zant::runtime_format("{:+}"), "s"), zant::format_error);
+  EXPECT_THROW((void)zant::format(zant::runtime_format("{:0}"), "s"), zant::format_error);
+  EXPECT_THROW((void)zant::format(zant::runtime_format("{:+}"), 1u), zant::format_error);
   EXPECT_EQ(zant::format(L"{:+}|{:3}|{:e}", 1, L"a", 1.5), L"+1|a  |1.500000e+00");
 }
 
@@ -273,6 +273,44 @@ TEST(SpecCheckTest, FlagsByKind) {
   });
 }
 
+// The kind table's presentation types (what the spec checks and the compile-time
+// checks read) are exactly those the writers accept: for an argument of each kind
+// and every letter (and '%'), "{:T}" fails with "invalid type specifier" unless T is
+// in the kind's set.
+template <typename T>
+void check_types_of(zant::arg_kind kind, const T& value) {
+  using mapper = zant::internal::arg_mapper<zant::format_context>;
+  ASSERT_EQ(mapper::kind_of<T>(), kind);
+  std::string letters = "%";
+  for (char c = 'a'; c <= 'z'; ++c) letters += {c, static_cast<char>(c - 'a' + 'A')};
+  for (char type : letters) {
+    std::string fmt = std::string("{:") + type + "}";
+    bool accepted = true;
+    try {
+      zant::format(zant::runtime_format(fmt), value);
+    } catch (const zant::format_error& e) {
+      accepted = std::strcmp(e.what(), "invalid type specifier") != 0;
+    }
+    EXPECT_EQ(accepted, zant::internal::kind_accepts_type(kind, type))
+        << "kind " << kind << ", type " << type;
+  }
+}
+
+TEST(SpecCheckTest, KindTableTypesAreTheWritersOwn) {
+  check_types_of(zant::int_kind, 42);
+  check_types_of(zant::uint_kind, 42u);
+  check_types_of(zant::long_long_kind, -42ll);
+  check_types_of(zant::ulong_long_kind, 42ull);
+  check_types_of(zant::bool_kind, true);
+  check_types_of(zant::char_kind, 'c');
+  check_types_of(zant::float_kind, 1.5f);
+  check_types_of(zant::double_kind, 1.5);
+  check_types_of(zant::long_double_kind, 1.5L);
+  check_types_of(zant::cstring_kind, "abc");
+  check_types_of(zant::string_kind, std::string("abc"));
+  check_types_of(zant::pointer_kind, static_cast<const void*>(nullptr));
+}
+
 TEST(DynamicSpecTest, WidthAndPrecisionFromArguments) {
   test::check_rows({
       {__LINE__, "{:{}}", {text{"ab"}, 5}, "ab   "},
@@ -314,7 +352,7 @@ TEST(DynamicSpecTest, LargestWidthArgumentIsAccepted) {
   // 2147483647 is a valid width; the type check after it fails first, so nothing
   // of that size is ever claimed.
   try {
-    zant::format("{:{}x}", "s", 2147483647);
+    zant::format(zant::runtime_format("{:{}x}"), "s", 2147483647);
     FAIL();
   } catch (const zant::format_error& e) {
     EXPECT_STREQ(e.what(), "invalid type specifier");
@@ -444,7 +482,7 @@ void expect_sole_field(int line, const T& value, const char* expected) {
   std::basic_string<Char> want = test::widen<Char>(expected);
   zant::basic_memory_buffer<Char> sole;
   sole.push_back(Char('>'));
-  zant::format_to(sole, test::widen<Char>("{}").c_str(), value);
+  zant::format_to(sole, zant::runtime_format(test::widen<Char>("{}").c_str()), value);
   EXPECT_EQ(to_string(sole), Char('>') + want);
   zant::basic_memory_buffer<Char> literal;
   if constexpr (std::is_same<Char, char>::value)
@@ -453,10 +491,10 @@ void expect_sole_field(int line, const T& value, const char* expected) {
     zant::format_to(literal, L"{}", value);
   EXPECT_EQ(to_string(literal), want);
   zant::basic_memory_buffer<Char> indexed;
-  zant::format_to(indexed, test::widen<Char>("{0}").c_str(), value);
+  zant::format_to(indexed, zant::runtime_format(test::widen<Char>("{0}").c_str()), value);
   EXPECT_EQ(to_string(indexed), want);
   zant::basic_memory_buffer<Char> scanned;
-  zant::format_to(scanned, test::widen<Char>(" {}").c_str(), value);
+  zant::format_to(scanned, zant::runtime_format(test::widen<Char>(" {}").c_str()), value);
   EXPECT_EQ(to_string(scanned), Char(' ') + want);
 }
 
@@ -488,14 +526,15 @@ void check_sole_fields() {
   zant::basic_memory_buffer<Char> buf;
   const Char* null = nullptr;
   try {
-    zant::format_to(buf, test::widen<Char>("{}").c_str(), null);
+    zant::format_to(buf, zant::runtime_format(test::widen<Char>("{}").c_str()), null);
     ADD_FAILURE() << "no exception";
   } catch (const zant::format_error& e) {
     EXPECT_STREQ(e.what(), "string pointer is null");
   }
   EXPECT_EQ(buf.size(), 0u);
   // Named arguments take the general path and are unwrapped there.
-  zant::format_to(buf, test::widen<Char>("{}").c_str(), zant::arg(word, 5));
+  zant::format_to(buf, zant::runtime_format(test::widen<Char>("{}").c_str()),
+                  zant::arg(word, 5));
   EXPECT_EQ(to_string(buf), test::widen<Char>("5"));
 }
 
@@ -507,13 +546,26 @@ TEST(DriverTest, SoleFieldWritesWhatTheScanWrites) {
 TEST(DriverTest, FormatAcceptsEveryFormatStringType) {
   std::string s = "{}";
   std::wstring ws = L"{}";
+  const char* p = "<{}>";
+  // Known only at run time: marked so in every language version.
+  EXPECT_EQ(zant::format(zant::runtime_format(s), 1), "1");
+  EXPECT_EQ(zant::format(zant::runtime_format(ws), 1), L"1");
+  EXPECT_EQ(zant::format(zant::runtime_format(p), 2), "<2>");
+  EXPECT_EQ(zant::format(zant::runtime_format(std::string_view(p)), 2), "<2>");
+  EXPECT_EQ(zant::format(zant::runtime_format(zant::string_view(p)), 2), "<2>");
+#if !ZANT_CONSTEVAL_CHECKS
+  // C++17 takes them as they are.
   EXPECT_EQ(zant::format(s, 1), "1");
+  EXPECT_EQ(zant::format(ws, 1), L"1");
+  EXPECT_EQ(zant::format(p, 2), "<2>");
+#endif
+  // Constants, in C++20 checked as they are made.
   EXPECT_EQ(zant::format(std::string_view("{}!"), 1), "1!");
   EXPECT_EQ(zant::format(zant::string_view("{}?"), 1), "1?");
-  EXPECT_EQ(zant::format(ws, 1), L"1");
   EXPECT_EQ(zant::format(std::wstring_view(L"{}!"), 1), L"1!");
-  const char* p = "<{}>";
-  EXPECT_EQ(zant::format(p, 2), "<2>");
+  static constexpr const char* constant = "<{}>";
+  EXPECT_EQ(zant::format(constant, 2), "<2>");
+  EXPECT_EQ(zant::format(ZANT_CHECKED("[{}]"), 3), "[3]");
 }
 
 TEST(DriverTest, LongOutputGrowsTheBuffer) {
@@ -537,9 +589,11 @@ struct zant::formatter<point, Char> {
   }
   void format(const point& p, zant::buffer_context<Char>& ctx) {
     if (reversed)
-      zant::format_to(ctx.out(), test::widen<Char>("[{}, {}]"), p.y, p.x);
+      zant::format_to(ctx.out(), zant::runtime_format(test::widen<Char>("[{}, {}]")), p.y,
+                      p.x);
     else
-      zant::format_to(ctx.out(), test::widen<Char>("({}, {})"), p.x, p.y);
+      zant::format_to(ctx.out(), zant::runtime_format(test::widen<Char>("({}, {})")), p.x,
+                      p.y);
   }
 };
 
@@ -562,4 +616,46 @@ TEST(CustomTest, NestedFieldsOfTheUserTypeAreIndependentCalls) {
   // The nested format_to call has its own numbering: the outer manual indices are
   // unaffected by the inner automatic ones.
   EXPECT_EQ(zant::format("{1}{0}", point{5, 6}, point{7, 8}), "(7, 8)(5, 6)");
+}
+
+// A user type whose parse() consumes the whole rest of the format string.
+struct greedy {};
+
+template <typename Char>
+struct zant::formatter<greedy, Char> {
+  const Char* parse(zant::basic_format_parse_context<Char>& ctx) { return ctx.end(); }
+  void format(const greedy&, zant::buffer_context<Char>& ctx) {
+    ctx.out().push_back(Char('g'));
+  }
+};
+
+// Whether or not the field has a spec, the position parse() returns must be the
+// field's '}'; otherwise the call fails before the field writes anything.
+template <typename Char>
+void check_parse_position_in_every_form() {
+  const char* forms[] = {"{}|tail",   "{0}|tail",  "{g}|tail", "{:}|tail",
+                         "{0:}|tail", "{g:}|tail", "{}",       "{:}"};
+  for (const char* form : forms) {
+    SCOPED_TRACE(form);
+    zant::basic_memory_buffer<Char> buf;
+    buf.push_back(Char('>'));
+    std::basic_string<Char> fmt = test::widen<Char>(form);
+    greedy g;
+    try {
+      if (std::strchr(form, 'g'))
+        zant::format_to(buf, zant::runtime_format(fmt),
+                        zant::arg(test::widen<Char>("g").c_str(), g));
+      else
+        zant::format_to(buf, zant::runtime_format(fmt), g);
+      ADD_FAILURE() << "no exception, output " << test::narrow(to_string(buf));
+    } catch (const zant::format_error& e) {
+      EXPECT_STREQ(e.what(), "unknown format specifier");
+    }
+    EXPECT_EQ(to_string(buf), test::widen<Char>(">"));
+  }
+}
+
+TEST(CustomTest, ParsePositionIsCheckedWithAndWithoutSpec) {
+  check_parse_position_in_every_form<char>();
+  check_parse_position_in_every_form<wchar_t>();
 }

@@ -419,6 +419,19 @@ TEST(float_to_digits, long_double) {
             (digits_result{"1", -1}));
 }
 
+// decide_rounding's preconditions stay checked in optimised builds, each with its
+// own report.
+TEST(GrisuDeathTest, RoundingPreconditionsAreReported) {
+  EXPECT_DEATH(
+      decide_rounding(100, 100, 1),
+      "grisu\\.cc:.*: assertion failed: rounding remainder not below the divisor$");
+  EXPECT_DEATH(decide_rounding(100, 10, 100),
+               "grisu\\.cc:.*: assertion failed: rounding error not below the divisor$");
+  EXPECT_DEATH(
+      decide_rounding(100, 10, 50),
+      "grisu\\.cc:.*: assertion failed: rounding error not below half the divisor$");
+}
+
 }  // namespace
 }  // namespace internal
 }  // namespace zant

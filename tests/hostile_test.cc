@@ -4,15 +4,20 @@
 // wchar_t.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <locale>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/test_args.h"
@@ -472,7 +477,7 @@ template <typename Char>
 struct zant::formatter<wide_point, Char> {
   const Char* parse(zant::basic_format_parse_context<Char>& ctx) { return ctx.begin(); }
   void format(const wide_point& p, zant::buffer_context<Char>& ctx) {
-    static const Char f[] = {'<', '{', ':', '*', '>', '{', '}', '}', '>', 0};
+    static constexpr Char f[] = {'<', '{', ':', '*', '>', '{', '}', '}', '>', 0};
     zant::format_to(ctx.out(), f, p.x, 300);
   }
 };
@@ -636,6 +641,212 @@ void check_user_formatter_growth() {
 TEST(GrowthTest, UserFormatterCrossesTheInlineStorage) {
   check_user_formatter_growth<char>();
   check_user_formatter_growth<wchar_t>();
+}
+
+// A buffer of type Buffer holding the code units of s.
+template <typename Buffer, typename Char>
+std::unique_ptr<Buffer> holding(const std::basic_string<Char>& s) {
+  auto buf = std::make_unique<Buffer>();
+  buf->append(s.data(), s.data() + s.size());
+  return buf;
+}
+
+template <typename Char>
+std::basic_string<Char> contents(const zant::buffer<Char>& buf) {
+  return std::basic_string<Char>(buf.data(), buf.size());
+}
+
+// Text arguments and format strings that view the destination's own storage are read
+// as a copy of them taken when the call starts would be, whatever the output does to
+// that storage meanwhile: growing it frees the old block (the exact buffer frees it
+// at every growth, the memory buffers once they are on the heap), and writing after
+// its contents overwrites what lies in the unused rest of the storage.
+template <typename Char, typename Buffer>
+void check_views_of_the_destination(size_t length) {
+  SCOPED_TRACE(testing::Message() << length << " code units in the buffer");
+  using view = zant::basic_string_view<Char>;
+  using context = zant::buffer_context<Char>;
+  std::basic_string<Char> text;
+  for (size_t i = 0; i < length; ++i) text += static_cast<Char>('a' + i % 26);
+
+  {  // Two fields of a view of the whole contents; the first one grows the buffer.
+    auto buf = holding<Buffer>(text);
+    view v(buf->data(), buf->size());
+    zant::format_to(*buf, zant::runtime_format(units<Char>("{}{}").c_str()), v, v);
+    EXPECT_TRUE(contents(*buf) == text + text + text) << "format_to";
+  }
+  {  // The same through the type-erased entry points, with and without a locale.
+    auto buf = holding<Buffer>(text);
+    view v(buf->data(), buf->size());
+    zant::vformat_to(
+        *buf, view(units<Char>("{}|{}").c_str()),
+        zant::basic_format_args<context>(zant::make_format_args<context>(v, v)));
+    EXPECT_TRUE(contents(*buf) == text + text + Char('|') + text) << "vformat_to";
+    std::locale loc = std::locale::classic();
+    buf = holding<Buffer>(text);
+    v = view(buf->data(), buf->size());
+    zant::vformat_to(
+        *buf, view(units<Char>("{}{:n}{}").c_str()),
+        zant::basic_format_args<context>(zant::make_format_args<context>(v, 7, v)),
+        zant::locale_handle(loc));
+    EXPECT_TRUE(contents(*buf) == text + text + Char('7') + text)
+        << "vformat_to with a locale";
+  }
+  {  // The sole-field shortcut of format_to, and fields with a spec.
+    auto buf = holding<Buffer>(text);
+    view v(buf->data(), buf->size());
+    zant::format_to(*buf, zant::runtime_format(units<Char>("{}").c_str()), v);
+    EXPECT_TRUE(contents(*buf) == text + text) << "{}";
+    buf = holding<Buffer>(text);
+    v = view(buf->data(), buf->size());
+    zant::format_to(*buf, zant::runtime_format(units<Char>("{:>{}}|{:.3}").c_str()), v,
+                    length + 2, v);
+    EXPECT_TRUE(contents(*buf) ==
+                text + units<Char>("  ") + text + Char('|') + text.substr(0, 3))
+        << "with a spec";
+  }
+  {  // A named argument and a part of the contents.
+    auto buf = holding<Buffer>(text);
+    view v(buf->data() + 1, buf->size() - 1);
+    zant::format_to(*buf, zant::runtime_format(units<Char>("{s}{0}").c_str()),
+                    zant::arg(units<Char>("s").c_str(), v));
+    EXPECT_TRUE(contents(*buf) == text + text.substr(1) + text.substr(1)) << "named";
+  }
+  {  // A C string: the contents end with a NUL.
+    auto buf = holding<Buffer>(text + Char(0));
+    const Char* s = buf->data();
+    zant::format_to(*buf, zant::runtime_format(units<Char>("{}{}").c_str()), s, s);
+    EXPECT_TRUE(contents(*buf) == text + Char(0) + text + text) << "C string";
+    buf = holding<Buffer>(text + Char(0));
+    s = buf->data();
+    zant::format_to(*buf, zant::runtime_format(units<Char>("{}").c_str()), s);
+    EXPECT_TRUE(contents(*buf) == text + Char(0) + text) << "C string, {}";
+  }
+  {  // The format string itself in the buffer, and text arguments that grow it.
+    std::basic_string<Char> fmt = units<Char>("[{}|{}]");
+    auto buf = holding<Buffer>(fmt);
+    zant::format_to(*buf, zant::runtime_format(view(buf->data(), buf->size())), text,
+                    text);
+    EXPECT_TRUE(contents(*buf) == fmt + Char('[') + text + Char('|') + text + Char(']'))
+        << "format string";
+    buf = holding<Buffer>(fmt);
+    zant::vformat_to(
+        *buf, view(buf->data(), buf->size()),
+        zant::basic_format_args<context>(zant::make_format_args<context>(text, text)));
+    EXPECT_TRUE(contents(*buf) == fmt + Char('[') + text + Char('|') + text + Char(']'))
+        << "format string, vformat_to";
+  }
+  {  // A view of the unused rest of the storage: the output writes over it.
+    auto buf = holding<Buffer>(text);
+    buf->clear();
+    view v(buf->data(), length);
+    zant::format_to(*buf, zant::runtime_format(units<Char>("<{}>").c_str()), v);
+    EXPECT_TRUE(contents(*buf) == Char('<') + text + Char('>')) << "unused storage";
+  }
+  {  // An error keeps what was appended before it.
+    auto buf = holding<Buffer>(text);
+    view v(buf->data(), buf->size());
+    EXPECT_THROW(
+        zant::format_to(*buf, zant::runtime_format(units<Char>("{}{:q}").c_str()), v, 1),
+        zant::format_error);
+    EXPECT_TRUE(contents(*buf) == text + text) << "error";
+  }
+}
+
+template <typename Char>
+void check_views_of_the_destination_everywhere() {
+  for (size_t length : {size_t(3), size_t(300), size_t(600)}) {
+    check_views_of_the_destination<Char, zant::basic_memory_buffer<Char>>(length);
+    check_views_of_the_destination<Char, zant::basic_memory_buffer<Char, 1>>(length);
+    check_views_of_the_destination<Char, exact_buffer<Char>>(length);
+  }
+}
+
+TEST(AliasTest, TextArgumentsAndFormatStringsInTheDestinationReadAsCopies) {
+  check_views_of_the_destination_everywhere<char>();
+  check_views_of_the_destination_everywhere<wchar_t>();
+}
+
+// The same for the iterator forms: text in the std::string or std::vector that a
+// back_insert_iterator appends to (which the output grows, freeing its old storage), and
+// in the array that a pointer writes into, ahead of or at the place written.
+template <typename Char>
+void check_views_of_iterator_destinations(size_t length) {
+  SCOPED_TRACE(testing::Message() << length << " code units in the destination");
+  using view = zant::basic_string_view<Char>;
+  using std_view = std::basic_string_view<Char>;
+  std::basic_string<Char> text;
+  for (size_t i = 0; i < length; ++i) text += static_cast<Char>('a' + i % 26);
+  const std::basic_string<Char> two_fields = units<Char>("{}{}");
+
+  {  // Views of a string, the string itself, its C string, a named view.
+    std::basic_string<Char> s = text;
+    view v(s.data(), s.size());
+    zant::format_to(std::back_inserter(s), zant::runtime_format(two_fields), v,
+                    std_view(s));
+    EXPECT_TRUE(s == text + text + text) << "views of a string";
+    s = text;
+    zant::format_to(std::back_inserter(s), zant::runtime_format(units<Char>("{0}{0}{1}")),
+                    s, s.c_str());
+    EXPECT_TRUE(s == text + text + text + text) << "the string and its C string";
+    s = text;
+    zant::format_to(std::back_inserter(s), zant::runtime_format(units<Char>("{s}")),
+                    zant::arg(units<Char>("s").c_str(), std_view(s).substr(1)));
+    EXPECT_TRUE(s == text + text.substr(1)) << "named";
+    s = text;
+    zant::format_to(std::back_inserter(s), zant::runtime_format(units<Char>("{}")),
+                    std_view(s));
+    EXPECT_TRUE(s == text + text) << "{}";
+  }
+  {  // The format string in the string, through the variadic and the v form.
+    std::basic_string<Char> fmt = units<Char>("[{}|{}]");
+    std::basic_string<Char> s = fmt;
+    zant::format_to(std::back_inserter(s), zant::runtime_format(std_view(s)), text, text);
+    EXPECT_TRUE(s == fmt + Char('[') + text + Char('|') + text + Char(']'))
+        << "format string";
+    s = fmt;
+    zant::vformat_to(std::back_inserter(s), std_view(s),
+                     zant::make_format_args<zant::buffer_context<Char>>(text, text));
+    EXPECT_TRUE(s == fmt + Char('[') + text + Char('|') + text + Char(']'))
+        << "format string, vformat_to";
+  }
+  {  // A vector, and format_to_n into it.
+    std::vector<Char> v(text.begin(), text.end());
+    view all(v.data(), v.size());
+    zant::format_to(std::back_inserter(v), zant::runtime_format(two_fields), all, all);
+    EXPECT_TRUE(std::basic_string<Char>(v.begin(), v.end()) == text + text + text)
+        << "vector";
+    v.assign(text.begin(), text.end());
+    all = view(v.data(), v.size());
+    auto r = zant::format_to_n(std::back_inserter(v), static_cast<ptrdiff_t>(length + 1),
+                               zant::runtime_format(two_fields), all, all);
+    EXPECT_EQ(r.size, static_cast<ptrdiff_t>(2 * length));
+    EXPECT_TRUE(std::basic_string<Char>(v.begin(), v.end()) ==
+                text + text + text.substr(0, 1))
+        << "format_to_n, vector";
+  }
+  {  // An array whose text is read and written over, one code unit further on.
+    std::vector<Char> array(3 * length + 2, Char('#'));
+    std::copy(text.begin(), text.end(), array.begin());
+    view v(array.data(), length);
+    Char* end = zant::format_to(array.data() + 1, zant::runtime_format(two_fields), v, v);
+    EXPECT_EQ(end, array.data() + 1 + 2 * length);
+    EXPECT_TRUE(std::basic_string<Char>(array.data() + 1, end) == text + text)
+        << "pointer";
+    std::copy(text.begin(), text.end(), array.begin());
+    auto r = zant::format_to_n(array.data() + 1, static_cast<ptrdiff_t>(length + 1),
+                               zant::runtime_format(two_fields), v, v);
+    EXPECT_TRUE(std::basic_string<Char>(array.data() + 1, r.out) ==
+                text + text.substr(0, 1))
+        << "format_to_n, pointer";
+  }
+}
+
+TEST(AliasTest, TextInTheDestinationOfTheIteratorFormsReadsAsACopy) {
+  for (size_t length : {size_t(3), size_t(300), size_t(600)}) {
+    check_views_of_iterator_destinations<char>(length);
+    check_views_of_iterator_destinations<wchar_t>(length);
+  }
 }
 
 }  // namespace
@@ -868,8 +1079,9 @@ TEST(HugeSpecTest, LongFloatPrecisionMatchesSnprintf) {
         int n = std::snprintf(ref.data(), ref.size(), conv.c_str(), precision, v);
         ASSERT_GT(n, 0);
         std::string fmt = "{:." + std::to_string(precision) + type + "}";
-        EXPECT_TRUE(zant::format(fmt, v) == std::string(ref.data(), size_t(n)));
-        std::wstring wide = zant::format(units<wchar_t>(fmt), v);
+        EXPECT_TRUE(zant::format(zant::runtime_format(fmt), v) ==
+                    std::string(ref.data(), size_t(n)));
+        std::wstring wide = zant::format(zant::runtime_format(units<wchar_t>(fmt)), v);
         EXPECT_TRUE(bytes(wide) == std::string(ref.data(), size_t(n)));
       }
     }

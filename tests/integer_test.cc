@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/test_args.h"
-#include "zant/format.h"
+#include "zant/format-inl.h"
 
 using zant::internal::decimal_digit_count;
 
@@ -156,8 +156,9 @@ void check_against_snprintf(T value, const std::string& flags, int width, char t
     std::snprintf(expected, sizeof expected, cspec.c_str(),
                   static_cast<unsigned long long>(value));
   SCOPED_TRACE(zspec + " vs " + cspec);
-  EXPECT_EQ(zant::format(zspec, value), expected) << value;
-  EXPECT_EQ(test::narrow(zant::format(test::widen<wchar_t>(zspec.c_str()), value)),
+  EXPECT_EQ(zant::format(zant::runtime_format(zspec), value), expected) << value;
+  EXPECT_EQ(test::narrow(zant::format(
+                zant::runtime_format(test::widen<wchar_t>(zspec.c_str())), value)),
             expected)
       << value;
 }

@@ -1,8 +1,11 @@
 // Tests of the locale queries and of the locale-grouped integer presentation 'n'.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <locale>
 #include <string>
+#include <string_view>
 
 #include "zant/format.h"
 
@@ -92,6 +95,8 @@ TEST(LocaleGroupingTest, GroupingRules) {
       {__LINE__, "\3", 1234567, "{:+n}", "+1,234,567"},
       {__LINE__, "\3", -9223372036854775807ll - 1, "{:n}", "-9,223,372,036,854,775,808"},
       {__LINE__, "\1", 12345, "{:n}", "1,2,3,4,5"},
+      {__LINE__, std::string(40, '\1') + "\3", -9223372036854775807ll - 1, "{:n}",
+       "-9,2,2,3,3,7,2,0,3,6,8,5,4,7,7,5,8,0,8"},
       {__LINE__, "", 1234567, "{:n}", "1234567"},
       {__LINE__, std::string("\0", 1), 1234567, "{:n}", "1234567"},
   };
@@ -133,4 +138,140 @@ TEST(LocaleGroupingTest, GlobalLocaleAppliesToANullHandle) {
 TEST(LocaleGroupingTest, OnlyTheNPresentationReadsTheLocale) {
   std::locale loc = with_grouping("\3");
   EXPECT_EQ(format_n(loc, "{0} {0:d} {0:x}", 1234567), "1234567 1234567 12d687");
+}
+
+namespace {
+
+// A numpunct facet that, when asked for its grouping, installs another global locale
+// (as another thread might at that moment) and counts how often it is asked.
+template <typename Char>
+class swapping_punct : public test_punct<Char> {
+ public:
+  swapping_punct(std::string grouping, Char sep, Char point, const std::locale* next,
+                 int* grouping_calls)
+      : test_punct<Char>(std::move(grouping), sep, point),
+        next_(next),
+        grouping_calls_(grouping_calls) {}
+
+ protected:
+  std::string do_grouping() const override {
+    ++*grouping_calls_;
+    if (next_) std::locale::global(*next_);
+    return test_punct<Char>::do_grouping();
+  }
+
+ private:
+  const std::locale* next_;
+  int* grouping_calls_;
+};
+
+template <typename Char>
+std::locale swapping_locale(const char* grouping, Char sep, Char point,
+                            const std::locale* next, int* grouping_calls) {
+  return std::locale(
+      std::locale::classic(),
+      new swapping_punct<Char>(grouping, sep, point, next, grouping_calls));
+}
+
+// Restores the global locale that was in force when it was made.
+class global_locale_guard {
+ public:
+  global_locale_guard() : saved_(std::locale()) {}
+  ~global_locale_guard() { std::locale::global(saved_); }
+  global_locale_guard(const global_locale_guard&) = delete;
+  global_locale_guard& operator=(const global_locale_guard&) = delete;
+
+ private:
+  std::locale saved_;
+};
+
+template <typename Char>
+std::basic_string<Char> ascii(const char* s) {
+  return std::basic_string<Char>(s, s + std::strlen(s));
+}
+
+// Formats fmt with (1234567, 7654321, 2.5) under the global locale `first`, whose
+// grouping query replaces the global locale by `second` (and back).
+template <typename Char>
+std::basic_string<Char> format_while_swapping(const char* fmt, Char sep_a, Char sep_b,
+                                              Char point_a, Char point_b, int* calls) {
+  global_locale_guard guard;
+  std::locale first, second;
+  first = swapping_locale<Char>("\3", sep_a, point_a, &second, calls);
+  second = swapping_locale<Char>("\1", sep_b, point_b, &first, calls);
+  std::locale::global(first);
+  return zant::format(zant::runtime_format(ascii<Char>(fmt)), 1234567, 7654321, 2.5);
+}
+
+}  // namespace
+
+// Every localized field of one call takes its grouping, separator and decimal point
+// from the one locale that was global when the first of them was written, even when
+// the global locale changes in between (here from inside the facet itself).
+TEST(LocaleCallTest, OneCallReadsOneGlobalLocale) {
+  int calls = 0;
+  EXPECT_EQ(format_while_swapping<char>("{:n}", ',', '.', ';', '!', &calls), "1,234,567");
+  EXPECT_EQ(format_while_swapping<char>("{:n}|{:n}|{:n}", ',', '.', ';', '!', &calls),
+            "1,234,567|7,654,321|2;5");
+  EXPECT_EQ(format_while_swapping<char>("{2:n}|{0:n}", ',', '.', ';', '!', &calls),
+            "2;5|1,234,567");
+  EXPECT_EQ(
+      format_while_swapping<wchar_t>("{:n}|{:n}|{:n}", L',', L'.', L';', L'!', &calls),
+      L"1,234,567|7,654,321|2;5");
+}
+
+// The locale is read at the first localized field of a call, once; a call without
+// one never reads it.
+TEST(LocaleCallTest, LocaleIsReadOncePerCallAndOnlyWhenNeeded) {
+  int calls = 0;
+  std::locale loc = swapping_locale<char>("\3", ',', ';', nullptr, &calls);
+  calls = 0;  // the standard library may ask the facet while it builds the locale
+  EXPECT_EQ(format_n(loc, "{0} {0:d} {0:x} {0:>9}", 1234567),
+            "1234567 1234567 12d687   1234567");
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(format_n(loc, "{0:n} {0} {0:n} {0:010n}", 1234567),
+            "1,234,567 1234567 1,234,567 01,234,567");
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(LocaleFrontEndTest, EveryFrontEndTakesALocaleOfItsOwn) {
+  // The global locale stays the classic one: only the locale passed is read.
+  std::locale loc = with_grouping("\3");
+  EXPECT_EQ(zant::format(loc, "{:n}|{}|{:.2n}", 1234567, 1234, 2.5),
+            "1,234,567|1234|2;5");
+  EXPECT_EQ(zant::format(loc, L"{:n}", -1234567), L"-1.234.567");
+  EXPECT_EQ(zant::format(loc, std::string_view("{:n}"), 1000), "1,000");
+  EXPECT_EQ(zant::vformat(loc, "{:n}", zant::make_format_args(12345)), "12,345");
+  EXPECT_EQ(zant::vformat(loc, L"{:n}", zant::make_wformat_args(12345)), L"12.345");
+
+  zant::memory_buffer buf;
+  zant::format_to(buf, loc, "{:n} ", 1234);
+  zant::wmemory_buffer wbuf;
+  zant::format_to(wbuf, loc, L"{:n}", 1234);
+  EXPECT_EQ(to_string(buf), "1,234 ");
+  EXPECT_EQ(to_string(wbuf), L"1.234");
+
+  std::string s;
+  zant::format_to(std::back_inserter(s), loc, "{:n}", 9876543);
+  zant::vformat_to(std::back_inserter(s), loc, "|{:n}", zant::make_format_args(5000));
+  EXPECT_EQ(s, "9,876,543|5,000");
+  std::wstring w;
+  zant::format_to(std::back_inserter(w), loc, L"{:n}", 9876543);
+  EXPECT_EQ(w, L"9.876.543");
+
+  // The sizes and cut text agree with the grouped text, not with the plain one.
+  EXPECT_EQ(zant::formatted_size(loc, "{:n}", 1234567), 9u);
+  EXPECT_EQ(zant::formatted_size(loc, L"{:n}", 1234567), 9u);
+  EXPECT_EQ(zant::vformatted_size(loc, "{:n}", zant::make_format_args(1234)), 5u);
+  EXPECT_EQ(zant::formatted_size("{:n}", 1234567), 7u);
+  char array[5];
+  auto r = zant::format_to_n(array, 5, loc, "{:n}", 1234567);
+  EXPECT_EQ(std::string(array, r.out), "1,234");
+  EXPECT_EQ(r.size, 9);
+  wchar_t warray[3];
+  auto wr = zant::vformat_to_n(warray, 3, loc, L"{:n}", zant::make_wformat_args(1234567));
+  EXPECT_EQ(std::wstring(warray, wr.out), L"1.2");
+  EXPECT_EQ(wr.size, 9);
+
+  EXPECT_EQ(zant::format("{:n}", 1234567), "1234567");
 }

@@ -60,6 +60,45 @@ TEST(NoHeapTest, PrintUpTo500CharactersNeedsNoHeap) {
   EXPECT_EQ(path.read(), "[" + text + "]");
 }
 
+TEST(NoHeapTest, PrintlnUpTo500CharactersWithItsLineBreakNeedsNoHeap) {
+  temp_path path("no_heap_println");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::string text(497, 't');
+  const char* c_text = text.c_str();
+  without_heap([&] { zant::println(f, "[{}]", c_text); });
+  without_heap([&] { zant::println(f, L"{}", L'w'); });
+  // 500 characters and the line break need the heap; nothing reaches the stream.
+  std::string longer(498, 'u');
+  const char* c_longer = longer.c_str();
+  EXPECT_THROW(without_heap([&] { zant::println(f, "[{}]", c_longer); }), std::bad_alloc);
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "[" + text + "]\nw\n");
+}
+
+TEST(NoHeapTest, WidePrintUpTo500UnitsAnd500BytesNeedsNoHeap) {
+  temp_path path("no_heap_wide_print");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  // 500 wide units that make 500 bytes, and 251 units that make 500 bytes: the UTF-8
+  // form takes the bytes it needs, not what the units could need at most.
+  std::wstring ascii(498, L't');
+  std::wstring accents(249, L'\u00e9');
+  without_heap([&] { zant::print(f, L"[{}]", ascii.c_str()); });
+  without_heap([&] { zant::print(f, L"[{}]", accents.c_str()); });
+  // One unit more, or one byte more, and the text needs the heap; nothing is written.
+  std::wstring longer(499, L'u');
+  EXPECT_THROW(without_heap([&] { zant::print(f, L"[{}]", longer.c_str()); }),
+               std::bad_alloc);
+  std::wstring more_bytes = accents + L"!";
+  EXPECT_THROW(without_heap([&] { zant::print(f, L"[{}]", more_bytes.c_str()); }),
+               std::bad_alloc);
+  std::fclose(f);
+  std::string expected_accents;
+  for (int i = 0; i < 249; ++i) expected_accents += "\xC3\xA9";
+  EXPECT_EQ(path.read(), "[" + std::string(498, 't') + "][" + expected_accents + "]");
+}
+
 TEST(NoHeapTest, ConversionsUpTo499UnitsNeedNoHeap) {
   std::string narrow(499, 'n');
   std::basic_string<zant::utf16_char> wide(499, 'w');

@@ -1,14 +1,25 @@
-// Tests of vprint, print and checked_fwrite on real streams.
+// Tests of vprint, print and checked_fwrite on real streams: files, pipes, devices and
+// (on Linux) terminals, for narrow and wide text. Writing to a Windows console is
+// tested in console_test.cc.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/file_testing.h"
 #include "zant/format.h"
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -21,7 +32,7 @@ TEST(PrintTest, WritesTheFormattedTextAndNothingElse) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   zant::print(f, "{}-{}|", 42, "abc");
-  zant::print(f, std::string("{0}{0}"), 'x');
+  zant::print(f, zant::runtime_format(std::string("{0}{0}")), 'x');
   zant::print(f, zant::string_view("plain", 3));
   zant::vprint(f, "{}", zant::format_args(zant::make_format_args(-7)));
   std::fclose(f);
@@ -54,9 +65,10 @@ TEST(PrintTest, AMalformedFormatStringThrowsBeforeWriting) {
   temp_path path("print_malformed");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  EXPECT_THROW(zant::print(f, "text before }"), zant::format_error);
-  EXPECT_THROW(zant::print(f, "text before {", 1), zant::format_error);
-  EXPECT_THROW(zant::print(f, "{} {}", 1), zant::format_error);
+  EXPECT_THROW(zant::print(f, zant::runtime_format("text before }")), zant::format_error);
+  EXPECT_THROW(zant::print(f, zant::runtime_format("text before {"), 1),
+               zant::format_error);
+  EXPECT_THROW(zant::print(f, zant::runtime_format("{} {}"), 1), zant::format_error);
   std::fflush(f);
   std::fclose(f);
   EXPECT_EQ(path.read(), "");
@@ -75,6 +87,48 @@ void expect_write_error(const zant::system_error& e) {
   EXPECT_NE(e.error_code(), 0);
   EXPECT_EQ(std::string(e.what()),
             "cannot write to file: " + errno_text_of(e.error_code()));
+}
+
+TEST(PrintlnTest, AddsOneLineBreakAfterTheText) {
+  temp_path path("println_writes");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  zant::println(f, "{}-{}", 42, "abc");
+  zant::println(f, zant::runtime_format(std::string("{0}{0}")), 'x');
+  zant::println(f, std::string_view("view {}"), 1);
+  zant::println(f, "");
+  zant::println(f, L"wide {}", L"\u00e9");
+  zant::println(f, std::wstring_view(L"{}"), 7);
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "42-abc\nxx\nview 1\n\nwide \xC3\xA9\n7\n");
+}
+
+TEST(PrintlnTest, PrintsToStdout) {
+  file_testing::redirect out(stdout, 1, "println_stdout");
+  zant::println("{} to {}", "println", "stdout");
+  zant::println(L"{}", L"wide");
+  EXPECT_EQ(out.text(), "println to stdout\nwide\n");
+}
+
+TEST(PrintlnTest, FailuresWriteNothingNotEvenTheLineBreak) {
+  temp_path path("println_fails");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_THROW(zant::println(f, zant::runtime_format("text before }")), zant::format_error);
+  EXPECT_THROW(zant::println(f, zant::runtime_format(L"{} {}"), 1), zant::format_error);
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "");
+  path.write("old");
+  f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  try {
+    zant::println(f, "{}", "new");
+    ADD_FAILURE() << "no exception";
+  } catch (const zant::system_error& e) {
+    expect_write_error(e);
+  }
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "old");
 }
 
 TEST(PrintTest, AStreamOpenedForReadingRefusesTheWrite) {
@@ -138,6 +192,305 @@ TEST(CheckedFwriteTest, WritesItemsOrThrows) {
   std::string bytes = path.read();
   ASSERT_EQ(bytes.size(), sizeof(items));
   EXPECT_EQ(std::memcmp(bytes.data(), items, sizeof(items)), 0);
+}
+
+TEST(CheckedFwriteTest, ItemsOfSizeZeroAreWrittenWithoutFailure) {
+  // fwrite counts no item of size 0 as written: that is all there is to write, not a
+  // short write.
+  temp_path path("checked_fwrite_size_zero");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  const char items[] = "abc";
+  EXPECT_NO_THROW(zant::checked_fwrite(items, 0, 1, f));
+  EXPECT_NO_THROW(zant::checked_fwrite(items, 0, 3, f));
+  EXPECT_NO_THROW(zant::checked_fwrite(items, 0, 0, f));
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "");
+}
+
+// A C runtime may refuse a write without setting errno: glibc does for a stream that
+// is wide-oriented. Neither 0 nor a code that an earlier call left in errno may be
+// reported for it, but EIO.
+TEST(PrintTest, AFailureThatSetsNoErrnoReportsEIO) {
+  temp_path path("print_wide_stream");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  // Where fwide makes no stream wide (msvcrt's says it does but changes nothing), the
+  // byte write goes through and there is no such failure to test.
+  std::fwide(f, 1);
+  errno = 0;
+  if (std::fwrite("x", 1, 1, f) != 0 || errno != 0) {
+    std::fclose(f);
+    GTEST_SKIP() << "no stream of this C runtime refuses a write without errno";
+  }
+  for (int stale : {0, ENOENT}) {
+    SCOPED_TRACE(stale);
+    errno = stale;
+    try {
+      zant::print(f, "{}", "text");
+      ADD_FAILURE() << "no exception";
+    } catch (const zant::system_error& e) {
+      EXPECT_EQ(e.error_code(), EIO);
+      expect_write_error(e);
+    }
+    errno = stale;
+    try {
+      zant::checked_fwrite("abc", 1, 3, f);
+      ADD_FAILURE() << "no exception";
+    } catch (const zant::system_error& e) {
+      EXPECT_EQ(e.error_code(), EIO);
+      expect_write_error(e);
+    }
+  }
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "");
+}
+
+// The writes clear errno to tell their own failures from older ones; a write that
+// succeeds puts back what the caller had.
+TEST(PrintTest, ASuccessfulWriteLeavesErrnoAlone) {
+  temp_path path("print_keeps_errno");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  errno = ERANGE;
+  zant::print(f, "{}", "kept");
+  EXPECT_EQ(errno, ERANGE);
+  zant::checked_fwrite("!", 1, 1, f);
+  EXPECT_EQ(errno, ERANGE);
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "kept!");
+}
+
+// ---- Streams that are not consoles get the bytes -------------------------------------
+
+// UTF-8 texts, and bytes that are not UTF-8: whatever is not a console receives them as
+// they are, with nothing replaced or dropped.
+const std::vector<std::string>& byte_texts() {
+  static const std::vector<std::string> texts = {
+      "plain ascii",
+      "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80",
+      std::string("nul\0inside", 10),
+      "lone \xFF byte, cut \xE2\x82 sequence, stray \x80\xBF continuations",
+      "overlong \xC0\xAF, surrogate \xED\xA0\x80, too big \xF4\x90\x80\x80",
+      "line\nbreaks\r\nstay",
+  };
+  return texts;
+}
+
+TEST(PrintTest, FilesGetTheBytesUnchanged) {
+  for (const std::string& text : byte_texts()) {
+    SCOPED_TRACE(text);
+    temp_path path("print_bytes");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    zant::print(f, "{}", text);
+    zant::print(f, zant::runtime_format(zant::string_view(text.data(), text.size())));
+    std::fclose(f);
+    EXPECT_EQ(path.read(), text + text);
+  }
+}
+
+TEST(PrintTest, PipesGetTheBytesUnchanged) {
+  for (const std::string& text : byte_texts()) {
+    SCOPED_TRACE(text);
+    int fds[2];
+    ASSERT_EQ(file_testing::raw_pipe(fds), 0);
+    std::FILE* f = file_testing::raw_fdopen(fds[1], "wb");
+    ASSERT_NE(f, nullptr);
+    zant::print(f, "[{}]", text);
+    std::fclose(f);
+    std::string got;
+    char chunk[256];
+    long n;
+    while ((n = file_testing::raw_read(fds[0], chunk, sizeof chunk)) > 0)
+      got.append(chunk, static_cast<size_t>(n));
+    file_testing::raw_close(fds[0]);
+    EXPECT_EQ(got, "[" + text + "]");
+  }
+}
+
+TEST(PrintTest, RedirectedStdoutGetsTheBytesUnchanged) {
+  std::string expected;
+  file_testing::redirect out(stdout, 1, "print_stdout_bytes");
+  for (const std::string& text : byte_texts()) {
+    zant::print("{}|", text);
+    expected += text + "|";
+  }
+  EXPECT_EQ(out.text(), expected);
+}
+
+// The null device is a character device, as consoles are, but no console: it takes
+// the text like a file.
+TEST(PrintTest, TheNullDeviceTakesTheText) {
+#ifdef _WIN32
+  const char* null_device = "NUL";
+#else
+  const char* null_device = "/dev/null";
+#endif
+  std::FILE* f = std::fopen(null_device, "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_NO_THROW(zant::print(f, "{} \xC3\xA9 \xFF", 1));
+  EXPECT_NO_THROW(zant::print(f, L"{} \u00e9", 2));
+  std::fclose(f);
+}
+
+#if defined(__linux__)
+// A terminal is written like a file: Linux has no consoles, and terminals read UTF-8
+// (and escape sequences) themselves.
+TEST(PrintTest, ATerminalGetsTheBytesUnchanged) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master == -1 || grantpt(master) != 0 || unlockpt(master) != 0)
+    GTEST_SKIP() << "no pseudo-terminal";
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_NE(slave, -1);
+  // Raw mode, so that the terminal passes the bytes as they come (no "\n" to "\r\n").
+  termios mode;
+  ASSERT_EQ(tcgetattr(slave, &mode), 0);
+  cfmakeraw(&mode);
+  ASSERT_EQ(tcsetattr(slave, TCSANOW, &mode), 0);
+  std::FILE* f = fdopen(slave, "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(isatty(fileno(f)));
+  std::string expected;
+  for (const std::string& text : byte_texts()) {
+    zant::print(f, "{}|", text);
+    expected += text + "|";
+  }
+  zant::print(f, L"\u00e9\U0001F600|");
+  expected += "\xC3\xA9\xF0\x9F\x98\x80|";
+  std::fflush(f);
+  std::string got;
+  char chunk[256];
+  while (got.size() < expected.size()) {
+    ssize_t n = read(master, chunk, sizeof chunk);
+    if (n <= 0) break;
+    got.append(chunk, static_cast<size_t>(n));
+  }
+  std::fclose(f);
+  close(master);
+  EXPECT_EQ(got, expected);
+}
+#endif
+
+// ---- Wide printing
+// ---------------------------------------------------------------------
+
+struct wide_row {
+  int line;
+  std::wstring text;  // printed through "{}"
+  std::string expected;
+};
+
+// A wide text of the given units, which need not be valid UTF-16 or UTF-32.
+std::wstring wide_units(std::initializer_list<unsigned long> units) {
+  std::wstring s;
+  for (unsigned long u : units) s.push_back(static_cast<wchar_t>(u));
+  return s;
+}
+
+const std::vector<wide_row>& wide_rows() {
+  static const std::vector<wide_row> rows = {
+    {__LINE__, L"plain", "plain"},
+    {__LINE__, std::wstring(L"nul\0in", 6), std::string("nul\0in", 6)},
+    {__LINE__, L"h\u00e9llo \u20ac", "h\xC3\xA9llo \xE2\x82\xAC"},
+    {__LINE__, L"\u07ff\u0800\uffff", "\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+    {__LINE__, L"\U0001F600\U0010FFFF", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
+    // Surrogates that make no pair (in UTF-32 none does) become U+FFFD, one each.
+    {__LINE__, wide_units({'a', 0xD800, 'b'}),
+     "a\xEF\xBF\xBD"
+     "b"},
+    {__LINE__, wide_units({0xDC00, 0xD800}), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {__LINE__, wide_units({0xDFFF}), "\xEF\xBF\xBD"},
+#if WCHAR_MAX > 0xFFFF
+    // UTF-32: the units of a UTF-16 pair are two surrogates, and values above
+    // U+10FFFF (including negative wchar_t) are no characters.
+    {__LINE__, wide_units({0xD83D, 0xDE00}), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {__LINE__, wide_units({0x110000, 'x', 0x7FFFFFFF}), "\xEF\xBF\xBDx\xEF\xBF\xBD"},
+    {__LINE__, std::wstring(1, static_cast<wchar_t>(-1)), "\xEF\xBF\xBD"},
+#endif
+  };
+  return rows;
+}
+
+TEST(WidePrintTest, FilesGetUtf8) {
+  for (const wide_row& row : wide_rows()) {
+    SCOPED_TRACE(row.line);
+    temp_path path("wide_print");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    zant::print(f, L"{}", row.text);
+    zant::print(f, L"|");
+    zant::vprint(f, zant::wstring_view(row.text.data(), row.text.size()),
+                 zant::wformat_args(zant::make_wformat_args()));
+    std::fclose(f);
+    EXPECT_EQ(path.read(), row.expected + "|" + row.expected);
+  }
+}
+
+TEST(WidePrintTest, FormatsItsArguments) {
+  temp_path path("wide_print_args");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  zant::print(f, L"{}-{:>4}|{:*^5}|", 42, L"\u00e9", 'x');
+  zant::print(f, zant::runtime_format(std::wstring(L"{0}{0}")), L'\u20ac');
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "42-   \xC3\xA9|**x**|\xE2\x82\xAC\xE2\x82\xAC");
+}
+
+TEST(WidePrintTest, PrintsToStdout) {
+  file_testing::redirect out(stdout, 1, "wide_print_stdout");
+  zant::print(L"{} to {}", L"wide", L"std\u00f6ut");
+  zant::vprint(L"|{}", zant::wformat_args(zant::make_wformat_args(15)));
+  EXPECT_EQ(out.text(), "wide to std\xC3\xB6ut|15");
+}
+
+TEST(WidePrintTest, LongOutputIsWrittenWhole) {
+  // 1000 units of two UTF-8 bytes each, more than either buffer holds inline.
+  temp_path path("wide_print_long");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::wstring text(1000, L'\u00e9');
+  zant::print(f, L"<{}>", text);
+  std::fclose(f);
+  std::string expected = "<";
+  for (int i = 0; i < 1000; ++i) expected += "\xC3\xA9";
+  EXPECT_EQ(path.read(), expected + ">");
+}
+
+TEST(WidePrintTest, AMalformedFormatStringThrowsBeforeWriting) {
+  temp_path path("wide_print_malformed");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_THROW(zant::print(f, zant::runtime_format(L"text before }")),
+               zant::format_error);
+  EXPECT_THROW(zant::print(f, zant::runtime_format(L"{} {}"), 1), zant::format_error);
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "");
+}
+
+TEST(WidePrintTest, ARefusedWriteThrows) {
+  temp_path path("wide_print_read_only");
+  path.write("old");
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  try {
+    zant::print(f, L"{}", L"new");
+    ADD_FAILURE() << "no exception";
+  } catch (const zant::system_error& e) {
+    expect_write_error(e);
+  }
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "old");
+}
+
+TEST(WidePrintTest, EmptyOutputIsNoError) {
+  temp_path path("wide_print_empty");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_NO_THROW(zant::print(f, L""));
+  EXPECT_NO_THROW(zant::print(f, L"{}", L""));
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "");
 }
 
 }  // namespace

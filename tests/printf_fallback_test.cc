@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
+
+#include "tests/c_locales.h"
 
 namespace zant {
 namespace internal {
@@ -181,6 +184,129 @@ TEST(printf_format_with_point, conversions_and_trimming) {
   // A non-float conversion letter would hand a double to %d.
   EXPECT_THROW(with_point(1.0, -1, 'd'), format_error);
   EXPECT_THROW(with_point(1.0, -1, 's'), format_error);
+}
+
+// The C runtime's own text for conversion (without its '*' precision) of value.
+template <typename T>
+std::string snprintf_text(const char* conversion, int precision, T value) {
+  std::vector<char> out(static_cast<size_t>(precision) + 20000);
+  int n = std::snprintf(out.data(), out.size(), conversion, precision, value);
+  return n < 0 ? "error" : std::string(out.data(), static_cast<size_t>(n));
+}
+
+// Precisions past the last digit that can differ from zero: the C runtime gets a
+// shorter one and the library writes the zeros itself, which must give the same text.
+TEST(printf_fallback, precisions_past_the_last_digit_match_snprintf) {
+  struct row {
+    int line;
+    float_style style;
+    bool keep_zeros;
+    const char* conversion;
+    int precision;
+  };
+  const auto hex = float_style::hex, fixed = float_style::fixed;
+  const row rows[] = {
+      {__LINE__, hex, false, "%.*a", 14},     {__LINE__, hex, false, "%.*a", 1000},
+      {__LINE__, hex, true, "%#.*a", 100},    {__LINE__, fixed, false, "%.*f", 1075},
+      {__LINE__, fixed, false, "%.*f", 5000}, {__LINE__, fixed, true, "%#.*f", 3000},
+  };
+  for (const row& r : rows) {
+    for (double v : {1.5, 0.1, 5e-324, 1e300, 2.2250738585072014e-308}) {
+      SCOPED_TRACE(testing::Message() << "line " << r.line << " value " << v);
+      memory_buffer buf;
+      int exp10 =
+          printf_float_digits(v, r.precision, make_spec(r.style, r.keep_zeros), buf);
+      std::string expected = snprintf_text(r.conversion, r.precision, v);
+      std::string got(buf.data(), buf.size());
+      if (r.style == fixed) {
+        EXPECT_EQ(exp10, -r.precision);
+        expected.erase(expected.size() - static_cast<size_t>(r.precision) - 1, 1);
+      }
+      EXPECT_EQ(got, expected);
+    }
+  }
+  // The exponent style drops trailing zeros whatever the precision.
+  EXPECT_EQ(run(1.5, 5000, make_spec(float_style::exponent)), (digits_result{"15", -1}));
+  EXPECT_EQ(run(0.1, 2000, make_spec(float_style::exponent)),
+            run(0.1, 1400, make_spec(float_style::exponent)));
+  // An 80-bit long double has more hexadecimal and decimal digits than a double.
+  if (std::numeric_limits<long double>::digits > 53) {
+    long double third = 1.0L / 3;
+    for (int precision : {17, 40}) {
+      memory_buffer buf;
+      printf_float_digits(third, precision, make_spec(hex), buf);
+      EXPECT_EQ(std::string(buf.data(), buf.size()),
+                snprintf_text("%.*La", precision, third));
+    }
+    memory_buffer buf;
+    printf_float_digits(1e-4950L, 17000, make_spec(fixed), buf);
+    std::string expected = snprintf_text("%.*Lf", 17000, 1e-4950L);
+    expected.erase(1, 1);
+    EXPECT_EQ(std::string(buf.data(), buf.size()), expected);
+  }
+}
+
+TEST(printf_format_with_point, precisions_past_the_last_digit_match_snprintf) {
+  struct row {
+    int line;
+    char type;
+    bool alt;
+    const char* conversion;
+  };
+  const row rows[] = {
+      {__LINE__, 'e', false, "%.*e"}, {__LINE__, 'f', false, "%.*f"},
+      {__LINE__, 'g', false, "%.*g"}, {__LINE__, 'g', true, "%#.*g"},
+      {__LINE__, 'G', true, "%#.*G"}, {__LINE__, 'a', false, "%.*a"},
+  };
+  for (const row& r : rows) {
+    for (double v : {1.5, 1e300, 5e-324, 0.1}) {
+      SCOPED_TRACE(testing::Message() << "line " << r.line << " value " << v);
+      EXPECT_EQ(with_point(v, 3000, r.type, r.alt).text,
+                snprintf_text(r.conversion, 3000, v));
+    }
+  }
+  // Without a type: %#g's digits with the trailing zeros trimmed.
+  EXPECT_EQ(with_point(1.5, 3000, 0).text, "1.5");
+}
+
+// Under a C locale whose decimal point is ',' or the two bytes of U+066B, the
+// fallback's digits and points are those of the "C" locale.
+TEST(printf_fallback, c_locale_point_never_reaches_the_output) {
+  ZANT_NEED_C_LOCALES();
+  struct probe {
+    float_style style;
+    bool keep_zeros;
+    int precision;
+  };
+  const probe probes[] = {
+      {float_style::hex, false, -1},     {float_style::hex, true, 0},
+      {float_style::hex, false, 30},     {float_style::fixed, false, 20},
+      {float_style::fixed, true, 0},     {float_style::fixed, false, 2000},
+      {float_style::exponent, true, 1},  {float_style::exponent, false, 25},
+      {float_style::general, false, 30},
+  };
+  auto all_digits = [&](auto value) {
+    std::string r;
+    for (const probe& p : probes) {
+      memory_buffer buf;
+      int exp10 =
+          printf_float_digits(value, p.precision, make_spec(p.style, p.keep_zeros), buf);
+      r += std::string(buf.data(), buf.size()) + "e" + std::to_string(exp10) + "|";
+    }
+    for (char type : {'\0', 'e', 'f', 'g', 'a', 'n', '%'}) {
+      point_result pr = with_point(value, 12, type, type == 'g');
+      r += pr.text + "@" + std::to_string(pr.point) + "|";
+    }
+    return r;
+  };
+  const std::string expected = all_digits(1.5) + all_digits(0.1L);
+  EXPECT_NE(expected.find("0x1.8p+0e0|"), std::string::npos);
+  for (const std::string& name : test::c_locale_names()) {
+    SCOPED_TRACE(name);
+    test::c_locale_scope scope(name);
+    ASSERT_TRUE(scope.ok());
+    EXPECT_EQ(all_digits(1.5) + all_digits(0.1L), expected);
+  }
 }
 
 }  // namespace

@@ -46,9 +46,17 @@ TEST(ErrorReportTest, ReportsErrnoCodesWithTheirText) {
 }
 
 TEST(ErrorReportTest, ReportsWindowsCodesWithTheirTextOrTheNumber) {
-  // The system text keeps its own line break; the report adds one more.
+  // The system text is quoted without its own line break; the report adds one.
   EXPECT_EQ(stderr_of([] { zant::print_windows_report(1113, "cannot convert"); }),
             "cannot convert: " + windows_text_of(1113) + "\n");
+  // So a report is one line, whatever the platform's texts end with.
+  for (int code : {87, 122, 1113}) {
+    SCOPED_TRACE(code);
+    std::string report = stderr_of([code] { zant::print_windows_report(code, "m"); });
+    ASSERT_GT(report.size(), 3u);
+    EXPECT_EQ(report.find_first_of("\r\n"), report.size() - 1);
+    EXPECT_NE(report[report.size() - 2], ' ');
+  }
   EXPECT_EQ(stderr_of([] { zant::print_windows_report(unknown_windows_code, "m"); }),
             "m: error " + std::to_string(unknown_windows_code) + "\n");
   EXPECT_EQ(stderr_of([] { zant::print_windows_report(-5, "m"); }), "m: error -5\n");

@@ -15,8 +15,9 @@ namespace system_texts {
 inline std::string errno_text_of(int code) { return std::strerror(code); }
 
 // The text for a Windows code, or "" when there is none. On Windows it comes from the
-// system's message tables; elsewhere the library carries texts for the few codes it
-// reports itself (87, 122, 1113) and none for any other.
+// system's message tables, without the line break (and blanks) that ends a message
+// there; elsewhere the library carries texts for the few codes it reports itself (87,
+// 122, 1113) and none for any other.
 inline std::string windows_text_of(int code) {
 #ifdef _WIN32
   wchar_t text[2048];
@@ -28,7 +29,8 @@ inline std::string windows_text_of(int code) {
   char utf8[8192];
   int m = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), utf8, sizeof(utf8),
                               nullptr, nullptr);
-  return std::string(utf8, static_cast<size_t>(m));
+  std::string s(utf8, static_cast<size_t>(m));
+  return s.erase(s.find_last_not_of(" \t\r\n") + 1);
 #else
   switch (code) {
     case 87:

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/test_args.h"
-#include "zant/format.h"
+#include "zant/format-inl.h"
 
 using test::cstr;
 using test::text;
@@ -137,7 +137,7 @@ TEST(WriterTest, FloatFieldsAreExactOrFailLoudly) {
     SCOPED_TRACE(f);
     std::string out;
     try {
-      out = zant::format(f, 1.5);
+      out = zant::format(zant::runtime_format(f), 1.5);
     } catch (const zant::format_error&) {
       continue;
     }

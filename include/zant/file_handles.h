@@ -18,8 +18,13 @@ class ZANT_API stream_handle {
   stream_handle() noexcept : stream_(nullptr) {}
   // Adopts f (which may be null: an empty handle).
   explicit stream_handle(std::FILE* f) noexcept : stream_(f) {}
-  // fopen(path, mode); throws system_error "cannot open file PATH".
+  // fopen(path, mode); throws system_error "cannot open file PATH". A null path
+  // ("cannot open file") or mode throws system_error EINVAL without calling fopen.
   stream_handle(const char* path, const char* mode);
+  // The same with the path as any text (std::string, std::string_view, string_view),
+  // which need not end with a NUL. A path with a NUL inside names no file: it throws
+  // system_error EINVAL "cannot open file PATH" without calling fopen.
+  stream_handle(string_view path, const char* mode);
 
   stream_handle(const stream_handle&) = delete;
   stream_handle& operator=(const stream_handle&) = delete;
@@ -59,8 +64,12 @@ class ZANT_API descriptor_handle {
   explicit descriptor_handle(int fd) noexcept : descriptor_(fd) {}
   // Opens path with the C runtime's open flags (O_RDONLY, O_CREAT, ... as the caller
   // combines them); a created file is readable and writable by its owner, others may
-  // open it too. Throws system_error "cannot open file PATH".
+  // open it too. Throws system_error "cannot open file PATH"; a null path throws
+  // system_error EINVAL "cannot open file" without a call.
   descriptor_handle(const char* path, int open_flags);
+  // The same with the path as any text, which need not end with a NUL; a path with a NUL
+  // inside throws system_error EINVAL "cannot open file PATH" without a call.
+  descriptor_handle(string_view path, int open_flags);
 
   descriptor_handle(const descriptor_handle&) = delete;
   descriptor_handle& operator=(const descriptor_handle&) = delete;
@@ -111,7 +120,7 @@ class ZANT_API descriptor_handle {
 
   // A stream over this descriptor (fdopen). On success the stream owns the descriptor
   // and this handle is empty; on failure (system_error "cannot associate stream with
-  // file descriptor") this handle keeps it.
+  // file descriptor", EINVAL for a null mode) this handle keeps it.
   stream_handle attach_stream(const char* mode);
 
  private:

@@ -1,18 +1,21 @@
-// zant formatting: memory buffers, format specs, writers, float requests, errors,
-// printing.
+// zant formatting: memory buffers, format_error, the locale queries, OS errors and
+// their messages, UTF-8/UTF-16 conversion and printing.
 #ifndef ZANT_FORMAT_H_
 #define ZANT_FORMAT_H_
 
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cwchar>
-#include <locale>
-#include <memory>
 #include <stdexcept>
 #include <utility>
 
 #include "zant/core.h"
+
+// std::back_insert_iterator, which the iterator forms recognise: libstdc++'s <string>
+// defines it already (in bits/stl_iterator.h); elsewhere it takes <iterator>.
+#if !defined(__GLIBCXX__)
+#include <iterator>
+#endif
 
 namespace zant {
 inline namespace v6 {
@@ -48,7 +51,9 @@ class basic_memory_buffer : private Allocator, public internal::buffer<T> {
 
   Allocator get_allocator() const { return *this; }
 
-  void enlarge(size_t min_capacity) override {
+  // Out of line even where a call of the buffer's enlarge is known to come here:
+  // growth is the rare path, and the writers' fast paths stay small without it.
+  ZANT_NOINLINE void enlarge(size_t min_capacity) override {
     size_t old_capacity = this->capacity();
     size_t new_capacity = old_capacity + old_capacity / 2;
     if (min_capacity > new_capacity) new_capacity = min_capacity;
@@ -93,6 +98,441 @@ std::basic_string<Char> to_string(const basic_memory_buffer<Char, N, Allocator>&
   return std::basic_string<Char>(buf.data(), buf.size());
 }
 
+// ===== Output iterators, bounded output, sizes ========================================
+//
+// The iterator forms format into a memory buffer of the call's own (its first 500 code
+// units on the stack) and then write the text to the destination in one piece: one
+// block copy into a pointer, one append into the container of a back_insert_iterator,
+// one code unit at a time through any other iterator. So the destination is not touched
+// while the call reads its format string and arguments, and text of them that lies in
+// the destination reads as it was when the call started.
+
+namespace internal {
+
+// Whether code units of type Char can be written through an It (`*it = c`, `++it`).
+template <typename It, typename Char, typename = void>
+struct writes_units : std::false_type {};
+template <typename It, typename Char>
+struct writes_units<
+    It, Char,
+    std::void_t<decltype(*std::declval<It&>() = std::declval<const Char&>()),
+                decltype(++std::declval<It&>())>> : std::true_type {};
+
+// The code-unit type an iterator writes, where it is known (a pointer's, the container's
+// of a back_insert_iterator); void for any other iterator.
+template <typename It>
+struct written_unit {
+  using type = void;
+};
+template <typename T>
+struct written_unit<T*> {
+  using type = T;
+};
+template <typename Container>
+struct written_unit<std::back_insert_iterator<Container>> {
+  using type = typename Container::value_type;
+};
+
+// Whether the iterator forms take It for output of Char: it writes Char, it is not a
+// buffer (the buffer overloads take those), and it is not known to write another
+// code-unit type (mixing character types is disallowed, as it is for arguments).
+template <typename It, typename Char>
+struct is_output_iterator
+    : std::integral_constant<
+          bool, !std::is_base_of<buffer<Char>, It>::value &&
+                    writes_units<It, Char>::value &&
+                    (std::is_void<typename written_unit<It>::type>::value ||
+                     std::is_same<typename written_unit<It>::type, Char>::value)> {};
+
+template <typename It>
+struct is_back_inserter : std::false_type {};
+template <typename Container>
+struct is_back_inserter<std::back_insert_iterator<Container>> : std::true_type {};
+
+// The container a back_insert_iterator appends to. The standard gives the iterator a
+// protected member `container` that holds its address, which a derived class reads.
+template <typename Container>
+Container& container_of(const std::back_insert_iterator<Container>& it) {
+  struct reader : std::back_insert_iterator<Container> {
+    explicit reader(const std::back_insert_iterator<Container>& base)
+        : std::back_insert_iterator<Container>(base) {}
+    Container* get() const { return this->container; }
+  };
+  return *reader(it).get();
+}
+
+template <typename Container, typename Char, typename = void>
+struct has_append : std::false_type {};
+template <typename Container, typename Char>
+struct has_append<Container, Char,
+                  std::void_t<decltype(std::declval<Container&>().append(
+                      std::declval<const Char*>(), size_t()))>> : std::true_type {};
+template <typename Container, typename Char, typename = void>
+struct has_range_insert : std::false_type {};
+template <typename Container, typename Char>
+struct has_range_insert<Container, Char,
+                        std::void_t<decltype(std::declval<Container&>().insert(
+                            std::declval<Container&>().end(), std::declval<const Char*>(),
+                            std::declval<const Char*>()))>> : std::true_type {};
+
+// Writes the n code units at p through out and returns the iterator after them. p lies
+// in a buffer of the call's own, never in the destination.
+template <typename OutputIt, typename Char>
+OutputIt copy_units(const Char* p, size_t n, OutputIt out) {
+  if constexpr (std::is_pointer<OutputIt>::value) {
+    if (n != 0) std::memcpy(out, p, n * sizeof(Char));
+    return out + n;
+  } else if constexpr (is_back_inserter<OutputIt>::value) {
+    using container = std::remove_reference_t<decltype(internal::container_of(out))>;
+    if constexpr (has_append<container, Char>::value) {
+      internal::container_of(out).append(p, n);
+      return out;
+    } else if constexpr (has_range_insert<container, Char>::value) {
+      container& c = internal::container_of(out);
+      c.insert(c.end(), p, p + n);
+      return out;
+    } else {
+      for (size_t i = 0; i < n; ++i) *out = p[i];
+      return out;
+    }
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      *out = p[i];
+      ++out;
+    }
+    return out;
+  }
+}
+
+// Formats into buf, a buffer of the call's own that no text of the call can lie in, so
+// that no check for text in it is needed.
+template <typename Char>
+void format_into_fresh(buffer<Char>& buf, basic_string_view<Char> format_str,
+                       basic_format_args<buffer_context<Char>> args, locale_handle loc) {
+  if (loc)
+    vformat_to(buf, format_str, args, loc);
+  else
+    vformat_to_unaliased(buf, format_str, args);
+}
+
+// The same from the store make_format_args built: a call of one argument of a built-in
+// kind and the format string "{}" hands the value to its kind's writer (write_sole),
+// as format_to(buffer&, ...) does.
+template <typename Char, typename... Args>
+void format_into_fresh(buffer<Char>& buf, basic_string_view<Char> format_str,
+                       const arg_store<buffer_context<Char>, Args...>& store,
+                       locale_handle loc) {
+  using context = buffer_context<Char>;
+  if constexpr (sizeof...(Args) == 1) {
+    constexpr arg_kind k =
+        static_cast<arg_kind>(packed_descriptor<context, Args...>() & 31);
+    if constexpr (k != named_arg_kind && k != custom_kind) {
+      if (!loc && format_str.size() == 2 && format_str[0] == Char('{') &&
+          format_str[1] == Char('}')) {
+        const arg_value<context>& slot = store.entries()[0];
+        if constexpr (k == string_kind)
+          write_sole<k>(buf, slot.as_string);
+        else
+          write_sole<k>(buf, kind_slot<context, k>::get(slot));
+        return;
+      }
+    }
+  }
+  internal::format_into_fresh(buf, format_str, basic_format_args<context>(store), loc);
+}
+
+// Formats into a memory buffer of the call's own and writes the first `limit` code
+// units of the text through out; full_size receives the length of the whole text.
+// When an error ends the call, what was formatted before it is written (up to limit)
+// before the exception leaves, as a buffer keeps what a failed call appended. Inlined
+// into the iterator forms' callers: a call of its own (register saving, the frame of
+// the buffer) costs a "{}" call into a std::string a tenth of its instructions.
+template <typename Char, typename OutputIt, typename Args>
+ZANT_ALWAYS_INLINE OutputIt format_through(OutputIt out, size_t limit,
+                                           basic_string_view<Char> format_str,
+                                           const Args& args, locale_handle loc,
+                                           size_t& full_size) {
+  basic_memory_buffer<Char> text;
+  try {
+    internal::format_into_fresh(text, format_str, args, loc);
+  } catch (...) {
+    internal::copy_units(text.data(), text.size() < limit ? text.size() : limit, out);
+    throw;
+  }
+  full_size = text.size();
+  return internal::copy_units(text.data(), full_size < limit ? full_size : limit, out);
+}
+
+// A count of format_to_n: a negative one writes nothing.
+inline size_t unit_limit(ptrdiff_t n) noexcept {
+  return n < 0 ? 0 : static_cast<size_t>(n);
+}
+
+template <typename OutputIt, typename Char, typename Args>
+auto format_through_n(OutputIt out, ptrdiff_t n, basic_string_view<Char> format_str,
+                      const Args& args, locale_handle loc);
+
+template <typename OutputIt, typename Char>
+using if_output_iterator = std::enable_if_t<is_output_iterator<OutputIt, Char>::value>;
+
+}  // namespace internal
+
+// What format_to_n returns: the iterator after the last code unit written and the
+// length of the whole text, which is more than was written when the text was cut.
+template <typename OutputIt>
+struct format_to_n_result {
+  OutputIt out;
+  ptrdiff_t size;
+};
+
+namespace internal {
+
+template <typename OutputIt, typename Char, typename Args>
+auto format_through_n(OutputIt out, ptrdiff_t n, basic_string_view<Char> format_str,
+                      const Args& args, locale_handle loc) {
+  size_t size = 0;
+  OutputIt end =
+      internal::format_through(out, unit_limit(n), format_str, args, loc, size);
+  return format_to_n_result<OutputIt>{end, static_cast<ptrdiff_t>(size)};
+}
+
+}  // namespace internal
+
+// Writes the formatted text through out, any output iterator of the format string's
+// code unit (a pointer, a back_insert_iterator of a std::string or std::vector, ...)
+// but a buffer, and returns the iterator after it. Throws format_error for a malformed
+// format string, after writing what was formatted before the error.
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, char>>
+OutputIt vformat_to(OutputIt out, string_view format_str, format_args args) {
+  size_t size = 0;
+  return internal::format_through(out, SIZE_MAX, format_str, args, locale_handle(), size);
+}
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, wchar_t>>
+OutputIt vformat_to(OutputIt out, wstring_view format_str, wformat_args args) {
+  size_t size = 0;
+  return internal::format_through(out, SIZE_MAX, format_str, args, locale_handle(), size);
+}
+// The same, with the store make_format_args returns (what format_to passes).
+template <typename OutputIt, typename Context, typename... Args,
+          typename Char = typename Context::char_type,
+          typename = internal::if_output_iterator<OutputIt, Char>>
+OutputIt vformat_to(OutputIt out,
+                    internal::type_identity_t<basic_string_view<Char>> format_str,
+                    const arg_store<Context, Args...>& args) {
+  size_t size = 0;
+  return internal::format_through(out, SIZE_MAX, format_str, args, locale_handle(), size);
+}
+// The same, with the locale loc for the locale-dependent presentations.
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, char>>
+OutputIt vformat_to(OutputIt out, const std::locale& loc, string_view format_str,
+                    format_args args) {
+  size_t size = 0;
+  return internal::format_through(out, SIZE_MAX, format_str, args, locale_handle(loc),
+                                  size);
+}
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, wchar_t>>
+OutputIt vformat_to(OutputIt out, const std::locale& loc, wstring_view format_str,
+                    wformat_args args) {
+  size_t size = 0;
+  return internal::format_through(out, SIZE_MAX, format_str, args, locale_handle(loc),
+                                  size);
+}
+
+// Writes at most n code units of the formatted text through out (none for n <= 0) and
+// returns the iterator after them with the length of the whole text. Throws as
+// vformat_to does, after writing (at most n units of) what was formatted before the
+// error.
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, char>>
+format_to_n_result<OutputIt> vformat_to_n(OutputIt out, ptrdiff_t n,
+                                          string_view format_str, format_args args) {
+  return internal::format_through_n(out, n, format_str, args, locale_handle());
+}
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, wchar_t>>
+format_to_n_result<OutputIt> vformat_to_n(OutputIt out, ptrdiff_t n,
+                                          wstring_view format_str, wformat_args args) {
+  return internal::format_through_n(out, n, format_str, args, locale_handle());
+}
+template <typename OutputIt, typename Context, typename... Args,
+          typename Char = typename Context::char_type,
+          typename = internal::if_output_iterator<OutputIt, Char>>
+format_to_n_result<OutputIt> vformat_to_n(
+    OutputIt out, ptrdiff_t n,
+    internal::type_identity_t<basic_string_view<Char>> format_str,
+    const arg_store<Context, Args...>& args) {
+  return internal::format_through_n(out, n, format_str, args, locale_handle());
+}
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, char>>
+format_to_n_result<OutputIt> vformat_to_n(OutputIt out, ptrdiff_t n,
+                                          const std::locale& loc, string_view format_str,
+                                          format_args args) {
+  return internal::format_through_n(out, n, format_str, args, locale_handle(loc));
+}
+template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, wchar_t>>
+format_to_n_result<OutputIt> vformat_to_n(OutputIt out, ptrdiff_t n,
+                                          const std::locale& loc, wstring_view format_str,
+                                          wformat_args args) {
+  return internal::format_through_n(out, n, format_str, args, locale_handle(loc));
+}
+
+// The length of the formatted text in code units. Throws format_error for a malformed
+// format string. Texts of up to 500 code units are counted without heap memory.
+ZANT_API size_t vformatted_size(string_view format_str, format_args args);
+ZANT_API size_t vformatted_size(wstring_view format_str, wformat_args args);
+ZANT_API size_t vformatted_size(const std::locale& loc, string_view format_str,
+                                format_args args);
+ZANT_API size_t vformatted_size(const std::locale& loc, wstring_view format_str,
+                                wformat_args args);
+template <typename Context, typename... Args, typename Char = typename Context::char_type>
+size_t vformatted_size(internal::type_identity_t<basic_string_view<Char>> format_str,
+                       const arg_store<Context, Args...>& args) {
+  basic_memory_buffer<Char> text;
+  internal::format_into_fresh(text, format_str, args, locale_handle());
+  return text.size();
+}
+
+// format_to into an output iterator (see vformat_to above): writes the text through out
+// and returns the iterator after it.
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, char>>
+OutputIt format_to(OutputIt out, format_string<Args...> format_str, const Args&... args) {
+  return zant::vformat_to(out, format_str.get(), make_format_args<format_context>(args...));
+}
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, wchar_t>>
+OutputIt format_to(OutputIt out, wformat_string<Args...> format_str, const Args&... args) {
+  return zant::vformat_to(out, format_str.get(),
+                          make_format_args<wformat_context>(args...));
+}
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, char>>
+OutputIt format_to(OutputIt out, const std::locale& loc, format_string<Args...> format_str,
+                   const Args&... args) {
+  return zant::vformat_to(out, loc, format_str.get(),
+                          format_args(make_format_args<format_context>(args...)));
+}
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, wchar_t>>
+OutputIt format_to(OutputIt out, const std::locale& loc,
+                   wformat_string<Args...> format_str, const Args&... args) {
+  return zant::vformat_to(out, loc, format_str.get(),
+                          wformat_args(make_format_args<wformat_context>(args...)));
+}
+
+// Writes at most n code units of the formatted text through out; returns the iterator
+// after them and the length of the whole text.
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, char>>
+format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n,
+                                         format_string<Args...> format_str,
+                                         const Args&... args) {
+  return zant::vformat_to_n(out, n, format_str.get(),
+                            make_format_args<format_context>(args...));
+}
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, wchar_t>>
+format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n,
+                                         wformat_string<Args...> format_str,
+                                         const Args&... args) {
+  return zant::vformat_to_n(out, n, format_str.get(),
+                            make_format_args<wformat_context>(args...));
+}
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, char>>
+format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n, const std::locale& loc,
+                                         format_string<Args...> format_str,
+                                         const Args&... args) {
+  return zant::vformat_to_n(out, n, loc, format_str.get(),
+                            format_args(make_format_args<format_context>(args...)));
+}
+template <typename OutputIt, typename... Args,
+          typename = internal::if_output_iterator<OutputIt, wchar_t>>
+format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n, const std::locale& loc,
+                                         wformat_string<Args...> format_str,
+                                         const Args&... args) {
+  return zant::vformat_to_n(out, n, loc, format_str.get(),
+                            wformat_args(make_format_args<wformat_context>(args...)));
+}
+
+// The length in code units of the text that format would return.
+template <typename... Args>
+size_t formatted_size(format_string<Args...> format_str, const Args&... args) {
+  return zant::vformatted_size(format_str.get(), make_format_args<format_context>(args...));
+}
+template <typename... Args>
+size_t formatted_size(wformat_string<Args...> format_str, const Args&... args) {
+  return zant::vformatted_size(format_str.get(),
+                               make_format_args<wformat_context>(args...));
+}
+template <typename... Args>
+size_t formatted_size(const std::locale& loc, format_string<Args...> format_str,
+                      const Args&... args) {
+  return zant::vformatted_size(loc, format_str.get(),
+                               format_args(make_format_args<format_context>(args...)));
+}
+template <typename... Args>
+size_t formatted_size(const std::locale& loc, wformat_string<Args...> format_str,
+                      const Args&... args) {
+  return zant::vformatted_size(loc, format_str.get(),
+                               wformat_args(make_format_args<wformat_context>(args...)));
+}
+
+// ===== to_string and to_wstring =======================================================
+
+namespace internal {
+
+// The decimal text of an integer, '-' first when negative is set, built in the string
+// that is returned (no other copy of it is made).
+ZANT_API std::string decimal_string(unsigned magnitude, bool negative);
+ZANT_API std::string decimal_string(unsigned long long magnitude, bool negative);
+ZANT_API std::wstring decimal_wstring(unsigned magnitude, bool negative);
+ZANT_API std::wstring decimal_wstring(unsigned long long magnitude, bool negative);
+
+// What format("{}", value) gives, as a std::basic_string<Char>. An integer's digits are
+// written straight into the string; every other value is formatted into a memory
+// buffer and copied out.
+template <typename Char, typename T>
+std::basic_string<Char> text_of(const T& value) {
+  using context = buffer_context<Char>;
+  using mapper = arg_mapper<context>;
+  constexpr arg_kind k = mapper::template kind_of<T>();
+  if constexpr (k == int_kind || k == uint_kind || k == long_long_kind ||
+                k == ulong_long_kind) {
+    auto v = mapper::slot_value(value);  // int, unsigned, long long or unsigned long long
+    using magnitude_type = std::make_unsigned_t<decltype(v)>;
+    auto magnitude = static_cast<magnitude_type>(v);
+    bool negative = false;
+    if constexpr (std::is_signed<decltype(v)>::value) {
+      negative = v < 0;
+      if (negative) magnitude = 0 - magnitude;
+    }
+    if constexpr (std::is_same<Char, char>::value)
+      return internal::decimal_string(magnitude, negative);
+    else
+      return internal::decimal_wstring(magnitude, negative);
+  } else {
+    static const Char braces[] = {Char('{'), Char('}')};
+    basic_memory_buffer<Char> text;
+    internal::format_into_fresh(text, basic_string_view<Char>(braces, 2),
+                                make_format_args<context>(value), locale_handle());
+    return std::basic_string<Char>(text.data(), text.size());
+  }
+}
+
+}  // namespace internal
+
+// The text of value as a field without a spec writes it ("{}"): the same as
+// format("{}", value), for any formattable value. (A memory buffer gives its contents,
+// by the overload above.)
+template <typename T>
+std::string to_string(const T& value) {
+  return internal::text_of<char>(value);
+}
+// The same as format(L"{}", value).
+template <typename T>
+std::wstring to_wstring(const T& value) {
+  return internal::text_of<wchar_t>(value);
+}
+
 // Thrown for every error in a format string, a format specification or a width or
 // precision argument, with one fixed message each.
 class ZANT_API format_error : public std::runtime_error {
@@ -101,92 +541,7 @@ class ZANT_API format_error : public std::runtime_error {
   explicit format_error(const std::string& message) : std::runtime_error(message) {}
 };
 
-// ===== Format specs, writers and integer formatting
-// ========================================
-
-// Field alignment: none, left '<', right '>', center '^', numeric '='.
-enum class alignment : unsigned char {
-  none = 0,
-  left = 1,
-  right = 2,
-  center = 3,
-  numeric = 4
-};
-
-// Sign handling: none, '-', '+', ' '.
-enum class sign_mode : unsigned char { none = 0, minus = 1, plus = 2, space = 3 };
-
-// The parsed specification of one replacement field. The defaults are those of a
-// field without a specification. Only fill[0] is ever set or read: the fill is one
-// code unit. `type` is 0 when none was given; a code unit that can be no type letter
-// (NUL, or a wide code unit outside ASCII) is kept as 0x7f, which every writer rejects.
-template <typename Char>
-struct field_spec {
-  int width = 0;
-  int precision = -1;
-  char type = 0;
-  alignment align = alignment::none;
-  sign_mode sign = sign_mode::none;
-  bool alternate = false;
-  Char fill[6] = {Char(' '), 0, 0, 0, 0, 0};
-};
-
 namespace internal {
-
-// Read-only tables shared by every call, defined in the compiled library.
-struct ZANT_API format_data {
-  static const char digit_pairs[200];                // "00" "01" ... "99"
-  static const char lower_hex_chars[17];             // "0123456789abcdef"
-  static const char sign_chars[4];                   // by sign_mode: NUL, '-', '+', ' '
-  static const uint32_t digit_count_bounds_u32[10];  // 0, then 10^1 .. 10^9
-  static const uint64_t digit_count_bounds_u64[20];  // 0, then 10^1 .. 10^19
-  static const uint64_t powers_of_ten_u64[20];       // 10^0 .. 10^19
-};
-
-// Used for type 'X'.
-constexpr const char upper_hex_chars[] = "0123456789ABCDEF";
-
-// Number of significant bits of n | 1 (so 1 for 0): 1 to 32.
-inline int bit_length(uint32_t n) {
-  n |= 1;
-#if defined(__GNUC__) || defined(__clang__)
-  return 32 - __builtin_clz(n);
-#else
-  int b = 0;
-  while (n != 0) ++b, n >>= 1;
-  return b;
-#endif
-}
-// Number of significant bits of n | 1: 1 to 64.
-inline int bit_length(uint64_t n) {
-  n |= 1;
-#if defined(__GNUC__) || defined(__clang__)
-  return 64 - __builtin_clzll(n);
-#else
-  int b = 0;
-  while (n != 0) ++b, n >>= 1;
-  return b;
-#endif
-}
-
-// Number of decimal digits of n, at least 1. (b * 1233) >> 12 is floor(b * log10 2)
-// for every bit length b in 1..64 (1233 / 4096 lies just below log10 2), which is the
-// digit count minus one or two; one table comparison settles it.
-inline int decimal_digit_count(uint32_t n) {
-  int t = (bit_length(n) * 1233) >> 12;
-  return t + 1 - (n < format_data::digit_count_bounds_u32[t] ? 1 : 0);
-}
-inline int decimal_digit_count(uint64_t n) {
-  int t = (bit_length(n) * 1233) >> 12;
-  return t + 1 - (n < format_data::digit_count_bounds_u64[t] ? 1 : 0);
-}
-// Where unsigned long long is not uint64_t's type (uint64_t is unsigned long on LP64).
-template <typename T,
-          typename = std::enable_if_t<std::is_same<T, unsigned long long>::value &&
-                                      !std::is_same<T, uint64_t>::value>>
-inline int decimal_digit_count(T n) {
-  return decimal_digit_count(static_cast<uint64_t>(n));
-}
 
 // An argument without a value (none_kind, or a reserved 128-bit kind) reached a
 // writer: the driver reports missing arguments first, so this is a bug.
@@ -195,309 +550,38 @@ inline int decimal_digit_count(T n) {
   std::abort();
 }
 
-// Appends value in decimal ('-' first when negative) to out.
-ZANT_API void append_decimal(buffer<char>& out, int value);
-
 }  // namespace internal
 
-// The digit grouping of the locale's numpunct<Char> facet: one char per group size,
-// the group nearest the last digit first. The locale is read anew on every call.
-template <typename Char>
-std::string locale_grouping(locale_handle loc) {
-  return std::use_facet<std::numpunct<Char>>(loc.resolve()).grouping();
-}
-// The thousands separator of the locale's numpunct<Char> facet.
-template <typename Char>
-Char locale_thousands_separator(locale_handle loc) {
-  return std::use_facet<std::numpunct<Char>>(loc.resolve()).thousands_sep();
-}
-// The decimal point of the locale's numpunct<Char> facet.
-template <typename Char>
-Char locale_decimal_point(locale_handle loc) {
-  return std::use_facet<std::numpunct<Char>>(loc.resolve()).decimal_point();
-}
-
-namespace internal {
-
-// Field bodies: what emit_aligned places in a field. A body reports size(), the
-// exact number of code units it writes, and write(p) writes exactly that many code
-// units starting at p.
-
-// A run of code units, converted one by one when Source is narrower than Char.
-template <typename Char, typename Source = Char>
-struct text_body {
-  const Source* data;
-  size_t length;
-
-  size_t size() const { return length; }
-  void write(Char* p) const {
-    if constexpr (std::is_same<Char, Source>::value) {
-      if (length != 0) std::memcpy(p, data, length * sizeof(Char));
-    } else {
-      for (size_t i = 0; i < length; ++i) p[i] = static_cast<Char>(data[i]);
-    }
-  }
-};
-
-template <typename Char>
-struct code_unit_body {
-  Char value;
-  size_t size() const { return 1; }
-  void write(Char* p) const { *p = value; }
-};
-
-// "0x" and the lower-case hexadecimal digits of an address.
-template <typename Char>
-struct pointer_body {
-  uint64_t value;
-  int digits;
-  size_t size() const { return static_cast<size_t>(digits) + 2; }
-  void write(Char* p) const {
-    p[0] = Char('0');
-    p[1] = Char('x');
-    p += 2 + digits;
-    uint64_t v = value;
-    do {
-      *--p = static_cast<Char>(format_data::lower_hex_chars[v & 15]);
-      v >>= 4;
-    } while (v != 0);
-  }
-};
-
-// Writes values at the end of one output buffer: the padding step shared by every
-// kind (emit_aligned), and the writers of text, pointers and integers. Floats are
-// written by write_floating_point. Every writer claims its whole field once.
-template <typename Char>
-class output_writer {
- public:
-  using char_type = Char;
-
-  explicit output_writer(buffer<Char>& out, locale_handle loc = locale_handle()) noexcept
-      : out_(&out), locale_(loc) {}
-
-  buffer<Char>& out() const noexcept { return *out_; }
-  locale_handle locale() const noexcept { return locale_; }
-
-  // Grows the output by n code units and returns the first of them, to be written
-  // right away. The pointer is valid until the next growth of the output.
-  Char* claim(size_t n) {
-    size_t old = out_->size();
-    out_->resize(old + n);
-    return out_->data() + old;
-  }
-
-  // Places body in a field of spec.width code units, padded with spec.fill[0]: right
-  // alignment fills before, center splits the fill (the extra unit on the right),
-  // every other alignment fills after. A body wider than the field is never cut.
-  template <typename Body>
-  void emit_aligned(const field_spec<Char>& spec, const Body& body) {
-    size_t width = to_unsigned_checked(spec.width);
-    size_t size = body.size();
-    if (width <= size) {
-      body.write(claim(size));
-      return;
-    }
-    Char* p = claim(width);
-    size_t fill_count = width - size;
-    Char fill = spec.fill[0];
-    if (spec.align == alignment::right) {
-      fill_n(p, fill_count, fill);
-      body.write(p + fill_count);
-    } else if (spec.align == alignment::center) {
-      size_t left = fill_count / 2;
-      fill_n(p, left, fill);
-      body.write(p + left);
-      fill_n(p + left + size, fill_count - left, fill);
-    } else {
-      body.write(p);
-      fill_n(p + size, fill_count, fill);
-    }
-  }
-
-  void put_code_unit(Char c) { out_->push_back(c); }
-  // Writes "true" or "false"; with a spec of some type, the integer 1 or 0 by it.
-  void put_bool(bool value, const field_spec<Char>* spec);
-  // Writes s; with a spec, the precision cuts it and the spec aligns it.
-  void put_text(basic_string_view<Char> s, const field_spec<Char>* spec);
-  // Writes a NUL-terminated string like put_text; a null pointer throws format_error
-  // "string pointer is null".
-  void put_cstring(const Char* s, const field_spec<Char>* spec);
-  // Writes "0x" and the lower-case hex digits; right-aligned by default.
-  void put_pointer(uint64_t value, const field_spec<Char>* spec);
-  // Writes an integer: decimal without a spec, otherwise by the spec's presentation
-  // (d x X b B o n), sign, prefix and alignment. Throws format_error "invalid type
-  // specifier" for any other type.
-  void put_integer(int value, const field_spec<Char>* spec);
-  void put_integer(unsigned value, const field_spec<Char>* spec);
-  void put_integer(long long value, const field_spec<Char>* spec);
-  void put_integer(unsigned long long value, const field_spec<Char>* spec);
-
-  // Writes a floating-point value by the spec, which it may adjust (alignment, width).
-  void write_floating_point(float value, field_spec<Char>& spec);
-  void write_floating_point(double value, field_spec<Char>& spec);
-  void write_floating_point(long double value, field_spec<Char>& spec);
-
-  static void fill_n(Char* p, size_t n, Char c) {
-    for (size_t i = 0; i < n; ++i) p[i] = c;
-  }
-
- protected:
-  template <typename UInt>
-  void put_integer_with_spec(bool negative, UInt magnitude, const field_spec<Char>& spec);
-  template <typename UInt>
-  void put_decimal(bool negative, UInt magnitude);
-
-  buffer<Char>* out_;
-  locale_handle locale_;
-};
-
-}  // namespace internal
-
-// ===== Floating-point request record
-// ========================================================
+// The numeric punctuation of the locale loc refers to (the global locale at the time
+// of the call for a null handle), from its numpunct<Char> facet, for Char = char and
+// wchar_t. Each query reads the locale anew (a formatting call reads it once, at its
+// first localized field).
 //
-// (float_spec, float_style, parse_float_presentation)
-
-namespace internal {
-
-// How a floating-point value is laid out.
-enum class float_style : unsigned char { general = 0, exponent = 1, fixed = 2, hex = 3 };
-
-// One floating-point request as it travels through the float pipeline. A
-// zero-initialised record means general style, no sign, all flags clear.
-struct float_spec {
-  int precision;  // digits requested; set by the float writer after generation
-  float_style style;
-  sign_mode sign;             // sign to print
-  bool uppercase : 1;         // 'E', INF, NAN, upper-case hexadecimal
-  bool localized : 1;         // the decimal point comes from the locale
-  bool single_precision : 1;  // the value came from a float
-  bool use_fast_path : 1;     // digits may come from the Grisu fast path
-  bool keep_zeros : 1;        // keep trailing zeros and the point (the '#' form)
-};
-
-static_assert(sizeof(float_spec) == 8, "float_spec is two words of 32 bits");
-
-// The largest precision a float field accepts ("number is too big" above it): the
-// text of a larger one could not be counted in an int, which the C runtime's printf
-// reports its length in. 6000 covers everything around the requested digits (a long
-// double has up to 4933 integral digits, exponents up to 4951).
-constexpr int max_float_precision = INT_MAX - 6000;
-
-// Maps a field's presentation type to a float request: style and flags, with
-// keep_zeros from '#' (and, for no type, e, E, f and F, from any precision but an
-// explicit 0). Throws format_error "invalid type specifier" for any other type.
+// The digit grouping: one char per group size, the group nearest the last digit
+// first.
 template <typename Char>
-float_spec parse_float_presentation(const field_spec<Char>& spec) {
-  float_spec fs{};
-  fs.keep_zeros = spec.alternate;
-  bool precision_not_zero = spec.precision != 0;
-  switch (spec.type) {
-    case 0:
-      fs.style = float_style::general;
-      if (precision_not_zero) fs.keep_zeros = true;
-      break;
-    case 'G':
-      fs.uppercase = true;
-      [[fallthrough]];
-    case 'g':
-      fs.style = float_style::general;
-      break;
-    case 'E':
-      fs.uppercase = true;
-      [[fallthrough]];
-    case 'e':
-      fs.style = float_style::exponent;
-      if (precision_not_zero) fs.keep_zeros = true;
-      break;
-    case 'F':
-      fs.uppercase = true;
-      [[fallthrough]];
-    case 'f':
-      fs.style = float_style::fixed;
-      if (precision_not_zero) fs.keep_zeros = true;
-      break;
-    case 'A':
-      fs.uppercase = true;
-      [[fallthrough]];
-    case 'a':
-      fs.style = float_style::hex;
-      break;
-    case 'n':
-      fs.style = float_style::general;
-      fs.localized = true;
-      break;
-    default:
-      throw_format_error("invalid type specifier");
-  }
-  return fs;
-}
+std::string locale_grouping(locale_handle loc);
+// The thousands separator.
+template <typename Char>
+Char locale_thousands_separator(locale_handle loc);
+// The decimal point.
+template <typename Char>
+Char locale_decimal_point(locale_handle loc);
 
-// Digit generation. Needs a finite value >= 0 and an empty buf; precision is -1
-// for the shortest digits that read back to the value (as a float when
-// spec.single_precision is set), otherwise the number of significant digits, or in
-// fixed style the number of digits after the decimal point. Leaves ASCII digits
-// d1..dn in buf and returns x such that the value is (rounded to) d1..dn * 10^x.
-// Zero is "0" with x = 0, or in fixed style with precision p > 0, p zeros with
-// x = -p. In fixed style buf may be left empty when the value rounds to zero; x is
-// then the exponent of the position just above the value's leading digit.
-ZANT_API int float_to_digits(double value, int precision, float_spec spec,
-                             buffer<char>& buf);
-ZANT_API int float_to_digits(long double value, int precision, float_spec spec,
-                             buffer<char>& buf);
+template <>
+ZANT_API std::string locale_grouping<char>(locale_handle loc);
+template <>
+ZANT_API std::string locale_grouping<wchar_t>(locale_handle loc);
+template <>
+ZANT_API char locale_thousands_separator<char>(locale_handle loc);
+template <>
+ZANT_API wchar_t locale_thousands_separator<wchar_t>(locale_handle loc);
+template <>
+ZANT_API char locale_decimal_point<char>(locale_handle loc);
+template <>
+ZANT_API wchar_t locale_decimal_point<wchar_t>(locale_handle loc);
 
-// The shortest form of a float field without type, precision or width ("{}",
-// "{:+}"): appends the sign character for sign (nothing for none) and the shortest
-// digits of magnitude in the general layout with the point kept (1.0, 0.001,
-// 1e+16). Needs a finite magnitude >= 0 (holding a float value when single is set).
-// Returns false, having appended nothing, for a value whose shortest digits need
-// the exact fallback; the caller then takes the general float writer.
-ZANT_API bool write_shortest_float(buffer<char>& out, double magnitude, bool single,
-                                   sign_mode sign);
-ZANT_API bool write_shortest_float(buffer<wchar_t>& out, double magnitude, bool single,
-                                   sign_mode sign);
-
-// The fixed form of a double field with precision 1 to 17 and no width ("{:.10f}"):
-// appends the sign character for sign and magnitude with precision digits after
-// the point (0.0001234500, 12.5000000000). Needs a finite magnitude >= 0. Returns
-// false, having appended nothing, for zero, for precisions outside 1..17 and for
-// values whose digits Grisu cannot decide or that round below the first kept
-// decimal; the caller then takes the general float writer.
-ZANT_API bool write_fixed_float(buffer<char>& out, double magnitude, int precision,
-                                sign_mode sign);
-ZANT_API bool write_fixed_float(buffer<wchar_t>& out, double magnitude, int precision,
-                                sign_mode sign);
-
-// The C runtime's bounded printf behind the same convention as float_to_digits,
-// for general, exponent and fixed styles (precision -1 there means 6 significant
-// digits). For the hex style the printed text ("0x1.8p+1") is appended after what
-// buf already holds, and the result is 0. buf must have spare capacity.
-ZANT_API int printf_float_digits(double value, int precision, float_spec spec,
-                                 buffer<char>& buf);
-ZANT_API int printf_float_digits(long double value, int precision, float_spec spec,
-                                 buffer<char>& buf);
-
-// A printf conversion chosen from a presentation type: precision (-1 when not
-// given), type (0, 'n', '%', 'F' or a printf conversion letter) and the '#' flag.
-struct printf_point_spec {
-  int precision;
-  char type;
-  bool alt;
-};
-
-// Formats value into buf (which must have non-zero capacity), replacing its
-// contents, and returns a pointer to the decimal point in it, or null when the text
-// has none (exponent form without a point, or hexadecimal output). Without a type
-// the text is that of %#g with the trailing zeros after the point trimmed.
-ZANT_API char* printf_format_with_point(double value, buffer<char>& buf,
-                                        printf_point_spec spec);
-ZANT_API char* printf_format_with_point(long double value, buffer<char>& buf,
-                                        printf_point_spec spec);
-
-}  // namespace internal
-
-// ===== OS errors, UTF-8/UTF-16 conversion, printing and error reports
-// ========================
+// ===== OS errors, UTF-8/UTF-16 conversion, printing and error reports ==================
 //
 // (system_error, windows_error, message writers, utf8_text, utf16_text, print, reporters)
 
@@ -517,9 +601,9 @@ class ZANT_API system_error : public std::runtime_error {
   // Formats format_str with args (format_error if it is malformed) and appends ": " and
   // the C runtime's text for error_code, or the "error N" fallback when there is none.
   template <typename... Args>
-  system_error(int error_code, string_view format_str, const Args&... args)
+  system_error(int error_code, format_string<Args...> format_str, const Args&... args)
       : std::runtime_error(std::string()) {
-    assign_message(error_code, format_str, format_args(make_format_args(args...)));
+    assign_message(error_code, format_str.get(), format_args(make_format_args(args...)));
   }
 
   // The error code given to the constructor.
@@ -536,13 +620,13 @@ class ZANT_API system_error : public std::runtime_error {
 };
 
 // A Windows failure: code_ holds a GetLastError() code and the message ends with the
-// system's text for it (on Windows exactly as FormatMessageW gives it, line break
-// included).
+// system's text for it (on Windows as FormatMessageW gives it, without the line break
+// that ends it there).
 class ZANT_API windows_error : public system_error {
  public:
   template <typename... Args>
-  windows_error(int error_code, string_view format_str, const Args&... args) {
-    assign_message(error_code, format_str, format_args(make_format_args(args...)));
+  windows_error(int error_code, format_string<Args...> format_str, const Args&... args) {
+    assign_message(error_code, format_str.get(), format_args(make_format_args(args...)));
   }
 
  protected:
@@ -554,7 +638,8 @@ class ZANT_API windows_error : public system_error {
 //   message ": " system-text                 when the system has a text for the code;
 //   message ": error " code                  otherwise, when that fits in 500 characters;
 //   "error " code                            otherwise.
-// The code is written in decimal with its sign.
+// The code is written in decimal with its sign. The system text is one line: the line
+// breaks and blanks that end it (Windows texts end in "\r\n") are left out.
 
 // Writes the two fallback forms. out is emptied first; the result is at most
 // inline_buffer_size characters. Should out be unable to grow to hold the line, the
@@ -612,7 +697,8 @@ class ZANT_API utf8_text {
   explicit utf8_text(utf16_string_view s);
 
   // Replaces the text with the UTF-8 form of s. Returns 0, or on failure a Windows
-  // error code (87 for an input longer than INT_MAX units), leaving the object empty.
+  // error code (87 for an input longer than INT_MAX units, and for a UTF-8 form longer
+  // than INT_MAX bytes, which the system cannot count), leaving the object empty.
   // Throws only std::bad_alloc, when a text of 500 bytes or more cannot be stored.
   int try_convert(utf16_string_view s);
 
@@ -631,33 +717,74 @@ class ZANT_API utf8_text {
 // Formats format_str with args and writes the text to f with one fwrite: no separator,
 // no line break, no flush. A malformed format string throws format_error before
 // anything reaches f; a short write throws system_error "cannot write to file" with
-// errno.
+// errno, or EIO when the C runtime set none.
+// On Windows, when f is a console, the text is written as UTF-16 with WriteConsoleW
+// instead, so that UTF-8 shows right whatever the console's code page: each maximal
+// subpart of an ill-formed UTF-8 sequence shows as one U+FFFD, f is flushed first (text
+// it still buffers comes out before this), and a failed console write throws
+// windows_error "cannot write to file" with the Windows code.
 ZANT_API void vprint(std::FILE* f, string_view format_str, format_args args);
 // The same, to stdout.
 ZANT_API void vprint(string_view format_str, format_args args);
 
-template <typename... Args>
-void print(std::FILE* f, string_view format_str, const Args&... args) {
-  vprint(f, format_str, format_args(make_format_args(args...)));
-}
-template <typename... Args>
-void print(string_view format_str, const Args&... args) {
-  vprint(format_str, format_args(make_format_args(args...)));
-}
+// Formats wide text and writes it to f: to a Windows console as UTF-16 (as vprint
+// above does, with the units as they are), to anything else (files, pipes, and every
+// stream where wchar_t is UTF-32) as UTF-8 with one fwrite. In the UTF-8 form each
+// unpaired surrogate, and where wchar_t is UTF-32 each unit that is no Unicode scalar
+// value (a surrogate, a value above U+10FFFF), becomes U+FFFD. Failures as for vprint.
+ZANT_API void vprint(std::FILE* f, wstring_view format_str, wformat_args args);
+// The same, to stdout.
+ZANT_API void vprint(wstring_view format_str, wformat_args args);
 
-// fwrite(data, size, count, f) once; throws system_error "cannot write to file" with
-// errno when fewer than count items were written.
-ZANT_API void checked_fwrite(const void* data, size_t size, size_t count, std::FILE* f);
+template <typename... Args>
+void print(std::FILE* f, format_string<Args...> format_str, const Args&... args) {
+  vprint(f, format_str.get(), format_args(make_format_args(args...)));
+}
+template <typename... Args>
+void print(format_string<Args...> format_str, const Args&... args) {
+  vprint(format_str.get(), format_args(make_format_args(args...)));
+}
+template <typename... Args>
+void print(std::FILE* f, wformat_string<Args...> format_str, const Args&... args) {
+  vprint(f, format_str.get(), wformat_args(make_wformat_args(args...)));
+}
+template <typename... Args>
+void print(wformat_string<Args...> format_str, const Args&... args) {
+  vprint(format_str.get(), wformat_args(make_wformat_args(args...)));
+}
 
 namespace internal {
 
-// Writes the C runtime's text for the errno value error_code into buffer[0, size),
-// NUL-terminated. Needs a buffer and size > 0 (else an assertion failure, "invalid
-// buffer"). Returns 0, or an errno value; ERANGE when the text may not have fitted,
-// which includes a text that fills the buffer to its last byte.
-ZANT_API int lookup_errno_text(int error_code, char*& buffer, size_t size) noexcept;
+// vprint with a line break ('\n') after the text, written with it in one piece.
+ZANT_API void vprintln(std::FILE* f, string_view format_str, format_args args);
+ZANT_API void vprintln(std::FILE* f, wstring_view format_str, wformat_args args);
 
 }  // namespace internal
+
+// print, with a line break after the text; the text and the line break reach f in one
+// write (narrow or wide, as the format string is).
+template <typename... Args>
+void println(std::FILE* f, format_string<Args...> format_str, const Args&... args) {
+  internal::vprintln(f, format_str.get(), format_args(make_format_args(args...)));
+}
+template <typename... Args>
+void println(std::FILE* f, wformat_string<Args...> format_str, const Args&... args) {
+  internal::vprintln(f, format_str.get(), wformat_args(make_wformat_args(args...)));
+}
+// The same, to stdout.
+template <typename... Args>
+void println(format_string<Args...> format_str, const Args&... args) {
+  internal::vprintln(stdout, format_str.get(), format_args(make_format_args(args...)));
+}
+template <typename... Args>
+void println(wformat_string<Args...> format_str, const Args&... args) {
+  internal::vprintln(stdout, format_str.get(), wformat_args(make_wformat_args(args...)));
+}
+
+// fwrite(data, size, count, f) once; throws system_error "cannot write to file" with
+// errno (EIO when the C runtime set none) when fewer than count items were written.
+// Items of size 0 are all written by writing nothing.
+ZANT_API void checked_fwrite(const void* data, size_t size, size_t count, std::FILE* f);
 
 }  // namespace v6
 }  // namespace zant

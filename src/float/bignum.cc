@@ -1,15 +1,14 @@
 // bignum: fixed-capacity unsigned big integers for the exact shortest fallback.
 #include "src/float/bignum.h"
 
-#include <cassert>
+#include "src/format_data.h"
 
 namespace zant {
 inline namespace v6 {
 namespace internal {
 
 bignum::~bignum() {
-  assert(bigits_.capacity() <= bigits_capacity &&
-         "bigits_.capacity() <= bigits_capacity");
+  ZANT_ASSERT(bigits_.capacity() <= bigits_capacity, "bignum outgrew its inline storage");
 }
 
 void bignum::assign(uint64_t n) {
@@ -26,7 +25,7 @@ void bignum::copy_from(const bignum& other) {
 }
 
 void bignum::set_pow10(int k) {
-  assert(k >= 0 && "exp >= 0");
+  ZANT_ASSERT(k >= 0, "negative power of ten");
   if (k == 0) {
     assign(1);
     return;
@@ -44,7 +43,7 @@ void bignum::set_pow10(int k) {
 }
 
 void bignum::shift_left(int s) {
-  assert(s >= 0 && "shift >= 0");
+  ZANT_ASSERT(s >= 0, "negative shift");
   // Zero stays a single zero bigit at exponent 0, which the comparisons rely on.
   if (bigits_.size() == 1 && bigits_[0] == 0) return;
   word_exp_ += s / 32;
@@ -71,7 +70,7 @@ void bignum::multiply(uint32_t m) {
 }
 
 void bignum::multiply(uint64_t m) {
-  ZANT_ASSERT(m != 0, "");
+  ZANT_ASSERT(m != 0, "multiplier is zero");
   const uint64_t low = m & 0xffffffff, high = m >> 32;
   uint64_t carry = 0;
   for (uint32_t& b : bigits_) {
@@ -159,8 +158,8 @@ int compare_sum(const bignum& a, const bignum& b, const bignum& c) {
 }
 
 void bignum::subtract_scaled(const bignum& other) {
-  ZANT_ASSERT(other.word_exp_ >= word_exp_, "unaligned bigints");
-  ZANT_ASSERT(compare_bignums(*this, other) >= 0, "");
+  ZANT_ASSERT(other.word_exp_ >= word_exp_, "unaligned bignums");
+  ZANT_ASSERT(compare_bignums(*this, other) >= 0, "subtraction would go below zero");
   subtract_aligned(other);
 }
 
@@ -200,7 +199,7 @@ uint32_t bignum::estimate_quotient(const bignum& divisor) const {
 }
 
 void bignum::subtract_multiple(const bignum& other, uint32_t m) {
-  ZANT_ASSERT(other.word_exp_ >= word_exp_, "unaligned bigints");
+  ZANT_ASSERT(other.word_exp_ >= word_exp_, "unaligned bignums");
   size_t offset = static_cast<size_t>(other.word_exp_ - word_exp_);
   // carry holds the high part of the products still to subtract, borrow the
   // subtraction's own borrow; m * other <= value, so both end at zero.
@@ -219,14 +218,15 @@ void bignum::subtract_multiple(const bignum& other, uint32_t m) {
     bigits_[offset + i] = static_cast<uint32_t>(t);
     borrow = (t >> 32) & 1;
   }
-  ZANT_ASSERT(carry == 0 && borrow == 0, "");
+  ZANT_ASSERT(carry == 0 && borrow == 0, "subtracted multiple exceeds the value");
   trim_high_zeros();
 }
 
 int bignum::take_quotient_digit(const bignum& divisor) {
-  ZANT_ASSERT(&divisor != this, "");
+  ZANT_ASSERT(&divisor != this, "divisor is the dividend itself");
   if (compare_bignums(*this, divisor) < 0) return 0;
-  ZANT_ASSERT(divisor.bigits_[divisor.bigits_.size() - 1] != 0, "");
+  ZANT_ASSERT(divisor.bigits_[divisor.bigits_.size() - 1] != 0,
+              "divisor has a zero top bigit");
   // Align the word exponents so that the divisor can be subtracted in place.
   if (word_exp_ > divisor.word_exp_) {
     size_t zeros = static_cast<size_t>(word_exp_ - divisor.word_exp_);

@@ -44,7 +44,7 @@ void exact_shortest_digits(double value, bool single_precision, buffer<char>& bu
   bignum numerator, denominator, lower, upper_storage;
   bignum* upper = closer ? &upper_storage : &lower;
   if (e >= 0) {
-    ZANT_ASSERT(exp10 >= 0, "");
+    ZANT_ASSERT(exp10 >= 0, "negative decimal exponent for a value of 1 or more");
     numerator.assign(f);
     numerator.shift_left(s + e);
     denominator.set_pow10(exp10);
@@ -100,7 +100,8 @@ void exact_shortest_digits(double value, bool single_precision, buffer<char>& bu
       // The estimate was one too high: the value starts at the next position.
       --exp10;
     } else {
-      ZANT_ASSERT(count < 32 && digit < 10, "");
+      ZANT_ASSERT(digit < 10, "exact quotient digit above 9");
+      ZANT_ASSERT(count < 32, "more exact digits than the buffer holds");
       out[count++] = static_cast<char>('0' + digit);
       if (low || high) {
         bool round_up = high;

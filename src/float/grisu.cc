@@ -3,7 +3,6 @@
 // big-number fallback (shortest) or to the C runtime's printf (precision).
 #include "src/float/grisu.h"
 
-#include <cassert>
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,8 @@
 #include "src/float/cached_powers.h"
 #include "src/float/diy_fp.h"
 #include "src/float/exact_shortest.h"
+#include "src/float/printf_fallback.h"
+#include "src/format_data.h"
 
 namespace zant {
 inline namespace v6 {
@@ -79,14 +80,16 @@ struct precision_digit_handler {
 
   digit_status after_digit(char digit, uint64_t divisor, uint64_t remainder,
                            uint64_t error, int&, bool integral) {
-    ZANT_ASSERT(remainder < divisor, "");
+    ZANT_ASSERT(remainder < divisor, "precision digit's remainder reached its divisor");
     out[count++] = static_cast<char>('0' + digit);
     // Checked after every fractional digit, so the error, ten times larger per
     // digit, never overflows.
     if (!integral && (error >= divisor || error >= divisor - error))
       return digit_status::failed;
     if (count < precision) return digit_status::keep_going;
-    if (integral) ZANT_ASSERT(error == 1 && divisor > 2, "");
+    if (integral)
+      ZANT_ASSERT(error == 1 && divisor > 2,
+                  "integral digit rounded with an error not 1 or a divisor not above 2");
     switch (decide_rounding(divisor, remainder, error)) {
       case round_verdict::round_down:
         return digit_status::finished;
@@ -110,8 +113,8 @@ digit_status generate_digits(diy_fp fp_value, uint64_t error, int& exp,
   int shift = -fp_value.e;
   uint64_t one = uint64_t(1) << shift;
   uint64_t integral64 = fp_value.f >> shift;
-  ZANT_ASSERT(integral64 != 0, "");
-  ZANT_ASSERT((integral64 >> 32) == 0, "");
+  ZANT_ASSERT(integral64 != 0, "scaled value has no integral digit");
+  ZANT_ASSERT((integral64 >> 32) == 0, "scaled value's integral part exceeds 32 bits");
   uint32_t integral = static_cast<uint32_t>(integral64);
   uint64_t fractional = fp_value.f & (one - 1);
   exp = decimal_digit_count(integral);
@@ -148,7 +151,7 @@ digit_status generate_digits(diy_fp fp_value, uint64_t error, int& exp,
     ZANT_INTEGRAL_DIGIT(1, 1u);
     break;
     default:
-      ZANT_ASSERT(false, "invalid number of digits");
+      ZANT_ASSERT(false, "integral digit count outside 1..10");
   }
 #undef ZANT_INTEGRAL_DIGIT
   // clang-format on
@@ -203,9 +206,9 @@ int long_double_shortest(long double value, float_spec spec, buffer<char>& buf) 
 }  // namespace
 
 round_verdict decide_rounding(uint64_t divisor, uint64_t remainder, uint64_t error) {
-  ZANT_ASSERT(remainder < divisor, "");
-  ZANT_ASSERT(error < divisor, "");
-  ZANT_ASSERT(error < divisor - error, "");
+  ZANT_ASSERT(remainder < divisor, "rounding remainder not below the divisor");
+  ZANT_ASSERT(error < divisor, "rounding error not below the divisor");
+  ZANT_ASSERT(error < divisor - error, "rounding error not below half the divisor");
   // Written so that nothing overflows, whatever the divisor.
   if (remainder <= divisor - remainder && (divisor - remainder) - remainder >= 2 * error)
     return round_verdict::round_down;
@@ -248,8 +251,8 @@ bool grisu_shortest(double value, bool single_precision, char* out, int& count,
   diy_fp sv = multiply_rounded(v, c);
   diy_fp lo = multiply_rounded({b.lower, v.e}, c);
   diy_fp hi = multiply_rounded({b.upper, v.e}, c);
-  assert(grisu_min_exp <= hi.e && hi.e <= grisu_max_exp &&
-         "min_exp <= fp_value.e && fp_value.e <= -32");
+  ZANT_ASSERT(grisu_min_exp <= hi.e && hi.e <= grisu_max_exp,
+              "scaled upper bound's exponent outside [grisu_min_exp, grisu_max_exp]");
   // Widened by one unit on each side for the rounding of the products. hi.f + 1
   // cannot wrap: both factors are below 2^64 - 2^10, so their product's top half
   // is below 2^64 - 2^11.

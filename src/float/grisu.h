@@ -5,11 +5,23 @@
 
 #include <cstdint>
 
+#include "src/float/float_spec.h"
 #include "zant/format.h"
 
 namespace zant {
 inline namespace v6 {
 namespace internal {
+
+// Digit generation. Needs a finite value >= 0 and an empty buf; precision is -1
+// for the shortest digits that read back to the value (as a float when
+// spec.single_precision is set), otherwise the number of significant digits, or in
+// fixed style the number of digits after the decimal point. Leaves ASCII digits
+// d1..dn in buf and returns x such that the value is (rounded to) d1..dn * 10^x.
+// Zero is "0" with x = 0, or in fixed style with precision p > 0, p zeros with
+// x = -p. In fixed style buf may be left empty when the value rounds to zero; x is
+// then the exponent of the position just above the value's leading digit.
+int float_to_digits(double value, int precision, float_spec spec, buffer<char>& buf);
+int float_to_digits(long double value, int precision, float_spec spec, buffer<char>& buf);
 
 // The outcome of one digit-generation step.
 enum class digit_status : int { keep_going = 0, finished = 1, failed = 2 };

@@ -2,44 +2,33 @@
 // path and the requests it declines, and printf_format_with_point.
 #include "src/float/printf_fallback.h"
 
-#include <cassert>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
+
+#include "zant/format.h"
 
 namespace zant {
 inline namespace v6 {
 namespace internal {
 
-// On mingw-w64 both go to the runtime's C99 printf: msvcrt's _vsnprintf_s rounds
-// exact ties away from zero (%.0f of 2.5 gives 3) and does not know the 80-bit long
-// double. MSVC's runtime (UCRT) rounds correctly; there long double is double.
-#if defined(__MINGW32__)
-#define ZANT_BOUNDED_VSNPRINTF(out, size, conversion, args) \
-  __mingw_vsnprintf(out, size, conversion, args)
-#elif defined(_WIN32)
-#define ZANT_BOUNDED_VSNPRINTF(out, size, conversion, args) \
-  _vsnprintf_s(out, size, _TRUNCATE, conversion, args)
-#else
-#define ZANT_BOUNDED_VSNPRINTF(out, size, conversion, args) \
-  std::vsnprintf(out, size, conversion, args)
-#endif
-
 int bounded_snprintf(char* out, size_t size, const char* conversion, ...) {
   va_list args;
   va_start(args, conversion);
-  int n = ZANT_BOUNDED_VSNPRINTF(out, size, conversion, args);
-  va_end(args);
-  return n;
-}
-
-int bounded_snprintf_long(char* out, size_t size, const char* conversion, ...) {
-  va_list args;
-  va_start(args, conversion);
-  int n = ZANT_BOUNDED_VSNPRINTF(out, size, conversion, args);
+  // On mingw-w64 the runtime's C99 printf: msvcrt's _vsnprintf_s rounds exact ties
+  // away from zero (%.0f of 2.5 gives 3) and does not know the 80-bit long double.
+  // MSVC's runtime (UCRT) rounds correctly; there long double is double.
+#if defined(__MINGW32__)
+  int n = __mingw_vsnprintf(out, size, conversion, args);
+#elif defined(_WIN32)
+  int n = _vsnprintf_s(out, size, _TRUNCATE, conversion, args);
+#else
+  int n = std::vsnprintf(out, size, conversion, args);
+#endif
   va_end(args);
   return n;
 }
@@ -52,8 +41,8 @@ int printf_into(char* out, size_t size, const char* conversion, int precision,
 
 int printf_into(char* out, size_t size, const char* conversion, int precision,
                 long double value) {
-  return precision >= 0 ? bounded_snprintf_long(out, size, conversion, precision, value)
-                        : bounded_snprintf_long(out, size, conversion, value);
+  return precision >= 0 ? bounded_snprintf(out, size, conversion, precision, value)
+                        : bounded_snprintf(out, size, conversion, value);
 }
 
 namespace {
@@ -101,6 +90,101 @@ size_t print_growing(buffer<char>& buf, size_t offset, const char* conversion,
   }
 }
 
+inline bool is_hex_digit(char c) {
+  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Replaces the decimal point of one conversion's text[0, n) with '.', whatever the
+// C runtime's locale made of it (',' under de_DE, the two bytes of U+066B under
+// ps_AF), and returns the new length. The text is an optional sign, "0x" for hex,
+// the leading digits, the point if any, more digits and the exponent; the point is
+// everything between the leading digits and the next digit or exponent letter.
+size_t normalize_point(char* text, size_t n, bool hex) {
+  size_t p = 0;
+  if (p != n && (text[p] == '-' || text[p] == '+' || text[p] == ' ')) ++p;
+  if (hex && n - p >= 2 && text[p] == '0' && (text[p + 1] == 'x' || text[p + 1] == 'X'))
+    p += 2;
+  size_t digits_start = p;
+  auto is_number_unit = [hex](char c) { return hex ? is_hex_digit(c) : is_digit(c); };
+  auto is_exponent = [hex](char c) {
+    return hex ? c == 'p' || c == 'P' : c == 'e' || c == 'E';
+  };
+  while (p != n && is_number_unit(text[p])) ++p;
+  // No leading digits: "inf" or "nan", which have no point.
+  if (p == digits_start || p == n || is_exponent(text[p])) return n;
+  size_t q = p;
+  while (q != n && !is_number_unit(text[q]) && !is_exponent(text[q])) ++q;
+  text[p] = '.';
+  if (q != p + 1) {
+    std::memmove(text + p + 1, text + q, n - q);
+    n -= q - p - 1;
+  }
+  return n;
+}
+
+// The largest precision of a conversion of T that can still change a digit. Beyond
+// it every further digit is a zero: the exact value of a binary fraction with k
+// fractional bits has k decimal (or ceil(k / 4) hexadecimal) fractional digits.
+//   'a': digits after the point of the hexadecimal significand; at most one
+//        leading digit holds bits, so (digits + 2) / 4 covers the rest (13 for a
+//        double, 16 for an 80-bit long double).
+//   'f': the fractional bits of the smallest subnormal, digits - min_exponent
+//        (1074, 16445).
+//   'e', 'g': significant digits, at most the fractional digits plus the integral
+//        digits of the largest value (1383, 21378).
+template <typename T>
+constexpr int precision_that_can_change_a_digit(char conversion) {
+  using limits = std::numeric_limits<T>;
+  return conversion == 'a' ? (limits::digits + 2) / 4
+         : conversion == 'f'
+             ? limits::digits - limits::min_exponent
+             : limits::digits - limits::min_exponent + limits::max_exponent10 + 1;
+}
+static_assert(precision_that_can_change_a_digit<double>('a') == 13, "double hex digits");
+static_assert(precision_that_can_change_a_digit<double>('f') == 1074,
+              "fractional digits of the smallest double");
+
+// One printf conversion of value into buf from offset on, its point normalised to
+// '.': conversion is "%[#][.*][L]<letter>" with letter one of a A e E f g G. A
+// precision beyond what can change a digit is not handed to the C runtime, which
+// would write (and first count) every zero itself; the missing zeros are written
+// here instead, in front of the exponent, when the conversion keeps them
+// (pad_zeros; %g keeps them only with '#'). Leaves buf's size at offset plus the
+// length of the text, which it returns.
+template <typename T>
+size_t print_conversion(buffer<char>& buf, size_t offset, const char* conversion,
+                        int precision, T value, bool pad_zeros) {
+  size_t length = std::strlen(conversion);
+  char letter = conversion[length - 1];
+  char lower = static_cast<char>(letter | 0x20);
+  bool hex = lower == 'a';
+  int limit = precision_that_can_change_a_digit<T>(lower);
+  size_t missing_zeros = 0;
+  if (precision > limit) {
+    if (pad_zeros) missing_zeros = static_cast<size_t>(precision - limit);
+    precision = limit;
+  }
+  size_t n = print_growing(buf, offset, conversion, precision, value);
+  n = normalize_point(buf.data() + offset, n, hex);
+  buf.resize(offset + n);
+  if (missing_zeros == 0) return n;
+  char* text = buf.data() + offset;
+  size_t mantissa_end = 0;
+  while (mantissa_end != n &&
+         !(hex ? text[mantissa_end] == 'p' || text[mantissa_end] == 'P'
+               : text[mantissa_end] == 'e' || text[mantissa_end] == 'E'))
+    ++mantissa_end;
+  // Infinities and NaNs have no digits to extend (their text ends without an
+  // exponent and holds no point).
+  if (mantissa_end == n && std::memchr(text, '.', n) == nullptr) return n;
+  size_t tail = n - mantissa_end;
+  buf.resize(offset + n + missing_zeros);
+  text = buf.data() + offset;
+  std::memmove(text + mantissa_end + missing_zeros, text + mantissa_end, tail);
+  std::memset(text + mantissa_end, '0', missing_zeros);
+  return n + missing_zeros;
+}
+
 template <typename T>
 int printf_digits(T value, int precision, float_spec spec, buffer<char>& buf) {
   ZANT_ASSERT(buf.capacity() > buf.size(), "empty buffer");
@@ -131,13 +215,13 @@ int printf_digits(T value, int precision, float_spec spec, buffer<char>& buf) {
   *c = '\0';
 
   size_t offset = buf.size();
-  size_t n = print_growing(buf, offset, conversion, precision, value);
+  // The exponent style's trailing zeros are dropped below: they need not be written.
+  size_t n = print_conversion(
+      buf, offset, conversion, precision, value,
+      spec.style != float_style::exponent && spec.style != float_style::general);
   char* text = buf.data() + offset;
 
-  if (spec.style == float_style::hex) {
-    buf.resize(offset + n);
-    return 0;
-  }
+  if (spec.style == float_style::hex) return 0;
   if (spec.style == float_style::fixed) {
     if (precision == 0) {
       // The alternate form ends the integral digits with a point; drop it.
@@ -159,13 +243,13 @@ int printf_digits(T value, int precision, float_spec spec, buffer<char>& buf) {
   // d[.ddd]e+XX: read the exponent from the end.
   size_t e = n;
   while (e > 0 && text[e - 1] != 'e') --e;
-  assert(e > 0 && "an exponent in e-style output");
+  ZANT_ASSERT(e > 0, "no 'e' in e-style printf output");
   --e;
   char sign = text[e + 1];
-  assert((sign == '+' || sign == '-') && "sign == '+' || sign == '-'");
+  ZANT_ASSERT(sign == '+' || sign == '-', "no sign after the 'e' of printf output");
   int exponent = 0;
   for (size_t i = e + 2; i < n; ++i) {
-    assert(is_digit(text[i]) && "is_digit(*p)");
+    ZANT_ASSERT(is_digit(text[i]), "non-digit in the exponent of printf output");
     exponent = exponent * 10 + (text[i] - '0');
   }
   if (sign == '-') exponent = -exponent;
@@ -220,8 +304,9 @@ char* format_with_point(T value, buffer<char>& buf, printf_point_spec spec) {
   *c++ = letter;
   *c = '\0';
 
-  size_t n = print_growing(buf, 0, conversion, spec.precision, value);
-  buf.resize(n);
+  // Without a type the trailing zeros are trimmed below; %g drops them without '#'.
+  bool pad_zeros = spec.type != 0 && (spec.alt || (letter != 'g' && letter != 'G'));
+  size_t n = print_conversion(buf, 0, conversion, spec.precision, value, pad_zeros);
   if (spec.type == 'a' || spec.type == 'A') return nullptr;
   char* text = buf.data();
   char* end = text + n;

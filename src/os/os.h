@@ -3,9 +3,10 @@
 // Every function here does one system call (or, where the platform lacks the call, its
 // equivalent) and hands back what it returned plus the error code read right after it.
 // None of them throws, formats or decides what a failure means for the library: that
-// logic lives once, above this layer, in src/errors.cc, src/utf.cc, src/print.cc and
-// src/file_handles.cc. src/os/windows.cc implements it with the Windows API and C
-// runtime, src/os/posix.cc with POSIX calls and the codec of src/os/utf_codec.h.
+// logic lives once, above this layer, in src/errors.cc, src/utf.cc, src/print.cc,
+// src/console.cc and src/file_handles.cc. src/os/windows.cc implements it with the
+// Windows API and C runtime, src/os/posix.cc with POSIX calls and the codec of
+// src/os/utf_codec.h.
 //
 // Error codes: functions whose Windows form reports GetLastError() return Windows codes
 // (on POSIX the same numbers: 87, 122, 1113 and so on); functions over the C runtime
@@ -25,6 +26,8 @@ namespace os {
 
 // Windows error codes that the library reports itself, on every platform.
 enum : int {
+  win_invalid_handle = 6,            // ERROR_INVALID_HANDLE
+  win_write_fault = 29,              // ERROR_WRITE_FAULT
   win_invalid_parameter = 87,        // ERROR_INVALID_PARAMETER
   win_insufficient_buffer = 122,     // ERROR_INSUFFICIENT_BUFFER
   win_message_not_found = 317,       // ERROR_MR_MID_NOT_FOUND
@@ -42,7 +45,8 @@ int errno_text(int code, char* buffer, size_t size) noexcept;
 // Writes the system's text for the Windows error code `code` into buffer[0, size) with
 // its terminating NUL and stores its length (without the NUL) in *length
 // (FormatMessageW with FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, the
-// user's default language). Returns 0 or the Windows code of the failure:
+// user's default language). The text is stored as it comes (Windows messages end in
+// "\r\n"); the message writers trim it. Returns 0 or the Windows code of the failure:
 // win_insufficient_buffer when the text does not fit.
 int windows_text(int code, utf16_char* buffer, size_t size, size_t* length) noexcept;
 
@@ -59,6 +63,36 @@ int utf8_to_utf16(const char* s, int size, utf16_char* out, int out_size,
 // surrogates with U+FFFD. Same conventions.
 int utf16_to_utf8(const utf16_char* s, int size, char* out, int out_size,
                   int* count) noexcept;
+
+// --- Consoles (Windows codes) -------------------------------------------------------
+
+// A console screen buffer or input handle (a Windows HANDLE); never dereferenced.
+using console_handle = void*;
+
+// The ENABLE_VIRTUAL_TERMINAL_PROCESSING bit of a console output mode: the console
+// reads escape sequences (styles, cursor moves) instead of showing them.
+constexpr unsigned console_virtual_terminal_processing = 0x0004;
+
+// Whether `stream` writes to a console: GetConsoleMode on the handle behind its
+// descriptor (_get_osfhandle(_fileno(stream))), which only a console accepts. Returns 0
+// for a console and stores its handle and mode; otherwise a Windows code
+// (win_invalid_handle for a file, a pipe, a device such as NUL, a stream without a
+// descriptor), with *console null and *mode 0. GetConsoleMode is the only system call:
+// the descriptor and its handle are read from the C runtime's table, and descriptors
+// that the runtime did not open on a character device (files, pipes) are answered
+// from there without asking the system.
+// POSIX has no consoles: every stream is "not a console" (win_invalid_handle), and a
+// terminal is written with the same bytes as a file and reads escape sequences itself.
+int stream_console(FILE* stream, console_handle* console, unsigned* mode) noexcept;
+
+// SetConsoleMode(console, mode). Returns 0 or the Windows code.
+int set_console_mode(console_handle console, unsigned mode) noexcept;
+
+// WriteConsoleW of the UTF-16 units [s, s + count) at the console's cursor; stores the
+// number of units written in *written. Returns 0 or the Windows code (on a console
+// input handle, which GetConsoleMode accepts too, win_invalid_handle).
+int write_console(console_handle console, const utf16_char* s, unsigned count,
+                  unsigned* written) noexcept;
 
 // --- Streams and descriptors (errno values) -----------------------------------------
 

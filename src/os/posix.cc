@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "src/os/os.h"
@@ -46,18 +47,26 @@ constexpr windows_message windows_messages[] = {
      "no mapping for the Unicode character in the target code page"},
 };
 
+// The codec's result as the Windows calls report theirs: a count in an int and a
+// Windows code. The codec is asked to stop past INT_MAX (max_int_count), so the count
+// of a successful conversion always fits; a result that an int cannot count fails as
+// the Windows calls fail for an input that an int cannot count.
+constexpr size_t max_int_count = static_cast<size_t>(INT_MAX);
+
 int from_codec(utf::codec_result r, int* count) noexcept {
+  *count = 0;
   switch (r.status) {
     case utf::codec_status::ok:
+      ZANT_ASSERT(r.count <= max_int_count, "count out of range");
       *count = static_cast<int>(r.count);
       return 0;
     case utf::codec_status::too_small:
-      *count = 0;
       return win_insufficient_buffer;
+    case utf::codec_status::too_long:
+      return win_invalid_parameter;
     case utf::codec_status::malformed:
       break;
   }
-  *count = 0;
   return win_no_unicode_translation;
 }
 
@@ -93,7 +102,7 @@ int utf8_to_utf16(const char* s, int size, utf16_char* out, int out_size,
   }
   return from_codec(
       utf::decode_utf8(s, static_cast<size_t>(size), out_size == 0 ? nullptr : out,
-                       static_cast<size_t>(out_size)),
+                       static_cast<size_t>(out_size), max_int_count),
       count);
 }
 
@@ -105,8 +114,24 @@ int utf16_to_utf8(const utf16_char* s, int size, char* out, int out_size,
   }
   return from_codec(
       utf::encode_utf8(s, static_cast<size_t>(size), out_size == 0 ? nullptr : out,
-                       static_cast<size_t>(out_size)),
+                       static_cast<size_t>(out_size), max_int_count),
       count);
+}
+
+// There are no consoles here: a terminal is written like any file (UTF-8 bytes through
+// the stream) and reads escape sequences without being asked to.
+int stream_console(FILE*, console_handle* console, unsigned* mode) noexcept {
+  *console = nullptr;
+  *mode = 0;
+  return win_invalid_handle;
+}
+
+int set_console_mode(console_handle, unsigned) noexcept { return win_invalid_handle; }
+
+int write_console(console_handle, const utf16_char*, unsigned,
+                  unsigned* written) noexcept {
+  *written = 0;
+  return win_invalid_handle;
 }
 
 int open_stream(const char* path, const char* mode, FILE** stream) noexcept {

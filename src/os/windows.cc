@@ -27,10 +27,23 @@ namespace {
 constexpr UINT utf8_code_page = CP_UTF8;  // 65001
 static_assert(CP_UTF8 == 65001, "the UTF-8 code page");
 static_assert(MB_ERR_INVALID_CHARS == 8, "strict UTF-8 decoding");
+static_assert(ERROR_INVALID_HANDLE == win_invalid_handle, "Windows code");
+static_assert(ERROR_WRITE_FAULT == win_write_fault, "Windows code");
 static_assert(ERROR_INVALID_PARAMETER == win_invalid_parameter, "Windows code");
 static_assert(ERROR_INSUFFICIENT_BUFFER == win_insufficient_buffer, "Windows code");
 static_assert(ERROR_MR_MID_NOT_FOUND == win_message_not_found, "Windows code");
 static_assert(ERROR_NO_UNICODE_TRANSLATION == win_no_unicode_translation, "Windows code");
+
+static_assert(ENABLE_VIRTUAL_TERMINAL_PROCESSING == console_virtual_terminal_processing,
+              "console mode bit");
+static_assert(sizeof(DWORD) == sizeof(unsigned), "console modes and counts are 32 bits");
+
+// GetLastError() after a console call that failed, or win_invalid_handle should the
+// call have set no code: a failure must never read as success (0).
+int console_error() noexcept {
+  DWORD code = GetLastError();
+  return code != 0 ? static_cast<int>(code) : win_invalid_handle;
+}
 
 // The pipe's buffer size and mode: 64 KiB, binary (no newline translation).
 constexpr unsigned pipe_buffer_size = 65536;
@@ -68,6 +81,39 @@ int utf16_to_utf8(const utf16_char* s, int size, char* out, int out_size,
   *count = WideCharToMultiByte(utf8_code_page, 0, reinterpret_cast<LPCWSTR>(s), size, out,
                                out_size, nullptr, nullptr);
   return *count == 0 ? static_cast<int>(GetLastError()) : 0;
+}
+
+int stream_console(FILE* stream, console_handle* console, unsigned* mode) noexcept {
+  *console = nullptr;
+  *mode = 0;
+  int fd = _fileno(stream);
+  // _isatty reads the flag that the runtime set when it opened the descriptor on a
+  // character device; files and pipes never are consoles, so they cost no system call.
+  // A negative descriptor (a stream without one) must not reach _get_osfhandle, which
+  // may call the runtime's invalid-parameter handler for it.
+  if (fd < 0 || !_isatty(fd)) return win_invalid_handle;
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return win_invalid_handle;
+  DWORD console_mode = 0;
+  if (!GetConsoleMode(handle, &console_mode)) return console_error();
+  *console = handle;
+  *mode = static_cast<unsigned>(console_mode);
+  return 0;
+}
+
+int set_console_mode(console_handle console, unsigned mode) noexcept {
+  return SetConsoleMode(static_cast<HANDLE>(console), static_cast<DWORD>(mode))
+             ? 0
+             : console_error();
+}
+
+int write_console(console_handle console, const utf16_char* s, unsigned count,
+                  unsigned* written) noexcept {
+  DWORD n = 0;
+  BOOL ok = WriteConsoleW(static_cast<HANDLE>(console), s, static_cast<DWORD>(count), &n,
+                          nullptr);
+  *written = ok ? static_cast<unsigned>(n) : 0;
+  return ok ? 0 : console_error();
 }
 
 int open_stream(const char* path, const char* mode, FILE** stream) noexcept {

@@ -1,5 +1,6 @@
 // A program built against an installed zant: it formats through the public headers and
 // the compiled library (static or shared) and exits non-zero on any wrong result.
+#include <zant/chrono.h>
 #include <zant/file_handles.h>
 #include <zant/format.h>
 
@@ -56,6 +57,13 @@ int main() {
         "3.142|0.1|1.000000e-10|0.5", __LINE__);
   check(zant::format(L"{:<5}|{}", L"ab", 18446744073709551615ULL),
         L"ab   |18446744073709551615", __LINE__);
+
+  // The optional chrono header, whose writers are in the compiled library.
+  std::chrono::time_point<std::chrono::system_clock, std::chrono::milliseconds> t(
+      std::chrono::milliseconds(1234567890123));
+  check(zant::format("{}|{:%a %j}|{:%T}", t, t, std::chrono::seconds(-3723)),
+        "2009-02-13 23:31:30.123|Fri 044|-01:02:03", __LINE__);
+  check(zant::format(L"{}", std::chrono::microseconds(5)), L"5\u00B5s", __LINE__);
 
   zant::memory_buffer buf;
   zant::format_to(buf, "{}-", 1);

@@ -18,16 +18,25 @@ export WINEDEBUG=${WINEDEBUG:--all}
 
 log() { printf '\n---- consumer %s: %s\n' "$lane" "$*"; }
 
-# Configures, builds and installs zant into $prefix; extra arguments go to cmake.
+# Configures, builds and installs zant into $prefix; extra arguments go to cmake. The
+# prefix is chosen at install time (`cmake --install --prefix`), as users do; the one
+# configured is a directory that must stay absent, and no installed file may name it.
 install_zant() {
   log "install zant into $prefix"
+  local configured=$work/$lane/configure-time-prefix
   cmake -S "$root" -B "$work/$lane/zant" -DCMAKE_BUILD_TYPE=Release \
     -DZANT_BUILD_TESTS=OFF -DZANT_BUILD_EXAMPLES=OFF -DZANT_BUILD_TOOLS=OFF \
     -DZANT_INSTALL=ON \
-    -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/$lane/zant-configure.log" ||
+    -DCMAKE_INSTALL_PREFIX="$configured" "$@" >"$work/$lane/zant-configure.log" ||
     { cat "$work/$lane/zant-configure.log"; return 1; }
   cmake --build "$work/$lane/zant" -j "$jobs"
-  cmake --install "$work/$lane/zant" >/dev/null
+  cmake --install "$work/$lane/zant" --prefix "$prefix" >/dev/null
+  [ ! -e "$configured" ] ||
+    { echo "cmake --install wrote to the configure-time prefix" >&2; return 1; }
+  if grep -rlF "$configured" "$prefix"; then
+    echo "these installed files name the configure-time prefix $configured" >&2
+    return 1
+  fi
 }
 
 # Prints the directory that holds the installed zant.pc.
@@ -38,20 +47,18 @@ pc_dir() {
   dirname "$pc"
 }
 
-# Prints the directory that holds the installed zantConfig.cmake.
-config_dir() {
-  local config
-  config=$(find "$prefix" -name zantConfig.cmake -print -quit)
-  [ -n "$config" ] || { echo "zantConfig.cmake not installed under $prefix" >&2; return 1; }
-  dirname "$config"
-}
-
 # Builds the consumer with CMake; extra arguments go to cmake.
 build_with_cmake() {
   log "find_package build"
   cmake -S "$here" -B "$work/$lane/consumer" -DCMAKE_BUILD_TYPE=Release \
     "$@" >"$work/$lane/consumer-configure.log" ||
     { cat "$work/$lane/consumer-configure.log"; return 1; }
+  # The package must be the one just installed, not one found elsewhere.
+  if ! grep -qF "zant_DIR:PATH=$prefix/" "$work/$lane/consumer/CMakeCache.txt"; then
+    grep zant_DIR "$work/$lane/consumer/CMakeCache.txt" >&2
+    echo "the consumer did not find zant in $prefix" >&2
+    return 1
+  fi
   cmake --build "$work/$lane/consumer" -j "$jobs"
 }
 
@@ -104,7 +111,7 @@ runtime_dlls() {
 run_windows() {
   local cxx=${ZANT_MINGW_CXX:-x86_64-w64-mingw32-g++-posix}
   prefix=$work/$lane/prefix
-  install_zant -DBUILD_SHARED_LIBS=ON -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+  install_zant -DBUILD_SHARED_LIBS=ON --toolchain "$toolchain"
   local dll
   dll=$(find "$prefix/bin" -name '*zant*.dll' -print -quit)
   [ -n "$dll" ] || { echo "no zant DLL installed in $prefix/bin" >&2; return 1; }
@@ -115,9 +122,8 @@ run_windows() {
     echo "note: $(basename "$dll") needs the compiler runtime $(basename "$path")"
     winepath="$winepath;$(dirname "$path")"
   done
-  # The toolchain file confines package searches to the mingw sysroot, so the
-  # package directory is named directly.
-  build_with_cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain" -Dzant_DIR="$(config_dir)"
+  # As a user writes it: the toolchain file and the Windows install's prefix.
+  build_with_cmake --toolchain "$toolchain" -DCMAKE_PREFIX_PATH="$prefix"
   log "run find_package build under wine (DLL found through WINEPATH)"
   WINEPATH="$winepath" "$wine" "$work/$lane/consumer/consumer.exe"
   # The program links the compiler's runtime statically, as the toolchain file does,

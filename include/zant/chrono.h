@@ -1,0 +1,557 @@
+// zant chrono: formatters for std::chrono::duration, system_clock time points (UTC) and
+// std::tm, with strftime-style conversion specs ("{:%Y-%m-%d %H:%M:%S}").
+#ifndef ZANT_CHRONO_H_
+#define ZANT_CHRONO_H_
+
+#include <chrono>
+#include <climits>
+#include <ctime>
+#include <ratio>
+#include <type_traits>
+
+#include "zant/format.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+// What a chrono field formats. It decides which conversions its spec may use.
+enum class chrono_subject : unsigned char {
+  duration,        // an integral count of a period
+  float_duration,  // a floating-point count: the only subject that takes a precision
+  sys_time,        // a system_clock time point, read as UTC
+  tm               // a std::tm: a date and a time of day, without a time zone
+};
+
+// The checked spec of one chrono field. The conversion specs are kept as the text that
+// parse_chrono_spec checked, [conversions, conversions_end) of the format string (which
+// outlives the field), and are read again as the value is written: a spec of any length
+// needs no storage, the check is a single pass that a compile-time check can run on its
+// own, and the writer's second pass over checked text is a plain loop. Empty for a
+// field without conversion specs, which writes the default form.
+template <typename Char>
+struct chrono_spec {
+  const Char* conversions = nullptr;
+  const Char* conversions_end = nullptr;
+  // The most code units the conversions write, literal text included, leaving out the
+  // sub-second digits (and their point) of each of the fraction_fields %S and %T, and
+  // what %Q writes (counts_written is set then).
+  size_t max_size = 0;
+  int fraction_fields = 0;
+  int width = 0;
+  int precision = -1;  // -1 for none
+  count_ref<Char> dynamic_width;
+  count_ref<Char> dynamic_precision;
+  Char fill = Char(' ');
+  alignment align = alignment::none;  // none is left, as for other non-numbers
+  // Whether a conversion needs the value taken apart into clock or calendar fields
+  // (every conversion but %Q, %q, %n, %t and %%).
+  bool splits_value = false;
+  bool counts_written = false;  // a %Q
+};
+
+// What each conversion letter is and takes: the subjects it applies to, the modifiers
+// it allows, whether it needs the value's fields, and the most code units it writes
+// for a time point or std::tm (dated_size) and for a duration (duration_size). 0 for
+// a letter that is none.
+enum chrono_conversion_traits : unsigned {
+  applies_to_duration = 1,
+  applies_to_sys_time = 2,
+  applies_to_tm = 4,
+  applies_to_any = 7,
+  takes_e_modifier = 8,
+  takes_o_modifier = 16,
+  needs_fields = 32,
+  shows_fraction = 64,  // %S and %T: the sub-second digits
+  writes_count = 128,   // %Q
+  // bits 8-15: dated size, bits 16-23: duration size
+  is_modifier = 1u << 24  // E and O, with their takes bit
+};
+constexpr unsigned chrono_dated_size(unsigned n) { return n << 8; }
+constexpr unsigned chrono_duration_size(unsigned n) { return n << 16; }
+
+// The sizes: a year (and the week-based year) has at most 19 digits and a sign; a
+// duration's hours or days at most 39 digits (2^128 has 39); a unit suffix is at most
+// "[", 19 digits, "/", 19 digits and "]s"; the rest is fixed.
+constexpr unsigned chrono_conversion_info(char c) {
+  constexpr unsigned all = applies_to_duration | applies_to_sys_time | applies_to_tm;
+  constexpr unsigned dates = applies_to_sys_time | applies_to_tm | needs_fields;
+  constexpr unsigned clock = all | needs_fields;
+  constexpr unsigned e = takes_e_modifier, o = takes_o_modifier;
+  constexpr unsigned year = 20;
+  switch (c) {
+    case 'a':
+    case 'b':
+    case 'h':
+      return dates | chrono_dated_size(3);
+    case 'A':
+    case 'B':
+      return dates | chrono_dated_size(9);  // "Wednesday", "September"
+    case 'c':                               // "Sun Jan  1 00:00:00 " and a year
+      return dates | e | chrono_dated_size(20 + year);
+    case 'C':
+    case 'G':
+      return dates | (c == 'C' ? e : 0) | chrono_dated_size(year);
+    case 'Y':
+      return dates | e | chrono_dated_size(year);
+    case 'D':
+      return dates | chrono_dated_size(8);
+    case 'x':
+      return dates | e | chrono_dated_size(8);
+    case 'F':
+      return dates | chrono_dated_size(year + 6);
+    case 'g':
+      return dates | chrono_dated_size(2);
+    case 'd':
+    case 'e':
+    case 'm':
+    case 'U':
+    case 'V':
+    case 'W':
+      return dates | o | chrono_dated_size(2);
+    case 'u':
+    case 'w':
+      return dates | o | chrono_dated_size(1);
+    case 'y':
+      return dates | e | o | chrono_dated_size(2);
+    case 'j':  // the day of the year, or a duration's whole days
+      return clock | chrono_dated_size(3) | chrono_duration_size(39);
+    case 'p':
+      return clock | chrono_dated_size(2) | chrono_duration_size(2);
+    case 'r':
+      return clock | chrono_dated_size(11) | chrono_duration_size(11);
+    case 'R':
+      return clock | chrono_dated_size(5) | chrono_duration_size(39 + 3);
+    case 'T':
+      return clock | shows_fraction | chrono_dated_size(8) | chrono_duration_size(39 + 6);
+    case 'X':
+      return clock | e | chrono_dated_size(8) | chrono_duration_size(39 + 6);
+    case 'H':
+      return clock | o | chrono_dated_size(2) | chrono_duration_size(39);
+    case 'S':
+      return clock | o | shows_fraction | chrono_dated_size(2) | chrono_duration_size(2);
+    case 'I':
+    case 'M':
+      return clock | o | chrono_dated_size(2) | chrono_duration_size(2);
+    case 'Q':
+      return applies_to_duration | writes_count;
+    case 'q':
+      return applies_to_duration | chrono_duration_size(43);
+    case 'z':
+      return applies_to_sys_time | needs_fields | e | o | chrono_dated_size(6);
+    case 'Z':
+      return applies_to_sys_time | needs_fields | chrono_dated_size(3);
+    case 'n':
+    case 't':
+    case '%':
+      return all | chrono_dated_size(1) | chrono_duration_size(1);
+    case 'E':
+      return is_modifier | e;
+    case 'O':
+      return is_modifier | o;
+    default:
+      return 0;
+  }
+}
+
+// chrono_conversion_info laid out as a table indexed by the letter's code, for the
+// parser's one lookup per conversion.
+struct chrono_conversion_table {
+  unsigned entries[128];
+};
+constexpr chrono_conversion_table make_chrono_conversion_table() {
+  chrono_conversion_table t{};
+  for (int c = 1; c < 128; ++c)
+    t.entries[c] = chrono_conversion_info(static_cast<char>(c));
+  return t;
+}
+inline constexpr chrono_conversion_table chrono_conversions =
+    make_chrono_conversion_table();
+
+template <typename Char>
+constexpr unsigned chrono_conversion_entry(Char c) {
+  return c >= Char(1) && c <= Char(127) ? chrono_conversions.entries[static_cast<int>(c)]
+                                        : 0;
+}
+
+template <typename Char>
+constexpr bool chrono_is_digit(Char c) {
+  return c >= Char('0') && c <= Char('9');
+}
+template <typename Char>
+constexpr bool chrono_is_name_start(Char c) {
+  return (c >= Char('a') && c <= Char('z')) || (c >= Char('A') && c <= Char('Z')) ||
+         c == Char('_');
+}
+template <typename Char>
+constexpr bool chrono_is_align(Char c) {
+  return c == Char('<') || c == Char('>') || c == Char('^');
+}
+
+// Reads a decimal number of at most INT_MAX starting at the digit at p (1 to 9) and
+// leaves p after it; throws "number is too big" beyond that. 214748364 is INT_MAX / 10.
+template <typename Char>
+constexpr int read_chrono_number(const Char*& p, const Char* last) {
+  unsigned value = 0;
+  do {
+    if (value > 214748364u) throw_format_error("number is too big");
+    value = value * 10 + static_cast<unsigned>(*p - Char('0'));
+    ++p;
+  } while (p != last && chrono_is_digit(*p));
+  if (value > static_cast<unsigned>(INT_MAX)) throw_format_error("number is too big");
+  return static_cast<int>(value);
+}
+
+// Reads the id of a nested width or precision field, p just after its '{', into ref,
+// with the argument numbering of ctx; the field must close with '}'. Returns the
+// position after the '}'.
+template <typename Char, typename ParseContext>
+constexpr const Char* parse_chrono_nested_count(const Char* p, const Char* last,
+                                                count_ref<Char>& ref, ParseContext& ctx) {
+  if (p == last) throw_format_error("invalid format string");
+  if (*p == Char('}')) {
+    ref.source = count_source::index;
+    ref.index = ctx.next_arg_id();
+    return p + 1;
+  }
+  if (chrono_is_digit(*p)) {
+    int index = 0;
+    if (*p == Char('0'))
+      ++p;
+    else
+      index = read_chrono_number(p, last);
+    if (p == last || *p != Char('}')) throw_format_error("invalid format string");
+    ctx.check_arg_id(index);
+    ref.source = count_source::index;
+    ref.index = index;
+    return p + 1;
+  }
+  if (chrono_is_name_start(*p)) {
+    const Char* q = p + 1;
+    while (q != last && (chrono_is_name_start(*q) || chrono_is_digit(*q))) ++q;
+    if (q == last || *q != Char('}')) throw_format_error("invalid format string");
+    ref.source = count_source::name;
+    ref.name = basic_string_view<Char>(p, static_cast<size_t>(q - p));
+    return q + 1;
+  }
+  throw_format_error("invalid format string");
+}
+
+// Parses and checks a chrono spec starting at first (after the ':', or the closing '}'
+// of a field without a spec) up to at most last, the end of the format string:
+//   [[fill] align] [width] ['.' precision] [conversion-spec {conversion-spec | literal}]
+// with align one of < > ^, width and precision digits or a nested field ({}, {n},
+// {name}), a conversion-spec '%' with an optional E or O modifier and a letter, and a
+// literal any code unit but '{', '}' and '%'. Fills spec and returns the position of
+// the field's closing '}'. Throws format_error with one fixed message per kind of
+// fault (listed in docs/chrono.md). ctx supplies the argument numbering of nested
+// fields (next_arg_id, check_arg_id). Runs in constant expressions.
+template <typename Char, typename ParseContext>
+constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
+                                        chrono_subject subject, chrono_spec<Char>& spec,
+                                        ParseContext& ctx) {
+  const Char* p = first;
+  if (p == last) throw_format_error("missing '}' in format string");
+  if (*p == Char('}')) return p;
+
+  if (p + 1 != last && chrono_is_align(p[1])) {
+    if (*p == Char('{')) throw_format_error("invalid fill character '{'");
+    spec.fill = *p;
+    ++p;
+  }
+  if (chrono_is_align(*p)) {
+    spec.align = *p == Char('<')   ? alignment::left
+                 : *p == Char('>') ? alignment::right
+                                   : alignment::center;
+    if (++p == last) throw_format_error("missing '}' in format string");
+  }
+
+  if (*p >= Char('1') && *p <= Char('9')) {
+    spec.width = read_chrono_number(p, last);
+  } else if (*p == Char('{')) {
+    p = parse_chrono_nested_count(p + 1, last, spec.dynamic_width, ctx);
+  }
+  if (p == last) throw_format_error("missing '}' in format string");
+
+  if (*p == Char('.')) {
+    if (++p == last) throw_format_error("missing precision specifier");
+    if (chrono_is_digit(*p)) {
+      // A leading 0 is the number 0 on its own, as in every other field.
+      if (*p == Char('0')) {
+        spec.precision = 0;
+        ++p;
+      } else {
+        spec.precision = read_chrono_number(p, last);
+      }
+    } else if (*p == Char('{')) {
+      p = parse_chrono_nested_count(p + 1, last, spec.dynamic_precision, ctx);
+    } else {
+      throw_format_error("missing precision specifier");
+    }
+    if (subject != chrono_subject::float_duration)
+      throw_format_error("precision not allowed for this argument type");
+    if (p == last) throw_format_error("missing '}' in format string");
+  }
+
+  if (*p == Char('}')) return p;
+  if (*p != Char('%')) throw_format_error("invalid chrono specifier");
+
+  bool duration =
+      subject == chrono_subject::duration || subject == chrono_subject::float_duration;
+  unsigned subject_bit = duration                              ? applies_to_duration
+                         : subject == chrono_subject::sys_time ? applies_to_sys_time
+                                                               : applies_to_tm;
+  int size_shift = duration ? 16 : 8;
+  spec.conversions = p;
+  size_t size = 0;
+  unsigned traits = 0;
+  int fractions = 0;
+  for (;;) {
+    if (p == last) throw_format_error("missing '}' in format string");
+    Char c = *p++;
+    if (c != Char('%')) {
+      if (c == Char('}')) break;
+      if (c == Char('{')) throw_format_error("invalid chrono specifier");
+      ++size;  // a literal
+      continue;
+    }
+    if (p == last) throw_format_error("missing chrono conversion after '%'");
+    unsigned info = chrono_conversion_entry(*p++);
+    unsigned required = subject_bit;
+    if ((info & is_modifier) != 0) {
+      required |= info & (takes_e_modifier | takes_o_modifier);
+      if (p == last) throw_format_error("missing chrono conversion after '%'");
+      info = chrono_conversion_entry(*p++);
+    }
+    if ((info & required) != required) {
+      // The letter, p[-1], settles which fault it is.
+      if (p[-1] == Char('}')) throw_format_error("missing chrono conversion after '%'");
+      if ((info & applies_to_any) == 0) throw_format_error("unknown chrono conversion");
+      if ((info & required & ~subject_bit) != (required & ~subject_bit))
+        throw_format_error("invalid chrono modifier");
+      throw_format_error("chrono conversion not applicable to this type");
+    }
+    size += (info >> size_shift) & 0xFF;
+    traits |= info;
+    fractions += (info & shows_fraction) != 0 ? 1 : 0;
+  }
+  --p;  // the closing '}'
+  spec.conversions_end = p;
+  spec.max_size = size;
+  spec.fraction_fields = fractions;
+  spec.splits_value = (traits & needs_fields) != 0;
+  spec.counts_written = (traits & writes_count) != 0;
+  return p;
+}
+
+// In a compile-time check of a format string (ctx a checking context), the checks of
+// the arguments of spec's nested width and precision that the run time makes as it
+// writes the field; elsewhere nothing.
+template <typename Char>
+constexpr void check_chrono_counts(const basic_format_parse_context<Char>& ctx,
+                                   const chrono_spec<Char>& spec) {
+  if (spec.dynamic_width.source == count_source::index)
+    check_width_arg(ctx, spec.dynamic_width.index);
+  else if (spec.dynamic_width.source == count_source::name)
+    check_arg_name(ctx);
+  if (spec.dynamic_precision.source == count_source::index)
+    check_precision_arg(ctx, spec.dynamic_precision.index);
+  else if (spec.dynamic_precision.source == count_source::name)
+    check_arg_name(ctx);
+}
+
+// The argument numbering of a spec checked on its own, outside a formatting call (in a
+// constant expression, for instance): the rules of the parse context.
+struct chrono_check_numbering {
+  int next = 0;  // as in basic_format_parse_context: -1 after a manual index
+  constexpr int next_arg_id() {
+    if (next < 0)
+      throw_format_error("cannot switch from manual to automatic argument indexing");
+    return next++;
+  }
+  constexpr void check_arg_id(int) {
+    if (next > 0)
+      throw_format_error("cannot switch from automatic to manual argument indexing");
+    next = -1;
+  }
+};
+
+// Checks the chrono spec [first, last) for subject, where last is the position just
+// after the spec's closing '}': true when it is valid and closes there, false when the
+// closing '}' comes earlier; throws what parse_chrono_spec throws. Usable in constant
+// expressions, where a throw makes the expression fail to compile.
+template <typename Char>
+constexpr bool check_chrono_spec(const Char* first, const Char* last,
+                                 chrono_subject subject) {
+  chrono_spec<Char> spec;
+  chrono_check_numbering numbering;
+  return parse_chrono_spec(first, last, subject, spec, numbering) + 1 == last;
+}
+
+// The decimals that show every value of a period num / den seconds (in lowest terms)
+// exactly: the smallest w in 0..18 such that den divides 10^w, or 6 when there is
+// none (a third of a second, a 2^-60th), as the fractional width of the standard's
+// hh_mm_ss. Such a den is 2^a * 5^b, and w = max(a, b). These are the sub-second
+// digits that %S and %T show.
+constexpr int chrono_fraction_width(long long den) {
+  int twos = 0, fives = 0;
+  while (den % 2 == 0) {
+    den /= 2;
+    ++twos;
+  }
+  while (den % 5 == 0) {
+    den /= 5;
+    ++fives;
+  }
+  int w = twos > fives ? twos : fives;
+  return den == 1 && w <= 18 ? w : 6;
+}
+
+// The kind of a duration's count, stored in chrono_value.
+enum class chrono_count_kind : unsigned char {
+  signed_integer,
+  unsigned_integer,
+  float_value,
+  double_value,
+  long_double_value
+};
+
+// A chrono value handed to the compiled writer: the count and period of a duration
+// or of a time point's time since the epoch, or a std::tm.
+struct chrono_value {
+  chrono_subject subject;
+  chrono_count_kind kind;  // of the count, for durations and time points
+  int fraction_width;      // chrono_fraction_width(den)
+  long long num;           // the period num / den seconds, in lowest terms, both > 0
+  long long den;
+  union {
+    long long signed_count;
+    unsigned long long unsigned_count;
+    long double floating_count;  // for the floating kinds (an exact copy)
+    const std::tm* tm;           // for subject tm
+  };
+};
+
+template <typename T>
+struct is_chrono_count
+    : std::integral_constant<bool, std::is_arithmetic<T>::value &&
+                                       !std::is_same<T, bool>::value &&
+                                       !is_code_unit<T>::value &&
+                                       (std::is_floating_point<T>::value ||
+                                        sizeof(T) <= sizeof(long long))> {};
+
+// Sets v to a count of a period (subject a duration or a time point).
+template <typename Rep, typename Period>
+void set_chrono_value(chrono_value& v, chrono_subject subject, Rep count) {
+  static_assert(is_chrono_count<Rep>::value,
+                "zant: a chrono count must be an integer of at most 64 bits (not bool or "
+                "a character type) or a floating-point number");
+  static_assert(Period::num > 0, "zant: a chrono period must be positive");
+  constexpr int width = chrono_fraction_width(static_cast<long long>(Period::den));
+  v.subject = subject;
+  v.fraction_width = width;
+  v.num = static_cast<long long>(Period::num);
+  v.den = static_cast<long long>(Period::den);
+  if constexpr (std::is_floating_point<Rep>::value) {
+    v.kind = std::is_same<Rep, float>::value    ? chrono_count_kind::float_value
+             : std::is_same<Rep, double>::value ? chrono_count_kind::double_value
+                                                : chrono_count_kind::long_double_value;
+    v.floating_count = static_cast<long double>(count);
+  } else if constexpr (std::is_signed<Rep>::value) {
+    v.kind = chrono_count_kind::signed_integer;
+    v.signed_count = static_cast<long long>(count);
+  } else {
+    v.kind = chrono_count_kind::unsigned_integer;
+    v.unsigned_count = static_cast<unsigned long long>(count);
+  }
+}
+
+// Writes value by spec to ctx.out(), padded to the field's width, after resolving a
+// nested width or precision from ctx's arguments. Everything that can fail (those
+// arguments, a value out of range) fails before anything is written.
+ZANT_API void format_chrono(buffer_context<char>& ctx, const chrono_spec<char>& spec,
+                            const chrono_value& value);
+ZANT_API void format_chrono(buffer_context<wchar_t>& ctx,
+                            const chrono_spec<wchar_t>& spec, const chrono_value& value);
+
+}  // namespace internal
+
+// A duration: its count and unit suffix ("42ms", "1.5min") without conversion specs,
+// otherwise the conversions of a time of day and %Q, %q, %j (whole days).
+template <typename Rep, typename Period, typename Char>
+struct formatter<std::chrono::duration<Rep, Period>, Char> {
+  constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
+    const Char* end =
+        internal::parse_chrono_spec(ctx.begin(), ctx.end(), subject, spec_, ctx);
+    internal::check_chrono_counts(ctx, spec_);
+    return end;
+  }
+  void format(const std::chrono::duration<Rep, Period>& d, buffer_context<Char>& ctx) {
+    // A floating count is written by the library's float writers.
+    if constexpr (std::is_floating_point<Rep>::value)
+      internal::link_float_writers<Char>();
+    internal::chrono_value v;
+    internal::set_chrono_value<Rep, Period>(v, subject, d.count());
+    internal::format_chrono(ctx, spec_, v);
+  }
+
+ private:
+  static constexpr internal::chrono_subject subject =
+      std::is_floating_point<Rep>::value ? internal::chrono_subject::float_duration
+                                         : internal::chrono_subject::duration;
+  internal::chrono_spec<Char> spec_;
+};
+
+// A system_clock time point, in UTC: "%F %T" without conversion specs.
+template <typename Duration, typename Char>
+struct formatter<std::chrono::time_point<std::chrono::system_clock, Duration>, Char> {
+  constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
+    const Char* end = internal::parse_chrono_spec(
+        ctx.begin(), ctx.end(), internal::chrono_subject::sys_time, spec_, ctx);
+    internal::check_chrono_counts(ctx, spec_);
+    return end;
+  }
+  void format(const std::chrono::time_point<std::chrono::system_clock, Duration>& tp,
+              buffer_context<Char>& ctx) {
+    if constexpr (std::is_floating_point<typename Duration::rep>::value)
+      internal::link_float_writers<Char>();
+    internal::chrono_value v;
+    internal::set_chrono_value<typename Duration::rep, typename Duration::period>(
+        v, internal::chrono_subject::sys_time, tp.time_since_epoch().count());
+    internal::format_chrono(ctx, spec_, v);
+  }
+
+ private:
+  internal::chrono_spec<Char> spec_;
+};
+
+// A std::tm, such as localtime_r or localtime_s fill: "%F %T" without conversion specs.
+// Its fields must be in range (format_error otherwise); the weekday and the day of the
+// year are worked out from the date, so tm_wday and tm_yday need only be in range.
+template <typename Char>
+struct formatter<std::tm, Char> {
+  constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
+    const Char* end = internal::parse_chrono_spec(
+        ctx.begin(), ctx.end(), internal::chrono_subject::tm, spec_, ctx);
+    internal::check_chrono_counts(ctx, spec_);
+    return end;
+  }
+  void format(const std::tm& t, buffer_context<Char>& ctx) {
+    internal::chrono_value v;
+    v.subject = internal::chrono_subject::tm;
+    v.kind = internal::chrono_count_kind::signed_integer;
+    v.fraction_width = 0;
+    v.num = 1;
+    v.den = 1;
+    v.tm = &t;
+    internal::format_chrono(ctx, spec_, v);
+  }
+
+ private:
+  internal::chrono_spec<Char> spec_;
+};
+
+}  // namespace v6
+}  // namespace zant
+
+#endif  // ZANT_CHRONO_H_

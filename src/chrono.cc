@@ -1,0 +1,889 @@
+// Chrono values written by their conversion specs: a duration, time point or std::tm
+// taken apart into clock and calendar fields, and the writer of each conversion.
+#include <cmath>
+#include <cstring>
+
+#include "src/chrono/civil.h"
+#include "src/chrono/uint128.h"
+#include "zant/chrono.h"
+#include "zant/format-inl.h"
+
+// The steps of the common calls (a time point of a usual clock) are inlined into one
+// function: each call saved is a dozen instructions of a path of a few hundred.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZANT_CHRONO_INLINE inline __attribute__((always_inline))
+#define ZANT_CHRONO_NOINLINE __attribute__((noinline))
+#else
+#define ZANT_CHRONO_INLINE inline
+#define ZANT_CHRONO_NOINLINE
+#endif
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+namespace {
+
+// 10^0 to 10^18: the scales of the sub-second digits of a period, at most 18 of them.
+constexpr uint64_t powers_of_ten[19] = {1ULL,
+                                        10ULL,
+                                        100ULL,
+                                        1000ULL,
+                                        10000ULL,
+                                        100000ULL,
+                                        1000000ULL,
+                                        10000000ULL,
+                                        100000000ULL,
+                                        1000000000ULL,
+                                        10000000000ULL,
+                                        100000000000ULL,
+                                        1000000000000ULL,
+                                        10000000000000ULL,
+                                        100000000000000ULL,
+                                        1000000000000000ULL,
+                                        10000000000000000ULL,
+                                        100000000000000000ULL,
+                                        1000000000000000000ULL};
+
+// 2^64 as a long double (exact): every magnitude in seconds below it has its whole
+// seconds in a uint64_t.
+constexpr long double two_to_the_64 = 18446744073709551616.0L;
+
+// A magnitude in seconds: its whole seconds and the first `width` decimals after
+// them, truncated; inexact when the decimals past those are not all zero.
+struct seconds_split {
+  uint128 seconds;
+  uint64_t fraction;  // below 10^width
+  bool inexact;
+};
+
+// Splits magnitude * num / den seconds (num, den > 0 in lowest terms; width at most
+// 18). num * magnitude needs at most 127 bits, the remainder times 10^width at most
+// 123; only the first division takes the slow path, and only above 2^64.
+seconds_split split_integer_count(uint64_t magnitude, long long num, long long den,
+                                  int width) {
+  uint128 product =
+      num == 1 ? to_uint128(magnitude) : multiply(magnitude, static_cast<uint64_t>(num));
+  uint64_t d = static_cast<uint64_t>(den);
+  uint128_division whole = d == 1 ? uint128_division{product, 0} : divide(product, d);
+  seconds_split s{whole.quotient, 0, false};
+  if (whole.remainder != 0) {
+    uint64_t scale = powers_of_ten[width];
+    if (scale % d == 0) {
+      s.fraction = whole.remainder * (scale / d);
+    } else {
+      uint128_division f = divide(multiply(whole.remainder, scale), d);
+      s.fraction = f.quotient.lo;
+      s.inexact = f.remainder != 0;
+    }
+  }
+  return s;
+}
+
+// Splits v * 10^-shift seconds (v finite and >= 0, shift 0 to 18, whole seconds below
+// 2^64) into its whole seconds and the first width decimals after them, truncated, as
+// ASCII digits in fraction (which it replaces); returns whether the decimals past
+// those are not all zero. The digits come from the exact fixed-point expansion of v:
+// a value of 64 significant bits whose lowest one is worth 2^(e - 64) has at most
+// 64 - e decimals, so asking for that many leaves nothing to round, and the shift
+// only moves the point.
+bool split_floating_seconds(long double v, int shift, int width, uint64_t& seconds,
+                            buffer<char>& fraction) {
+  int exponent = 0;
+  std::frexp(v, &exponent);
+  int exact_decimals = v == 0 || exponent >= 64 ? 0 : 64 - exponent;
+  int decimals = width - shift > exact_decimals ? width - shift : exact_decimals;
+  basic_memory_buffer<char> digits;
+  float_spec fs{};
+  fs.style = float_style::fixed;
+  fs.use_fast_path = true;
+  // v is digits * 10^x: digit i (of n) is worth 10^(x + n - 1 - i) units of 10^-shift
+  // seconds.
+  int x = float_to_digits(v, decimals, fs, digits);
+  fraction.resize(to_unsigned_checked(width));
+  if (width != 0) std::memset(fraction.data(), '0', fraction.size());
+  seconds = 0;
+  bool inexact = false;
+  int n = static_cast<int>(digits.size());
+  for (int i = 0; i < n; ++i) {
+    int power = x + (n - 1 - i) - shift;  // of ten, in seconds
+    if (power >= 0)
+      seconds = seconds * 10 + static_cast<unsigned>(digits[i] - '0');
+    else if (-power <= width)
+      fraction[static_cast<size_t>(-power - 1)] = digits[i];
+    else if (digits[i] != '0')
+      inexact = true;
+  }
+  for (int i = shift; i < x; ++i) seconds *= 10;
+  return inexact;
+}
+
+// Writes the width decimal digits of fraction (below 10^width) at out.
+void fraction_digits(uint64_t fraction, int width, char* out) {
+  for (int i = width - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+}
+
+// floor_divide(a, 10^width) for width 0 to 18, each with a constant divisor (a
+// multiplication, where a division by a variable costs tens of cycles).
+civil::floor_division floor_divide_by_power_of_ten(int64_t a, int width) {
+  switch (width) {
+    case 0:
+      return {a, 0};
+    case 1:
+      return civil::floor_divide(a, 10);
+    case 2:
+      return civil::floor_divide(a, 100);
+    case 3:
+      return civil::floor_divide(a, 1000);
+    case 4:
+      return civil::floor_divide(a, 10000);
+    case 5:
+      return civil::floor_divide(a, 100000);
+    case 6:
+      return civil::floor_divide(a, 1000000);
+    case 7:
+      return civil::floor_divide(a, 10000000);
+    case 8:
+      return civil::floor_divide(a, 100000000);
+    case 9:
+      return civil::floor_divide(a, 1000000000);
+    default:
+      return civil::floor_divide(a, static_cast<int64_t>(powers_of_ten[width]));
+  }
+}
+
+// A value taken apart for the conversions that read its fields.
+struct chrono_fields {
+  // The date of a time point or std::tm.
+  int64_t year = 1970;
+  int month = 1;    // 1 to 12
+  int day = 1;      // 1 to 31
+  int weekday = 4;  // 0 for Sunday
+  int yday = 0;     // 0 for January 1
+  // The time of day, or for a duration the whole magnitude: hours may then be any
+  // number, the rest keep their ranges.
+  uint128 hours{0, 0};
+  int hour_of_day = 0;  // hours % 24, for the 12-hour clock
+  int minute = 0;
+  int second = 0;      // 0 to 60 (a std::tm may hold a leap second)
+  uint128 days{0, 0};  // a duration's whole days
+  // The sub-second digits that %S and %T show, ASCII.
+  const char* fraction = nullptr;
+  size_t fraction_size = 0;
+  bool negative = false;  // a negative duration: written as its magnitude after a '-'
+};
+
+void set_clock_from_seconds(uint128 seconds, chrono_fields& f) {
+  if (seconds.fits_64()) {  // all time points, and durations below 584 billion years
+    uint64_t s = seconds.lo;
+    f.second = static_cast<int>(s % 60);
+    f.minute = static_cast<int>(s / 60 % 60);
+    uint64_t hours = s / 3600;
+    f.hours = to_uint128(hours);
+    f.hour_of_day = static_cast<int>(hours % 24);
+    f.days = to_uint128(hours / 24);
+    return;
+  }
+  uint128_division minutes = divide(seconds, 60);
+  uint128_division hours = divide(minutes.quotient, 60);
+  uint128_division days = divide(hours.quotient, 24);
+  f.second = static_cast<int>(minutes.remainder);
+  f.minute = static_cast<int>(hours.remainder);
+  f.hours = hours.quotient;
+  f.hour_of_day = static_cast<int>(days.remainder);
+  f.days = days.quotient;
+}
+
+bool is_negative(const chrono_value& v) {
+  switch (v.kind) {
+    case chrono_count_kind::signed_integer:
+      return v.signed_count < 0;
+    case chrono_count_kind::unsigned_integer:
+      return false;
+    default:
+      return v.floating_count < 0;  // false for a NaN and for -0.0
+  }
+}
+
+bool is_integral(const chrono_value& v) {
+  return v.kind == chrono_count_kind::signed_integer ||
+         v.kind == chrono_count_kind::unsigned_integer;
+}
+
+// The magnitude of an integral count.
+uint64_t integer_magnitude(const chrono_value& v) {
+  if (v.kind == chrono_count_kind::unsigned_integer) return v.unsigned_count;
+  uint64_t bits = static_cast<uint64_t>(v.signed_count);
+  return v.signed_count < 0 ? 0 - bits : bits;  // 2^63 for LLONG_MIN
+}
+
+// The magnitude of a floating count as v * 10^-shift seconds. A period that is a
+// decimal fraction of a second (milli, micro, ...) only moves the decimal point, which
+// keeps the digits exact; any other is converted to seconds in long double arithmetic,
+// rounding once. format_error "chrono value out of range" when the value is not finite
+// or its whole seconds would not fit in 64 bits (NaN fails the comparison).
+long double floating_magnitude(const chrono_value& v, int& shift) {
+  long double s = std::fabs(v.floating_count);
+  shift = 0;
+  if (v.num == 1 && powers_of_ten[v.fraction_width] == static_cast<uint64_t>(v.den)) {
+    shift = v.fraction_width;
+  } else {
+    if (v.num != 1) s *= static_cast<long double>(v.num);
+    if (v.den != 1) s /= static_cast<long double>(v.den);
+  }
+  if (!(s < two_to_the_64 * static_cast<long double>(powers_of_ten[shift])))
+    throw_format_error("chrono value out of range");
+  return s;
+}
+
+// An integral duration's clock fields and its fraction_width sub-second digits, which
+// go to digits (room for 18).
+void split_integer_duration(const chrono_value& v, chrono_fields& f, char* digits) {
+  seconds_split s =
+      split_integer_count(integer_magnitude(v), v.num, v.den, v.fraction_width);
+  set_clock_from_seconds(s.seconds, f);
+  fraction_digits(s.fraction, v.fraction_width, digits);
+  f.fraction = digits;
+  f.fraction_size = static_cast<size_t>(v.fraction_width);
+}
+
+// A floating duration's clock fields and sub-second digits: precision decimals when
+// one is given, otherwise the period's fractional width. The digits go to fraction.
+void split_floating_duration(const chrono_value& v, int precision, chrono_fields& f,
+                             buffer<char>& fraction) {
+  int shift = 0;
+  long double magnitude = floating_magnitude(v, shift);
+  int width = precision >= 0 ? precision : v.fraction_width;
+  uint64_t whole = 0;
+  split_floating_seconds(magnitude, shift, width, whole, fraction);
+  set_clock_from_seconds(to_uint128(whole), f);
+  f.fraction = fraction.data();
+  f.fraction_size = fraction.size();
+}
+
+void set_date_from_days(int64_t days, chrono_fields& f) {
+  civil::day_fields d = civil::fields_from_days(days);
+  f.year = d.year;
+  f.month = d.month;
+  f.day = d.day;
+  f.weekday = d.weekday;
+  f.yday = d.yday;
+}
+
+// A time point's date and time of day from its floored seconds, given as a magnitude
+// and a sign; format_error "chrono value out of range" when the day count does not fit
+// in an int64_t (possible only for periods longer than a day).
+void set_date_and_time(uint128 seconds, bool negative, chrono_fields& f) {
+  uint128_division day = divide(seconds, 86400);
+  uint64_t second_of_day = day.remainder;
+  int64_t days = 0;
+  constexpr uint64_t int64_limit = 1ULL << 63;
+  if (negative) {
+    if (second_of_day != 0) {
+      day.quotient = add(day.quotient, 1);
+      second_of_day = 86400 - second_of_day;
+    }
+    if (!day.quotient.fits_64() || day.quotient.lo > int64_limit)
+      throw_format_error("chrono value out of range");
+    days = day.quotient.lo == int64_limit ? INT64_MIN
+                                          : -static_cast<int64_t>(day.quotient.lo);
+  } else {
+    if (!day.quotient.fits_64() || day.quotient.lo >= int64_limit)
+      throw_format_error("chrono value out of range");
+    days = static_cast<int64_t>(day.quotient.lo);
+  }
+  set_date_from_days(days, f);
+  set_clock_from_seconds(to_uint128(second_of_day), f);
+}
+
+// A time point's date, time of day and its fraction_width sub-second digits, which go
+// to digits (room for 18); f.fraction is set by the caller. A time before the epoch is
+// floored to those digits: it shows the day and the time of day it falls in (-1 ms is
+// 1969-12-31 23:59:59.999). format_error "chrono value out of range" when its day count
+// does not fit in an int64_t or, for a floating count, when its magnitude in seconds is
+// not finite or not below 2^64.
+ZANT_CHRONO_NOINLINE void split_any_time_point(const chrono_value& v, chrono_fields& f,
+                                               char* digits) {
+  int width = v.fraction_width;
+  bool negative = is_negative(v);
+  seconds_split s{{0, 0}, 0, false};
+  if (is_integral(v)) {
+    s = split_integer_count(integer_magnitude(v), v.num, v.den, width);
+  } else {
+    basic_memory_buffer<char, 32> fraction;
+    uint64_t whole = 0;
+    int shift = 0;
+    long double magnitude = floating_magnitude(v, shift);
+    s.inexact = split_floating_seconds(magnitude, shift, width, whole, fraction);
+    s.seconds = to_uint128(whole);
+    for (size_t i = 0; i < fraction.size(); ++i)
+      s.fraction = s.fraction * 10 + static_cast<unsigned>(fraction[i] - '0');
+  }
+  if (negative) {
+    // -(seconds + fraction / scale + more): floored to the next lower multiple of
+    // 1 / scale, that is, one unit further from zero and complemented.
+    uint64_t scale = powers_of_ten[width];
+    if (s.inexact && ++s.fraction == scale) {
+      s.fraction = 0;
+      s.seconds = add(s.seconds, 1);
+    }
+    if (s.fraction != 0) {
+      s.seconds = add(s.seconds, 1);
+      s.fraction = scale - s.fraction;
+    }
+  }
+  set_date_and_time(s.seconds, negative, f);
+  fraction_digits(s.fraction, width, digits);
+}
+
+// split_any_time_point, with the usual clocks (seconds, milli-, micro-, nanoseconds)
+// done here: floored divisions of the count, which cannot overflow.
+ZANT_CHRONO_INLINE void split_time_point(const chrono_value& v, chrono_fields& f,
+                                         char* digits) {
+  int width = v.fraction_width;
+  f.fraction = digits;
+  f.fraction_size = static_cast<size_t>(width);
+  if (v.kind != chrono_count_kind::signed_integer || v.num != 1 ||
+      powers_of_ten[width] != static_cast<uint64_t>(v.den)) {
+    split_any_time_point(v, f, digits);
+    return;
+  }
+  civil::floor_division s = floor_divide_by_power_of_ten(v.signed_count, width);
+  civil::floor_division day = civil::floor_divide(s.quotient, 86400);
+  set_date_from_days(day.quotient, f);
+  uint64_t second_of_day = static_cast<uint64_t>(day.remainder);
+  f.second = static_cast<int>(second_of_day % 60);
+  f.minute = static_cast<int>(second_of_day / 60 % 60);
+  f.hour_of_day = static_cast<int>(second_of_day / 3600);
+  f.hours = to_uint128(static_cast<uint64_t>(f.hour_of_day));
+  if (width != 0) fraction_digits(static_cast<uint64_t>(s.remainder), width, digits);
+}
+
+// A std::tm's fields, each checked against its range (a leap second allowed, the day
+// against the month's length): format_error "chrono value out of range" otherwise. The
+// weekday and the day of the year are worked out from the date, so that a std::tm
+// filled by hand needs only the date and the time.
+void fields_from_tm(const std::tm& t, chrono_fields& f) {
+  if (t.tm_sec < 0 || t.tm_sec > 60 || t.tm_min < 0 || t.tm_min > 59 || t.tm_hour < 0 ||
+      t.tm_hour > 23 || t.tm_mon < 0 || t.tm_mon > 11 || t.tm_wday < 0 || t.tm_wday > 6 ||
+      t.tm_yday < 0 || t.tm_yday > 365)
+    throw_format_error("chrono value out of range");
+  int64_t year = static_cast<int64_t>(t.tm_year) + 1900;
+  if (t.tm_mday < 1 || t.tm_mday > civil::days_in_month(year, t.tm_mon + 1))
+    throw_format_error("chrono value out of range");
+  f.year = year;
+  f.month = t.tm_mon + 1;
+  f.day = t.tm_mday;
+  f.weekday = civil::weekday_from_days(civil::days_from_civil(year, f.month, f.day));
+  f.yday = civil::day_of_year(year, f.month, f.day);
+  f.hours = to_uint128(static_cast<uint64_t>(t.tm_hour));
+  f.hour_of_day = t.tm_hour;
+  f.minute = t.tm_min;
+  f.second = t.tm_sec;
+}
+
+// The names of the classic locale; the abbreviations are their first three letters.
+constexpr const char* weekday_names[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                          "Thursday", "Friday", "Saturday"};
+constexpr const char* month_names[12] = {"January",   "February", "March",    "April",
+                                         "May",       "June",     "July",     "August",
+                                         "September", "October",  "November", "December"};
+
+// The unit suffixes of the standard's duration output for the periods that have one,
+// num / den in lowest terms; null for the others (and for micro, written apart).
+const char* unit_suffix(long long num, long long den) {
+  if (num == 1) {
+    switch (den) {
+      case 1:
+        return "s";
+      case 10:
+        return "ds";
+      case 100:
+        return "cs";
+      case 1000:
+        return "ms";
+      case 1000000000LL:
+        return "ns";
+      case 1000000000000LL:
+        return "ps";
+      case 1000000000000000LL:
+        return "fs";
+      case 1000000000000000000LL:
+        return "as";
+    }
+  } else if (den == 1) {
+    switch (num) {
+      case 10:
+        return "das";
+      case 100:
+        return "hs";
+      case 1000:
+        return "ks";
+      case 1000000:
+        return "Ms";
+      case 1000000000LL:
+        return "Gs";
+      case 1000000000000LL:
+        return "Ts";
+      case 1000000000000000LL:
+        return "Ps";
+      case 1000000000000000000LL:
+        return "Es";
+      case 60:
+        return "min";
+      case 3600:
+        return "h";
+      case 86400:
+        return "d";
+    }
+  }
+  return nullptr;
+}
+
+// The most code units one conversion writes besides the sub-second digits: %T of a
+// duration, whose hours may have 39 digits (2^128 has 39), then ":MM:SS"; a unit
+// suffix 43; %c at most 40.
+constexpr size_t max_conversion_size = 64;
+
+// The writers of the pieces of a conversion. Each writes at p, into room made
+// beforehand, and returns the position after what it wrote: the position travels in
+// a register from piece to piece.
+template <typename Char>
+inline Char* put_char(Char* p, char c) {
+  *p = static_cast<Char>(c);
+  return p + 1;
+}
+template <typename Char>
+inline Char* put_ascii(Char* p, const char* s, size_t n) {
+  for (size_t i = 0; i < n; ++i) p[i] = static_cast<Char>(s[i]);
+  return p + n;
+}
+// v in 0..99, two digits.
+template <typename Char>
+inline Char* put2(Char* p, int v) {
+  const char* pair = format_data::digit_pairs + 2 * static_cast<unsigned>(v);
+  if constexpr (sizeof(Char) == 1) {
+    std::memcpy(p, pair, 2);
+  } else {
+    p[0] = static_cast<Char>(pair[0]);
+    p[1] = static_cast<Char>(pair[1]);
+  }
+  return p + 2;
+}
+// v in decimal, zeros in front up to min_digits (at most 39).
+template <typename Char>
+Char* put_unsigned(Char* p, uint128 v, int min_digits) {
+  Char digits[40];
+  Char* first = write_decimal_backwards(digits + 40, v, min_digits);
+  size_t n = static_cast<size_t>(digits + 40 - first);
+  std::memcpy(p, first, n * sizeof(Char));
+  return p + n;
+}
+// v with its sign and at least min_digits digits ("-0005" for -5 and 4).
+template <typename Char>
+inline Char* put_signed(Char* p, int64_t v, int min_digits) {
+  if (v >= 0 && v < 10000 && min_digits == 4)  // the years of everyday dates
+    return put2(put2(p, static_cast<int>(v / 100)), static_cast<int>(v % 100));
+  uint64_t magnitude = static_cast<uint64_t>(v);
+  if (v < 0) {
+    p = put_char(p, '-');
+    magnitude = 0 - magnitude;
+  }
+  return put_unsigned(p, to_uint128(magnitude), min_digits);
+}
+
+// Writes the conversions of checked chrono specs, and the default forms. Nothing here
+// fails but the growth of the output: the value's fields are ready.
+template <typename Char>
+class chrono_writer {
+ public:
+  chrono_writer(const chrono_fields& f, const chrono_value& v, int precision) noexcept
+      : f_(f), v_(v), precision_(precision) {}
+
+  // Writes the conversions [spec, end), text that parse_chrono_spec accepted for v's
+  // subject, at p, where there is room for all of it (no %Q among them, see
+  // room_for); returns the end of what it wrote.
+  Char* write_unchecked(Char* p, const Char* spec, const Char* end) const {
+    // The standard puts the '-' of a negative duration before the replacement of its
+    // first conversion spec, with which a spec always starts.
+    if (f_.negative) p = put_char(p, '-');
+    while (spec != end) {
+      Char c = *spec++;
+      if (c != Char('%')) {
+        *p++ = c;
+        continue;
+      }
+      char modifier = 0;
+      if (*spec == Char('E') || *spec == Char('O')) modifier = static_cast<char>(*spec++);
+      char letter = static_cast<char>(*spec++);
+      p = convert(p, letter, modifier);
+      if ((letter == 'S' || letter == 'T') && f_.fraction_size != 0) p = put_fraction(p);
+    }
+    return p;
+  }
+
+  // The room write_unchecked needs for spec.
+  size_t room_for(const chrono_spec<Char>& spec) const {
+    return spec.max_size +
+           static_cast<size_t>(spec.fraction_fields) * (1 + f_.fraction_size) +
+           (f_.negative ? 1 : 0);
+  }
+
+  // The same output as write_unchecked, appended to out piece by piece, and %Q too:
+  // for output that may not fit in out's storage, which grows no more than it needs.
+  void write_checked(buffer<Char>& out, const Char* spec, const Char* end) const {
+    Char scratch[max_conversion_size];
+    if (f_.negative) out.push_back(Char('-'));
+    while (spec != end) {
+      Char c = *spec++;
+      if (c != Char('%')) {
+        out.push_back(c);
+        continue;
+      }
+      char modifier = 0;
+      if (*spec == Char('E') || *spec == Char('O')) modifier = static_cast<char>(*spec++);
+      char letter = static_cast<char>(*spec++);
+      if (letter == 'Q') {
+        put_count(out, true);
+        continue;
+      }
+      out.append(scratch, convert(scratch, letter, modifier));
+      if ((letter == 'S' || letter == 'T') && f_.fraction_size != 0) {
+        out.push_back(Char('.'));
+        out.append(f_.fraction, f_.fraction + f_.fraction_size);
+      }
+    }
+  }
+
+  // A duration's default form: its count (with its own sign) and unit suffix.
+  void write_duration_default(buffer<Char>& out) const {
+    put_count(out, false);
+    Char scratch[max_conversion_size];
+    out.append(scratch, put_unit_suffix(scratch));
+  }
+
+ private:
+  bool dated() const {
+    return v_.subject == chrono_subject::sys_time || v_.subject == chrono_subject::tm;
+  }
+  int year_in_century() const {
+    return static_cast<int>(civil::floor_divide(f_.year, 100).remainder);
+  }
+  int twelve_hour() const {
+    int h = f_.hour_of_day % 12;
+    return h == 0 ? 12 : h;
+  }
+  const char* am_pm() const { return f_.hour_of_day < 12 ? "AM" : "PM"; }
+  civil::iso_week_date iso() const {
+    return civil::iso_week(f_.year, f_.yday, f_.weekday);
+  }
+
+  Char* put_fraction(Char* p) const {
+    p = put_char(p, '.');  // the classic locale's decimal point
+    return put_ascii(p, f_.fraction, f_.fraction_size);
+  }
+  Char* put_hours(Char* p) const {
+    if (f_.hours.fits_64() && f_.hours.lo < 100)
+      return put2(p, static_cast<int>(f_.hours.lo));
+    return put_unsigned(p, f_.hours, 2);
+  }
+  // %H:%M:%S, without the sub-second digits.
+  Char* put_time(Char* p) const {
+    p = put_char(put_hours(p), ':');
+    p = put_char(put2(p, f_.minute), ':');
+    return put2(p, f_.second);
+  }
+  Char* put_date(Char* p) const {  // %F
+    p = put_char(put_signed(p, f_.year, 4), '-');
+    p = put_char(put2(p, f_.month), '-');
+    return put2(p, f_.day);
+  }
+  Char* put_month_day_year(Char* p) const {  // %D
+    p = put_char(put2(p, f_.month), '/');
+    p = put_char(put2(p, f_.day), '/');
+    return put2(p, year_in_century());
+  }
+  Char* put_day_space_padded(Char* p) const {  // %e
+    if (f_.day >= 10) return put2(p, f_.day);
+    return put_char(put_char(p, ' '), static_cast<char>('0' + f_.day));
+  }
+  Char* put_name(Char* p, const char* name, bool abbreviated) const {
+    return put_ascii(p, name, abbreviated ? 3 : std::strlen(name));
+  }
+
+  // The count as a field "{}" writes it (or "{:.Pf}" with a precision P, for floating
+  // counts), through the library's writers; without its sign when magnitude is set.
+  void put_count(buffer<Char>& out, bool magnitude) const {
+    output_writer<Char> w(out);
+    switch (v_.kind) {
+      case chrono_count_kind::signed_integer:
+        if (magnitude && v_.signed_count < 0)
+          w.put_integer(static_cast<unsigned long long>(integer_magnitude(v_)), nullptr);
+        else
+          w.put_integer(v_.signed_count, nullptr);
+        return;
+      case chrono_count_kind::unsigned_integer:
+        w.put_integer(v_.unsigned_count, nullptr);
+        return;
+      default:
+        break;
+    }
+    long double c = v_.floating_count;
+    if (magnitude && c < 0) c = -c;
+    field_spec<Char> spec;
+    spec.type = 'f';
+    spec.precision = precision_;
+    field_spec<Char>* fixed = precision_ < 0 ? nullptr : &spec;
+    if (v_.kind == chrono_count_kind::float_value)
+      put_float_arg(w, static_cast<float>(c), fixed);
+    else if (v_.kind == chrono_count_kind::double_value)
+      put_float_arg(w, static_cast<double>(c), fixed);
+    else
+      put_float_arg(w, c, fixed);
+  }
+
+  Char* put_unit_suffix(Char* p) const {
+    if (v_.num == 1 && v_.den == 1000000) {
+      // "µs": U+00B5 MICRO SIGN, as UTF-8 in narrow text and as one code unit in wide
+      // text (UTF-16 and UTF-32 alike).
+      if constexpr (sizeof(Char) == 1) {
+        return put_ascii(p, "\xC2\xB5s", 3);
+      } else {
+        *p++ = static_cast<Char>(0xB5);
+        return put_char(p, 's');
+      }
+    }
+    if (const char* s = unit_suffix(v_.num, v_.den))
+      return put_ascii(p, s, std::strlen(s));
+    p = put_char(p, '[');
+    p = put_unsigned(p, to_uint128(static_cast<uint64_t>(v_.num)), 1);
+    if (v_.den != 1) {
+      p = put_char(p, '/');
+      p = put_unsigned(p, to_uint128(static_cast<uint64_t>(v_.den)), 1);
+    }
+    return put_ascii(p, "]s", 2);
+  }
+
+  // One conversion but %Q, without the sub-second digits of %S and %T, into room for
+  // max_conversion_size code units. The E and O modifiers change nothing in the
+  // classic locale but the colon of %Ez and %Oz.
+  ZANT_CHRONO_INLINE Char* convert(Char* p, char c, char modifier) const {
+    switch (c) {
+      case 'a':
+      case 'A':
+        return put_name(p, weekday_names[f_.weekday], c == 'a');
+      case 'b':
+      case 'h':
+      case 'B':
+        return put_name(p, month_names[f_.month - 1], c != 'B');
+      case 'c':  // the classic locale's "%a %b %e %H:%M:%S %Y"
+        p = put_char(put_name(p, weekday_names[f_.weekday], true), ' ');
+        p = put_char(put_name(p, month_names[f_.month - 1], true), ' ');
+        p = put_char(put_day_space_padded(p), ' ');
+        p = put_char(put_time(p), ' ');
+        return put_signed(p, f_.year, 4);
+      case 'C':
+        return put_signed(p, civil::floor_divide(f_.year, 100).quotient, 2);
+      case 'd':
+        return put2(p, f_.day);
+      case 'D':
+      case 'x':  // the classic locale's date is "%m/%d/%y"
+        return put_month_day_year(p);
+      case 'e':
+        return put_day_space_padded(p);
+      case 'F':
+        return put_date(p);
+      case 'g':
+        return put2(p, static_cast<int>(civil::floor_divide(iso().year, 100).remainder));
+      case 'G':
+        return put_signed(p, iso().year, 4);
+      case 'H':
+        return put_hours(p);
+      case 'I':
+        return put2(p, twelve_hour());
+      case 'j':
+        if (dated())
+          return put_unsigned(p, to_uint128(static_cast<uint64_t>(f_.yday + 1)), 3);
+        return put_unsigned(p, f_.days, 1);
+      case 'm':
+        return put2(p, f_.month);
+      case 'M':
+        return put2(p, f_.minute);
+      case 'n':
+        return put_char(p, '\n');
+      case 'p':
+        return put_ascii(p, am_pm(), 2);
+      case 'q':
+        return put_unit_suffix(p);
+      case 'r':  // the classic locale's "%I:%M:%S %p"
+        p = put_char(put2(p, twelve_hour()), ':');
+        p = put_char(put2(p, f_.minute), ':');
+        p = put_char(put2(p, f_.second), ' ');
+        return put_ascii(p, am_pm(), 2);
+      case 'R':
+        p = put_char(put_hours(p), ':');
+        return put2(p, f_.minute);
+      case 'S':
+        return put2(p, f_.second);
+      case 't':
+        return put_char(p, '\t');
+      case 'T':
+      case 'X':  // the classic locale's time is "%H:%M:%S"
+        return put_time(p);
+      case 'u':
+        return put_char(p, static_cast<char>('0' + (f_.weekday == 0 ? 7 : f_.weekday)));
+      case 'U':
+        return put2(p, civil::sunday_based_week(f_.yday, f_.weekday));
+      case 'V':
+        return put2(p, iso().week);
+      case 'w':
+        return put_char(p, static_cast<char>('0' + f_.weekday));
+      case 'W':
+        return put2(p, civil::monday_based_week(f_.yday, f_.weekday));
+      case 'y':
+        return put2(p, year_in_century());
+      case 'Y':
+        return put_signed(p, f_.year, 4);
+      case 'z':  // UTC; %Ez and %Oz put a colon between hours and minutes
+        return modifier != 0 ? put_ascii(p, "+00:00", 6) : put_ascii(p, "+0000", 5);
+      case 'Z':
+        return put_ascii(p, "UTC", 3);
+      case '%':
+        return put_char(p, '%');
+      default:  // %Q is written by write_checked
+        ZANT_ASSERT(false, "unchecked chrono conversion");
+        return p;
+    }
+  }
+
+  const chrono_fields& f_;
+  const chrono_value& v_;
+  int precision_;  // -1 for none
+};
+
+// Pads what was written from start on to width code units with fill: after it for
+// left (the default) alignment, before it for right, split for center (the extra unit
+// on the right).
+template <typename Char>
+void pad_chrono_field(buffer<Char>& out, size_t start, int width, Char fill,
+                      alignment align) {
+  size_t size = out.size() - start;
+  size_t w = to_unsigned_checked(width);
+  if (w <= size) return;
+  size_t fill_count = w - size;
+  size_t before = align == alignment::right    ? fill_count
+                  : align == alignment::center ? fill_count / 2
+                                               : 0;
+  out.resize(start + w);
+  Char* p = out.data() + start;
+  if (before != 0) {
+    std::memmove(p + before, p, size * sizeof(Char));
+    output_writer<Char>::fill_n(p, before, fill);
+  }
+  output_writer<Char>::fill_n(p + before + size, fill_count - before, fill);
+}
+
+// Writes the value whose fields are ready by spec (its conversions, or the default
+// form) at the end of out, padded to width.
+template <typename Char>
+ZANT_CHRONO_INLINE void write_fields(buffer<Char>& out, const chrono_spec<Char>& spec,
+                                     const chrono_value& value,
+                                     const chrono_fields& fields, int width,
+                                     int precision) {
+  size_t start = out.size();
+  chrono_writer<Char> writer(fields, value, precision);
+  const Char* first = spec.conversions;
+  const Char* last = spec.conversions_end;
+  size_t room = 0;
+  bool counts_written = spec.counts_written;
+  // A time point and a std::tm default to "%F %T", a duration to its count and unit.
+  static constexpr Char default_form[] = {Char('%'), Char('F'), Char(' '), Char('%'),
+                                          Char('T')};
+  if (first != last) {
+    room = writer.room_for(spec);
+  } else if (value.subject == chrono_subject::sys_time ||
+             value.subject == chrono_subject::tm) {
+    first = default_form;
+    last = default_form + 5;
+    room = 26 + 1 + 8 + 1 + fields.fraction_size;  // "%F %T.fraction"
+  } else {
+    first = last = nullptr;
+    counts_written = true;
+  }
+  if (!counts_written && out.capacity() - start >= room) {
+    // The output surely fits: written straight into the storage.
+    Char* end = writer.write_unchecked(out.data() + start, first, last);
+    ZANT_ASSERT(end <= out.data() + start + room, "chrono output beyond its room");
+    out.resize(static_cast<size_t>(end - out.data()));
+  } else if (first != last) {
+    writer.write_checked(out, first, last);
+  } else {
+    writer.write_duration_default(out);
+  }
+  if (width != 0) pad_chrono_field(out, start, width, spec.fill, spec.align);
+}
+
+// A floating duration taken apart: its sub-second digits may be many (a precision),
+// so this path has storage of its own for them.
+template <typename Char>
+void write_floating_duration(buffer<Char>& out, const chrono_spec<Char>& spec,
+                             const chrono_value& value, chrono_fields& fields, int width,
+                             int precision) {
+  basic_memory_buffer<char, 32> fraction;
+  split_floating_duration(value, precision, fields, fraction);
+  write_fields(out, spec, value, fields, width, precision);
+}
+
+template <typename Char>
+void write_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
+                  const chrono_value& value) {
+  int width = spec.width;
+  if (spec.dynamic_width.source != count_source::none)
+    width = width_from_arg(count_arg(ctx, spec.dynamic_width));
+  int precision = spec.precision;
+  if (spec.dynamic_precision.source != count_source::none)
+    precision = precision_from_arg(count_arg(ctx, spec.dynamic_precision));
+  // The float writer's limit, tested here so that nothing of the field is written
+  // when it fails.
+  if (precision > max_float_precision) throw_format_error("number is too big");
+
+  chrono_fields fields;
+  char digits[18];  // the sub-second digits of a period
+  switch (value.subject) {
+    case chrono_subject::duration:
+    case chrono_subject::float_duration:
+      fields.negative = is_negative(value);
+      if (spec.splits_value) {
+        if (!is_integral(value)) {
+          write_floating_duration(ctx.out(), spec, value, fields, width, precision);
+          return;
+        }
+        split_integer_duration(value, fields, digits);
+      }
+      break;
+    case chrono_subject::sys_time:
+      split_time_point(value, fields, digits);
+      break;
+    case chrono_subject::tm:
+      fields_from_tm(*value.tm, fields);
+      break;
+  }
+  write_fields(ctx.out(), spec, value, fields, width, precision);
+}
+
+}  // namespace
+
+void format_chrono(buffer_context<char>& ctx, const chrono_spec<char>& spec,
+                   const chrono_value& value) {
+  write_chrono(ctx, spec, value);
+}
+void format_chrono(buffer_context<wchar_t>& ctx, const chrono_spec<wchar_t>& spec,
+                   const chrono_value& value) {
+  write_chrono(ctx, spec, value);
+}
+
+}  // namespace internal
+}  // namespace v6
+}  // namespace zant

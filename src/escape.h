@@ -1,0 +1,41 @@
+// Escaped text: strings and characters between quotes, with what would not show (or
+// would not show unambiguously) written as escape sequences, for debugging output.
+#ifndef ZANT_SRC_ESCAPE_H_
+#define ZANT_SRC_ESCAPE_H_
+
+#include "zant/core.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+// Appends s to out as an escaped string: '"', then each part of s in order, then '"'.
+// The text is decoded as UTF-8 for char and, for wchar_t, as UTF-16 where wchar_t has
+// 16 bits (Windows) or UTF-32 where it has 32 (Linux). Then
+// - tab, line feed, carriage return, '"' and '\' become \t \n \r \" \\;
+// - a character to escape becomes \u{X}, X its code point in the fewest lower-case
+//   hexadecimal digits: General_Category Separator or Other (controls, format
+//   characters, private use, unassigned; but not U+0020 SPACE), and a Grapheme_Extend
+//   character not right after a character that was written as itself;
+// - each code unit of an ill-formed part becomes \x{X}, X the unit's value as an
+//   unsigned number (a byte for char). An ill-formed part of UTF-8 is a maximal
+//   subpart: the longest start of a valid sequence, or one byte that starts none, so
+//   decoding resumes at the first byte that cannot continue the sequence. In UTF-16
+//   it is an unpaired surrogate, in UTF-32 a surrogate or a value above 0x10FFFF;
+// - every other character is copied as its code units.
+// s must not lie in out's storage (out may grow while s is read).
+template <typename Char>
+void write_escaped_string(buffer<Char>& out, basic_string_view<Char> s);
+
+// Appends c to out as an escaped character: like a string of the one code unit c,
+// but between '\'' instead of '"', with '\'' written \' and '"' written as itself.
+// A char outside ASCII is an ill-formed UTF-8 part (\x{..}), as is a lone surrogate
+// of UTF-16; a Grapheme_Extend character is escaped, having no character before it.
+template <typename Char>
+void write_escaped_char(buffer<Char>& out, Char c);
+
+}  // namespace internal
+}  // namespace v6
+}  // namespace zant
+
+#endif  // ZANT_SRC_ESCAPE_H_

@@ -1,0 +1,41 @@
+// The float writers of char output: the argument writer's entry points for float,
+// double and long double values, the shortcuts, and the "{}" writers of the float
+// kinds. A unit of its own, so that a program that formats no floating-point value
+// links none of it (see ZANT_FLOATS_LINKED_BY_USE).
+#define ZANT_FLOAT_WRITERS_UNIT 1
+#include "zant/format-inl.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+// What a float argument's slot refers to, so that its program links this unit
+// (defined in every build: a program's objects and the library's may differ in
+// ZANT_FLOATS_LINKED_BY_USE, as the tests of internals of a shared build do).
+const char narrow_float_writers = 0;
+
+// Instantiates write_sole<K, char> for the floating-point kinds.
+extern const auto narrow_float_sole_writers =
+    sole_writers<char, true>(std::make_index_sequence<custom_kind + 1>());
+
+void put_float_arg(output_writer<char>& w, float value, field_spec<char>* spec) {
+  put_float_value(w, value, spec);
+}
+void put_float_arg(output_writer<char>& w, double value, field_spec<char>* spec) {
+  put_float_value(w, value, spec);
+}
+void put_float_arg(output_writer<char>& w, long double value, field_spec<char>* spec) {
+  put_float_value(w, value, spec);
+}
+
+bool put_shortest_float(buffer<char>& out, double magnitude, bool single,
+                        sign_mode sign) {
+  return put_shortest(out, magnitude, single, sign);
+}
+bool put_fixed_float(buffer<char>& out, double magnitude, int precision, sign_mode sign) {
+  return put_fixed(out, magnitude, precision, sign);
+}
+
+}  // namespace internal
+}  // namespace v6
+}  // namespace zant

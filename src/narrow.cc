@@ -1,0 +1,72 @@
+// The library's narrow half: the formatting templates instantiated for char, and the
+// entry points of char text. (src/wide.cc is the same for wchar_t: a program that
+// formats narrow text only links none of the wide code.)
+#include "zant/format-inl.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+template class output_writer<char>;
+template class arg_writer<char>;
+
+// Instantiates write_sole<K, char> for every kind that has one, the floating-point
+// kinds excepted (src/float/writers_narrow.cc).
+extern const auto narrow_sole_writers =
+    sole_writers<char, false>(std::make_index_sequence<custom_kind + 1>());
+
+void append_decimal(buffer<char>& out, int value) {
+  output_writer<char>(out).put_integer(value, nullptr);
+}
+
+void vformat_to_unaliased(buffer<char>& buf, string_view format_str, format_args args) {
+  run_format(buf, format_str, args, locale_handle());
+}
+void vformat_to_aliased(buffer<char>& buf, string_view format_str, format_args args,
+                        locale_handle loc) {
+  run_format_aliased(buf, format_str, args, loc);
+}
+
+void format_builtin(buffer_context<char>& ctx, arg_kind kind,
+                    const arg_value<buffer_context<char>>& value,
+                    const dynamic_field_spec<char>& spec) {
+  run_builtin_formatter(ctx, kind, value, spec);
+}
+
+}  // namespace internal
+
+std::string vformat(string_view format_str, format_args args) {
+  memory_buffer buf;
+  internal::run_format(buf, format_str, args, locale_handle());
+  return std::string(buf.data(), buf.size());
+}
+
+std::string vformat(const std::locale& loc, string_view format_str, format_args args) {
+  memory_buffer buf;
+  vformat_to(buf, format_str, args, locale_handle(loc));
+  return std::string(buf.data(), buf.size());
+}
+
+size_t vformatted_size(string_view format_str, format_args args) {
+  memory_buffer buf;
+  internal::vformat_to_unaliased(buf, format_str, args);
+  return buf.size();
+}
+size_t vformatted_size(const std::locale& loc, string_view format_str, format_args args) {
+  memory_buffer buf;
+  vformat_to(buf, format_str, args, locale_handle(loc));
+  return buf.size();
+}
+
+buffer<char>& vformat_to(buffer<char>& buf, string_view format_str, format_args args) {
+  internal::run_format_checked(buf, format_str, args, locale_handle());
+  return buf;
+}
+buffer<char>& vformat_to(buffer<char>& buf, string_view format_str, format_args args,
+                         locale_handle loc) {
+  internal::run_format_checked(buf, format_str, args, loc);
+  return buf;
+}
+
+}  // namespace v6
+}  // namespace zant

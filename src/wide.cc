@@ -1,0 +1,70 @@
+// The library's wide half: the formatting templates instantiated for wchar_t, and the
+// entry points of wchar_t text (src/narrow.cc is the same for char).
+#include "zant/format-inl.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+template class output_writer<wchar_t>;
+template class arg_writer<wchar_t>;
+
+// Instantiates write_sole<K, wchar_t> for every kind that has one, the
+// floating-point kinds excepted (src/float/writers_wide.cc).
+extern const auto wide_sole_writers =
+    sole_writers<wchar_t, false>(std::make_index_sequence<custom_kind + 1>());
+
+void vformat_to_unaliased(buffer<wchar_t>& buf, wstring_view format_str,
+                          wformat_args args) {
+  run_format(buf, format_str, args, locale_handle());
+}
+void vformat_to_aliased(buffer<wchar_t>& buf, wstring_view format_str, wformat_args args,
+                        locale_handle loc) {
+  run_format_aliased(buf, format_str, args, loc);
+}
+
+void format_builtin(buffer_context<wchar_t>& ctx, arg_kind kind,
+                    const arg_value<buffer_context<wchar_t>>& value,
+                    const dynamic_field_spec<wchar_t>& spec) {
+  run_builtin_formatter(ctx, kind, value, spec);
+}
+
+}  // namespace internal
+
+std::wstring vformat(wstring_view format_str, wformat_args args) {
+  wmemory_buffer buf;
+  internal::run_format(buf, format_str, args, locale_handle());
+  return std::wstring(buf.data(), buf.size());
+}
+
+std::wstring vformat(const std::locale& loc, wstring_view format_str, wformat_args args) {
+  wmemory_buffer buf;
+  vformat_to(buf, format_str, args, locale_handle(loc));
+  return std::wstring(buf.data(), buf.size());
+}
+
+size_t vformatted_size(wstring_view format_str, wformat_args args) {
+  wmemory_buffer buf;
+  internal::vformat_to_unaliased(buf, format_str, args);
+  return buf.size();
+}
+size_t vformatted_size(const std::locale& loc, wstring_view format_str,
+                       wformat_args args) {
+  wmemory_buffer buf;
+  vformat_to(buf, format_str, args, locale_handle(loc));
+  return buf.size();
+}
+
+buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
+                            wformat_args args) {
+  internal::run_format_checked(buf, format_str, args, locale_handle());
+  return buf;
+}
+buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
+                            wformat_args args, locale_handle loc) {
+  internal::run_format_checked(buf, format_str, args, loc);
+  return buf;
+}
+
+}  // namespace v6
+}  // namespace zant
