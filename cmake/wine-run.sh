@@ -40,9 +40,11 @@ if [ ! -x "$wine" ] || [ ! -x "$server" ]; then
   echo "wine-run.sh: $wine or $server is missing (install wine64)" >&2
   exit 127
 fi
-for tool in flock setarch; do
-  command -v $tool >/dev/null || { echo "wine-run.sh: $tool (util-linux) is missing" >&2; exit 127; }
-done
+command -v flock >/dev/null || { echo "wine-run.sh: flock (util-linux) is missing" >&2; exit 127; }
+# Where randomisation cannot be turned off (no setarch, or a container that forbids the
+# personality change), programs run with it, as wine does by default.
+norandom="setarch $(uname -m) -R"
+$norandom true 2>/dev/null || norandom=
 
 export WINEDEBUG="${WINEDEBUG:--all}"
 WINEPREFIX="${ZANT_WINEPREFIX:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/zant/wine}"
@@ -80,7 +82,7 @@ if [ $started -eq 0 ]; then
   # later.) No Mono or Gecko installers (they would ask, on a display) and no menu
   # entries: the tests need none.
   WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d" \
-    setarch -R "$wine" cmd /c exit </dev/null >/dev/null 2>&1 8>&- 9>&-
+    $norandom "$wine" cmd /c exit </dev/null >/dev/null 2>&1 8>&- 9>&-
   status=$?
   [ $status -eq 0 ] || echo "wine-run.sh: the first wine program failed with status $status" >&2
   touch "$WINEPREFIX.last"
@@ -90,7 +92,7 @@ fi
 
 flock -s 9
 flock -u 8
-setarch -R "$wine" "$@" 8>&- 9>&-
+$norandom "$wine" "$@" 8>&- 9>&-
 status=$?
 touch "$WINEPREFIX.last"
 exit $status
