@@ -11,7 +11,9 @@ root=$(cd "$here/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/zant-consumer.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-wine=${ZANT_WINE:-/usr/lib/wine/wine64}
+# The Windows programs run through the cross lane's wine wrapper (one shared wine server;
+# see the script), unless ZANT_WINE names another way to run them.
+wine=${ZANT_WINE:-$root/cmake/wine-run.sh}
 toolchain=$root/cmake/mingw-w64.cmake
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export WINEDEBUG=${WINEDEBUG:--all}
