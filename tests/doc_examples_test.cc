@@ -207,11 +207,16 @@ struct example {
 // The calls of the rows that document a format_error: their format strings are
 // deliberately bad, and in C++20 (where zant::format checks a constant string as it
 // compiles) would not compile, so this format takes them through runtime_format. A row
-// with a result is compiled as the docs spell it, and so checked at compile time.
+// with a result is compiled as the docs spell it, and so checked at compile time. So is
+// a failing row whose string is written ZANT_CHECKED: it documents a fault that only
+// the run time can find, and must compile checked.
 namespace failing_calls {
 template <typename S, typename... Args>
 auto format(const S& format_str, const Args&... args) {
-  return zant::format(zant::runtime_format(format_str), args...);
+  if constexpr (zant::internal::is_checked_string<S>::value)
+    return zant::format(S{}, args...);  // a fresh constant: format_str is none
+  else
+    return zant::format(zant::runtime_format(format_str), args...);
 }
 }  // namespace failing_calls
 namespace working_calls {}
@@ -458,6 +463,16 @@ const example syntax_examples[] = {
     EXAMPLE(fails("invalid type specifier"), format("{:x}", nullptr)),
     EXAMPLE(fails("format specifier requires numeric argument"),
             format("{:08}", nullptr)),
+
+    // When a format string is checked
+    EXAMPLE(gives("  ab"), format(ZANT_CHECKED("{:>{}}"), "ab", 4)),
+    EXAMPLE(gives(L"+1.5"), format(ZANT_CHECKED(L"{:+}"), 1.5)),
+    EXAMPLE(fails("negative width"), format(ZANT_CHECKED("{:{}}"), "ab", -1)),
+    EXAMPLE(fails("string pointer is null"),
+            format(ZANT_CHECKED("{}"), static_cast<const char*>(nullptr))),
+    EXAMPLE(fails("invalid type specifier"),
+            format(ZANT_CHECKED("{n:x}"), arg("n", "text"))),
+    EXAMPLE(fails("invalid type specifier"), format("{:x}", "text")),
 };
 
 // ----- docs/api.md
