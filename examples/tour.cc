@@ -28,6 +28,21 @@ struct zant::formatter<point> {
   }
 };
 
+// A formatter that derives from a built-in one takes its spec, its checks and nested
+// widths and precisions: "{:.1f}" applies to the temperature's value.
+struct celsius {
+  double degrees;
+};
+
+template <>
+struct zant::formatter<celsius> : zant::formatter<double> {
+  template <typename Ctx>
+  decltype(auto) format(const celsius& c, Ctx& ctx) const {
+    zant::formatter<double>::format(c.degrees, ctx);
+    return zant::format_to(ctx.out(), " C");
+  }
+};
+
 static void show(const char* what, const std::string& text) {
   std::printf("%-26s %s\n", what, text.c_str());
 }
@@ -58,6 +73,17 @@ int main() {
 
   // A user type, with and without its own spec.
   show("a user type", zant::format("{} reversed is {:r}", point{1, 2}, point{1, 2}));
+  show("a built-in spec reused",
+       zant::format("{:.1f}, {:>{}.2e}", celsius{21.5}, celsius{-40}, 10));
+
+  // A constant format string is checked when the program compiles (every one under
+  // C++20, one written ZANT_CHECKED under C++17): ZANT_CHECKED("{:d}") with a string
+  // argument does not compile, and the compiler's message says "invalid type specifier".
+  show("a checked format string", zant::format(ZANT_CHECKED("{:>6}|{:#o}"), "ok", 8));
+  // A string known only at run time goes in through runtime_format (or a v function)
+  // and is checked as the call runs.
+  std::string pattern = "{} + {} = {}";
+  show("a run-time format string", zant::format(zant::runtime_format(pattern), 1, 2, 3));
 
   // Appending to a memory buffer: the first 500 code units stay on the stack.
   zant::memory_buffer buf;
@@ -81,14 +107,15 @@ int main() {
   for (wchar_t c : wide) shown += static_cast<char>(c);  // ASCII only, for display
   show("wide output", shown + "  (" + std::to_string(wide.size()) + " wchar_t)");
 
-  // A malformed format string throws zant::format_error with a fixed message.
+  // A malformed format string read at run time throws zant::format_error with the
+  // message a checked one would not compile with.
   try {
-    zant::format("{:d}", "text");
+    zant::format(zant::runtime_format("{:d}"), "text");
   } catch (const zant::format_error& e) {
     show("a caught format_error", e.what());
   }
   try {
-    zant::format("{0} {}", 1, 2);
+    zant::format(zant::runtime_format("{0} {}"), 1, 2);
   } catch (const zant::format_error& e) {
     show("another one", e.what());
   }

@@ -53,6 +53,54 @@ struct zant::formatter<rgb> {
   }
 };
 
+struct point {
+  double x, y;
+};
+
+// The spec of a double ("{:.2f}", "{:>8.3e}", "{:.{}f}") applies to each coordinate.
+template <>
+struct zant::formatter<point> : zant::formatter<double> {
+  template <typename Ctx>
+  decltype(auto) format(const point& p, Ctx& ctx) {
+    zant::format_to(ctx.out(), "(");
+    zant::formatter<double>::format(p.x, ctx);
+    zant::format_to(ctx.out(), ", ");
+    zant::formatter<double>::format(p.y, ctx);
+    return zant::format_to(ctx.out(), ")");
+  }
+};
+
+struct reading {
+  const char* sensor;
+  int value;
+};
+
+// "{:>4x}" applies to the value: the spec of an int, read by the formatter held.
+template <>
+struct zant::formatter<reading> {
+  zant::formatter<int> value_;
+
+  constexpr const char* parse(zant::format_parse_context& ctx) {
+    return value_.parse(ctx);
+  }
+  void format(const reading& r, zant::format_context& ctx) const {
+    zant::format_to(ctx.out(), "{}=", r.sensor);
+    value_.format(r.value, ctx);
+  }
+};
+
+struct label {
+  std::string text;
+};
+
+// A label is written as its text is, with the spec of a string.
+template <>
+struct zant::formatter<label> : zant::formatter<zant::string_view> {
+  decltype(auto) format(const label& l, zant::format_context& ctx) const {
+    return zant::formatter<zant::string_view>::format(l.text, ctx);
+  }
+};
+
 namespace {
 
 // Appends one formatted line to a log.
@@ -60,6 +108,15 @@ template <typename... Args>
 void log_line(zant::memory_buffer& log, zant::string_view format_str,
               const Args&... args) {
   zant::vformat_to(log, format_str, zant::make_format_args(args...));
+  log.push_back('\n');
+}
+
+// Appends one formatted line to a log; its callers' format strings are checked as
+// zant::format's are.
+template <typename... Args>
+void log_checked(zant::memory_buffer& log, zant::format_string<Args...> format_str,
+                 const Args&... args) {
+  zant::format_to(log, format_str, args...);
   log.push_back('\n');
 }
 
@@ -150,11 +207,16 @@ struct example {
 // The calls of the rows that document a format_error: their format strings are
 // deliberately bad, and in C++20 (where zant::format checks a constant string as it
 // compiles) would not compile, so this format takes them through runtime_format. A row
-// with a result is compiled as the docs spell it, and so checked at compile time.
+// with a result is compiled as the docs spell it, and so checked at compile time. So is
+// a failing row whose string is written ZANT_CHECKED: it documents a fault that only
+// the run time can find, and must compile checked.
 namespace failing_calls {
 template <typename S, typename... Args>
 auto format(const S& format_str, const Args&... args) {
-  return zant::format(zant::runtime_format(format_str), args...);
+  if constexpr (zant::internal::is_checked_string<S>::value)
+    return zant::format(S{}, args...);  // a fresh constant: format_str is none
+  else
+    return zant::format(zant::runtime_format(format_str), args...);
 }
 }  // namespace failing_calls
 namespace working_calls {}
@@ -401,6 +463,16 @@ const example syntax_examples[] = {
     EXAMPLE(fails("invalid type specifier"), format("{:x}", nullptr)),
     EXAMPLE(fails("format specifier requires numeric argument"),
             format("{:08}", nullptr)),
+
+    // When a format string is checked
+    EXAMPLE(gives("  ab"), format(ZANT_CHECKED("{:>{}}"), "ab", 4)),
+    EXAMPLE(gives(L"+1.5"), format(ZANT_CHECKED(L"{:+}"), 1.5)),
+    EXAMPLE(fails("negative width"), format(ZANT_CHECKED("{:{}}"), "ab", -1)),
+    EXAMPLE(fails("string pointer is null"),
+            format(ZANT_CHECKED("{}"), static_cast<const char*>(nullptr))),
+    EXAMPLE(fails("invalid type specifier"),
+            format(ZANT_CHECKED("{n:x}"), arg("n", "text"))),
+    EXAMPLE(fails("invalid type specifier"), format("{:x}", "text")),
 };
 
 // ----- docs/api.md
@@ -413,6 +485,12 @@ const example api_examples[] = {
     EXAMPLE(gives("1!"), format(runtime_format(std::string("{}!")), 1)),
     EXAMPLE(gives(L"[  x  ]"), format(std::wstring_view(L"[{:^5}]"), L'x')),
     EXAMPLE(gives("1-2"), vformat("{}-{}", make_format_args(1, 2))),
+
+    // Checked format strings
+    EXAMPLE(gives("0xff"), format(ZANT_CHECKED("{:#x}"), 255)),
+    EXAMPLE(gives(L"   7"), format(ZANT_CHECKED(L"{:>4}"), 7)),
+    EXAMPLE(gives("ba"), format(runtime_format(std::string_view("{1}{0}")), 'a', 'b')),
+    EXAMPLE(gives("ff"), vformat(std::string("{:x}"), make_format_args(255))),
 
     // Named arguments
     EXAMPLE(gives("Hello, Ada!"),
@@ -427,6 +505,20 @@ const example api_examples[] = {
     EXAMPLE(gives("#000000 on rgb(0, 0, 0)"),
             format("{c:x} on {0}", arg("c", rgb{0, 0, 0}))),
     EXAMPLE(fails("unknown format specifier"), format("{:y}", rgb{1, 2, 3})),
+
+    // Reusing the built-in formatters
+    EXAMPLE(gives("(1.00, 2.50)"), format("{:.2f}", point{1, 2.5})),
+    EXAMPLE(gives("(1.0, 2.5)"), format("{}", point{1, 2.5})),
+    EXAMPLE(gives("(  1.00,   2.50)"), format("{:>{}.{}f}", point{1, 2.5}, 6, 2)),
+    EXAMPLE(gives("(-1.0e+00, +2.5e+00)"), format("{:+.1e}", point{-1, 2.5})),
+    EXAMPLE(fails("invalid type specifier"), format("{:c}", point{1, 2})),
+    EXAMPLE(gives("id=  ff"), format("{:>4x}", reading{"id", 255})),
+    EXAMPLE(gives("t=-4"), format("{}", reading{"t", -4})),
+    EXAMPLE(fails("precision not allowed for this argument type"),
+            format("{:.2}", reading{"t", 1})),
+    EXAMPLE(gives("**abc**|xy"), format("{:*^7}|{:.2}", label{"abc"}, label{"xyz"})),
+    EXAMPLE(fails("format specifier requires numeric argument"),
+            format("{:#}", label{"abc"})),
 
     // to_string and to_wstring
     EXAMPLE(gives("-42"), to_string(-42)),
@@ -606,6 +698,25 @@ TEST(DocExamplesTest, FormatToReadsAViewOfItsOwnBuffer) {
   zant::format_to(buf, "|{}|{}", abc, abc);
   std::string s = zant::to_string(buf);  // s == "abc|abc|abc"
   EXPECT_EQ(s, "abc|abc|abc");
+}
+
+TEST(DocExamplesTest, CheckedAndRunTimeStrings) {
+  std::string s = zant::format(ZANT_CHECKED("{:>6.2f}"), 3.14159);  // s == "  3.14"
+  std::string pattern = "{}/{}";
+  std::string t = zant::format(zant::runtime_format(pattern), 1, 2);     // t == "1/2"
+  std::string u = zant::vformat(pattern, zant::make_format_args(3, 4));  // u == "3/4"
+  EXPECT_EQ(s, "  3.14");
+  EXPECT_EQ(t, "1/2");
+  EXPECT_EQ(u, "3/4");
+}
+
+TEST(DocExamplesTest, CheckedWrapper) {
+  zant::memory_buffer log;
+  log_checked(log, "{} of {}", 1, 2);
+  log_checked(log, ZANT_CHECKED("{:>4}"), 3);
+  log_checked(log, zant::runtime_format(std::string("[{}]")), "run time");
+  std::string text = zant::to_string(log);  // text == "1 of 2\n   3\n[run time]\n"
+  EXPECT_EQ(text, "1 of 2\n   3\n[run time]\n");
 }
 
 TEST(DocExamplesTest, OutputIterators) {

@@ -2,8 +2,10 @@
 # The consumer test: installs zant into temporary prefixes (static and shared on Linux,
 # shared for 64-bit Windows with mingw-w64) and builds tests/consumer against each, once
 # through find_package(zant) and once through pkg-config, then runs the programs (the
-# Windows ones under wine). Usage: run.sh [linux-static] [linux-shared] [windows-shared];
-# no argument runs all three. Exits non-zero on the first failure.
+# Windows ones under wine). The CMake build also makes two programs whose format strings
+# are checked as they compile, one C++20 and one C++17 (ZANT_CHECKED). Usage: run.sh
+# [linux-static] [linux-shared] [windows-shared]; no argument runs all three. Exits
+# non-zero on the first failure.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -84,6 +86,8 @@ run_linux() {
   build_with_cmake -DCMAKE_PREFIX_PATH="$prefix"
   log "run find_package build"
   "$work/$lane/consumer/consumer"
+  "$work/$lane/consumer/checked_cxx20"
+  "$work/$lane/consumer/checked_cxx17"
   local libdir
   libdir=$(PKG_CONFIG_LIBDIR=$(pc_dir) pkg-config --variable=libdir zant)
   build_with_pkg_config "${CXX:-g++}" "$work/$lane/consumer-pc" -Wl,-rpath,"$libdir"
@@ -128,6 +132,8 @@ run_windows() {
   build_with_cmake --toolchain "$toolchain" -DCMAKE_PREFIX_PATH="$prefix"
   log "run find_package build under wine (DLL found through WINEPATH)"
   WINEPATH="$winepath" "$wine" "$work/$lane/consumer/consumer.exe"
+  WINEPATH="$winepath" "$wine" "$work/$lane/consumer/checked_cxx20.exe"
+  WINEPATH="$winepath" "$wine" "$work/$lane/consumer/checked_cxx17.exe"
   # The program links the compiler's runtime statically, as the toolchain file does,
   # so that it needs no DLL but zant's (and what zant's DLL itself needs).
   mkdir -p "$work/$lane/pc"
