@@ -211,6 +211,15 @@ void write_padded(Context& ctx, const dynamic_field_spec<Char>& spec, Write writ
   format_builtin(ctx, string_kind, slot, spec);
 }
 
+// Writes value by the element formatter f. A formatter's format need not be const
+// (the library's own formatters of chrono values are not), while the formatters here
+// format from a const member function, as the built-in ones do: every formatter the
+// library makes is a non-const object (format_custom_arg), so f is not const itself.
+template <typename F, typename T, typename Context>
+inline void format_element(const F& f, const T& value, Context& ctx) {
+  const_cast<F&>(f).format(value, ctx);
+}
+
 template <typename Char>
 inline void put_units(buffer<Char>& out, const char* s) {
   for (; *s != 0; ++s) out.push_back(Char(*s));
@@ -272,7 +281,7 @@ class tuple_formatter {
   template <size_t I, typename Tuple, typename Context>
   void write_element(const Tuple& value, Context& ctx) const {
     if (I != 0) put_units(ctx.out(), map_entry_ ? ": " : ", ");
-    std::get<I>(elements_).format(std::get<I>(value), ctx);
+    format_element(std::get<I>(elements_), std::get<I>(value), ctx);
   }
 
   composite_spec<Char> spec_;
@@ -338,10 +347,10 @@ class range_formatter {
       if (!first) put_units(ctx.out(), ", ");
       first = false;
       if constexpr (std::is_same<remove_cvref_t<decltype(e)>, element>::value) {
-        element_.format(e, ctx);
+        format_element(element_, e, ctx);
       } else {
         const element value = e;  // a proxy, as its value
-        element_.format(value, ctx);
+        format_element(element_, value, ctx);
       }
     }
     if (!spec_.bare) ctx.out().push_back(Char(braces ? '}' : ']'));
@@ -408,10 +417,10 @@ struct formatter<internal::join_view<It, Sentinel, Char>, Char> {
       -> decltype(ctx.out()) {
     It it = view.first;
     if (it != view.last) {
-      element_.format(*it, ctx);
+      internal::format_element(element_, *it, ctx);
       for (++it; it != view.last; ++it) {
         ctx.out().append(view.sep.begin(), view.sep.end());
-        element_.format(*it, ctx);
+        internal::format_element(element_, *it, ctx);
       }
     }
     return ctx.out();
