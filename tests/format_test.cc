@@ -699,11 +699,17 @@ TEST(DebugPresentationTest, EscapesQuotesAndAlignsStringsAndCharacters) {
       {__LINE__, "{:?}", {42}, "error: invalid type specifier"},
       {__LINE__, "{:?}", {2.5}, "error: invalid type specifier"},
       {__LINE__, "{:?}", {true}, "error: invalid type specifier"},
-      {__LINE__, "{:?}", {static_cast<const void*>(nullptr)}, "error: invalid type specifier"},
+      {__LINE__,
+       "{:?}",
+       {static_cast<const void*>(nullptr)},
+       "error: invalid type specifier"},
       {__LINE__, "{:+?}", {'a'}, "error: invalid format specifier for char"},
       {__LINE__, "{:#?}", {'a'}, "error: invalid format specifier for char"},
       {__LINE__, "{:=5?}", {'a'}, "error: invalid format specifier for char"},
-      {__LINE__, "{:+?}", {text{"a"}}, "error: format specifier requires numeric argument"},
+      {__LINE__,
+       "{:+?}",
+       {text{"a"}},
+       "error: format specifier requires numeric argument"},
       {__LINE__, "{:?s}", {text{"a"}}, "error: missing '}' in format string"},
   });
 }
@@ -726,15 +732,16 @@ TEST(DebugPresentationTest, EncodedTextNarrowAndWide) {
   EXPECT_EQ(zant::format("{:.7?}", "\xc3\x28"), "\"\\x{c3}");
   EXPECT_EQ(zant::format("{:.6?}", "\xc3\x28"), "\"");
 
-  EXPECT_EQ(zant::format(L"{:?}", std::wstring(L"\0\u00e9\t", 3)), L"\"\\u{0}\u00e9\\t\"");
+  EXPECT_EQ(zant::format(L"{:?}", std::wstring(L"\0\u00e9\t", 3)),
+            L"\"\\u{0}\u00e9\\t\"");
   EXPECT_EQ(zant::format(L"{:?}", L'\''), L"'\\''");
   EXPECT_EQ(zant::format(L"{:?}", L'\u0301'), L"'\\u{301}'");
   EXPECT_EQ(zant::format(L"{:?}", wchar_t(0xD800)), L"'\\x{d800}'");
-  std::wstring emoji = sizeof(wchar_t) == 2 ? std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}
-                                            : std::wstring{wchar_t(0x1F600)};
+  std::wstring emoji = sizeof(wchar_t) == 2
+                           ? std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}
+                           : std::wstring{wchar_t(0x1F600)};
   // A surrogate pair is one character: a precision keeps both units or neither.
-  EXPECT_EQ(zant::format(L"{:.2?}", emoji),
-            sizeof(wchar_t) == 2 ? L"\"" : L"\"" + emoji);
+  EXPECT_EQ(zant::format(L"{:.2?}", emoji), sizeof(wchar_t) == 2 ? L"\"" : L"\"" + emoji);
   EXPECT_EQ(zant::format(L"{:.3?}", emoji),
             sizeof(wchar_t) == 2 ? L"\"" + emoji : L"\"" + emoji + L"\"");
   EXPECT_EQ(zant::format(L"{:?}", emoji), L"\"" + emoji + L"\"");

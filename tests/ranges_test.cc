@@ -60,7 +60,8 @@ struct row {
 // Formats narrow_value with each row's format string, and wide_value (the same value
 // of wide text) with the widened one: both must give the row's text.
 template <typename N, typename W>
-void check_both(const N& narrow_value, const W& wide_value, const std::vector<row>& rows) {
+void check_both(const N& narrow_value, const W& wide_value,
+                const std::vector<row>& rows) {
   for (const row& r : rows) {
     SCOPED_TRACE(testing::Message() << "row at line " << r.line << ": " << r.format);
     EXPECT_EQ(outcome<char>(r.format, narrow_value), r.expected) << "char";
@@ -74,28 +75,28 @@ void check_both(const T& value, const std::vector<row>& rows) {
 }
 
 TEST(RangeTest, SequencesOfNumbers) {
-  check_both(std::vector<int>{1, 2, 3},
-             {
-                 {__LINE__, "{}", "[1, 2, 3]"},
-                 {__LINE__, "{:}", "[1, 2, 3]"},
-                 {__LINE__, "{:n}", "1, 2, 3"},
-                 {__LINE__, "{::}", "[1, 2, 3]"},
-                 {__LINE__, "{::+}", "[+1, +2, +3]"},
-                 {__LINE__, "{:n:03}", "001, 002, 003"},
-                 {__LINE__, "{::#b}", "[0b1, 0b10, 0b11]"},
-                 {__LINE__, "{:12}|", "[1, 2, 3]   |"},
-                 {__LINE__, "{:>12}|", "   [1, 2, 3]|"},
-                 {__LINE__, "{:*^13}|", "**[1, 2, 3]**|"},
-                 {__LINE__, "{::<3}", "[1  , 2  , 3  ]"},
-                 {__LINE__, "{:-<11:>2}", "[ 1,  2,  3]"},
-                 {__LINE__, "{:5}", "[1, 2, 3]"},
-                 {__LINE__, "{:>11n}|", "    1, 2, 3|"},
-                 {__LINE__, "{0}{0:n}", "[1, 2, 3]1, 2, 3"},
-             });
+  check_both(std::vector<int>{1, 2, 3}, {
+                                            {__LINE__, "{}", "[1, 2, 3]"},
+                                            {__LINE__, "{:}", "[1, 2, 3]"},
+                                            {__LINE__, "{:n}", "1, 2, 3"},
+                                            {__LINE__, "{::}", "[1, 2, 3]"},
+                                            {__LINE__, "{::+}", "[+1, +2, +3]"},
+                                            {__LINE__, "{:n:03}", "001, 002, 003"},
+                                            {__LINE__, "{::#b}", "[0b1, 0b10, 0b11]"},
+                                            {__LINE__, "{:12}|", "[1, 2, 3]   |"},
+                                            {__LINE__, "{:>12}|", "   [1, 2, 3]|"},
+                                            {__LINE__, "{:*^13}|", "**[1, 2, 3]**|"},
+                                            {__LINE__, "{::<3}", "[1  , 2  , 3  ]"},
+                                            {__LINE__, "{:-<11:>2}", "[ 1,  2,  3]"},
+                                            {__LINE__, "{:5}", "[1, 2, 3]"},
+                                            {__LINE__, "{:>11n}|", "    1, 2, 3|"},
+                                            {__LINE__, "{0}{0:n}", "[1, 2, 3]1, 2, 3"},
+                                        });
   check_both(std::vector<int>{10, 255}, {{__LINE__, "{::02x}", "[0a, ff]"}});
   check_both(std::vector<double>{1.5, -0.25}, {{__LINE__, "{::.1f}", "[1.5, -0.2]"}});
-  check_both(std::vector<int>{}, {{__LINE__, "{}", "[]"}, {__LINE__, "{:n}", ""},
-                                  {__LINE__, "{:>3}", " []"}});
+  check_both(
+      std::vector<int>{},
+      {{__LINE__, "{}", "[]"}, {__LINE__, "{:n}", ""}, {__LINE__, "{:>3}", " []"}});
   check_both(std::list<unsigned>{7}, {{__LINE__, "{}", "[7]"}});
   check_both(std::deque<long long>{-1, 1}, {{__LINE__, "{}", "[-1, 1]"}});
   check_both(std::forward_list<short>{4, 5}, {{__LINE__, "{}", "[4, 5]"}});
@@ -215,7 +216,8 @@ TEST(RangeTest, NestedRanges) {
   check_both(std::vector<std::vector<char>>{{'a', 'b'}, {'c'}},
              std::vector<std::vector<wchar_t>>{{L'a', L'b'}, {L'c'}},
              {{__LINE__, "{::s}", "[ab, c]"}, {__LINE__, "{::?s}", "[\"ab\", \"c\"]"}});
-  check_both(std::map<int, std::vector<int>>{{1, {2, 3}}}, {{__LINE__, "{}", "{1: [2, 3]}"}});
+  check_both(std::map<int, std::vector<int>>{{1, {2, 3}}},
+             {{__LINE__, "{}", "{1: [2, 3]}"}});
 }
 
 TEST(RangeTest, NestedWidthsTakePartInTheCallsNumbering) {
@@ -311,8 +313,8 @@ TEST(RangeTest, ChronoValuesAsElements) {
 
 // ----- The format-string check of range and tuple specs
 
-static_assert(check_format_string<char, std::vector<int>, int>("{0} {0:n} {0::02x} {0:*^{1}}"),
-              "");
+static_assert(
+    check_format_string<char, std::vector<int>, int>("{0} {0:n} {0::02x} {0:*^{1}}"), "");
 static_assert(check_format_string<char, std::vector<int>, int>("{:*^{}}"), "");
 static_assert(check_format_string<char, std::vector<char>>("{0:s} {0:?s} {0::d}"), "");
 static_assert(check_format_string<char, std::map<std::string, int>>("{0:m} {0:n}"), "");
@@ -323,7 +325,8 @@ template <typename Char, typename... Args>
 std::string check_outcome(const std::string& format_str) {
   std::basic_string<Char> fmt = widen<Char>(format_str);
   try {
-    check_format_string<Char, Args...>(zant::basic_string_view<Char>(fmt.data(), fmt.size()));
+    check_format_string<Char, Args...>(
+        zant::basic_string_view<Char>(fmt.data(), fmt.size()));
     return "ok";
   } catch (const zant::format_error& e) {
     return std::string("error: ") + e.what();
@@ -365,7 +368,8 @@ TEST(RangeCheckTest, AgreesWithTheFormattingCall) {
       {__LINE__, "{2::}", "error: unknown format specifier"},
       {__LINE__, "{0:{1}}", "error: width is not integer"},
       {__LINE__, "{0:{9}}", "error: argument index out of range"},
-      {__LINE__, "{0::{}}", "error: cannot switch from manual to automatic argument indexing"},
+      {__LINE__, "{0::{}}",
+       "error: cannot switch from manual to automatic argument indexing"},
       {__LINE__, "{0:{<3}", "error: invalid fill character '{'"},
       {__LINE__, "{0::.2}", "error: precision not allowed for this argument type"},
       {__LINE__, "{3::+}", "error: invalid format specifier for char"},

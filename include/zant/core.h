@@ -2272,8 +2272,8 @@ struct formatter<
   // formatters when the field gives no spec for the elements. Only the character and
   // text formatters have it.
   template <arg_kind K = internal::builtin_kind<std::remove_cv_t<T>, Char>(),
-            typename = std::enable_if_t<K == char_kind || K == cstring_kind ||
-                                        K == string_kind>>
+            typename =
+                std::enable_if_t<K == char_kind || K == cstring_kind || K == string_kind>>
   constexpr void set_debug_format() {
     spec_.spec.type = '?';
   }

@@ -427,7 +427,8 @@ void output_writer<Char>::put_escaped_text(basic_string_view<Char> s,
   if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < length)
     length = escaped_prefix_size(basic_string_view<Char>(escaped.data(), length),
                                  static_cast<size_t>(spec.precision));
-  text_body<Char>{escaped.data(), length}.write(claim_field(spec, length, alignment::none));
+  text_body<Char>{escaped.data(), length}.write(
+      claim_field(spec, length, alignment::none));
 }
 
 template <typename Char>

@@ -53,10 +53,10 @@ struct range_element {
 template <typename R, typename Char>
 struct range_element<
     R, Char,
-    std::enable_if_t<!has_formatter<remove_cvref_t<range_reference_t<R>>, Char>::value &&
-                     std::is_convertible<range_reference_t<R>,
-                                         typename R::value_type>::value &&
-                     has_formatter<typename R::value_type, Char>::value>> {
+    std::enable_if_t<
+        !has_formatter<remove_cvref_t<range_reference_t<R>>, Char>::value &&
+        std::is_convertible<range_reference_t<R>, typename R::value_type>::value &&
+        has_formatter<typename R::value_type, Char>::value>> {
   using type = typename R::value_type;
 };
 template <typename R, typename Char>
@@ -75,11 +75,11 @@ struct is_range_to_format : std::false_type {};
 // here: it would have no end of nesting.
 template <typename R, typename Char>
 struct is_range_to_format<R, Char, std::enable_if_t<has_begin_end<R>::value>>
-    : std::integral_constant<
-          bool, builtin_kind<std::remove_cv_t<R>, Char>() == none_kind &&
-                    !is_any_text<std::remove_cv_t<R>>::value &&
-                    !std::is_same<remove_cvref_t<range_reference_t<R>>,
-                                  std::remove_cv_t<R>>::value> {};
+    : std::integral_constant<bool,
+                             builtin_kind<std::remove_cv_t<R>, Char>() == none_kind &&
+                                 !is_any_text<std::remove_cv_t<R>>::value &&
+                                 !std::is_same<remove_cvref_t<range_reference_t<R>>,
+                                               std::remove_cv_t<R>>::value> {};
 
 template <typename T>
 struct is_pair_or_tuple : std::false_type {};
@@ -124,7 +124,8 @@ constexpr range_shape shape_of() {
 template <typename F, typename = void>
 struct has_set_debug_format : std::false_type {};
 template <typename F>
-struct has_set_debug_format<F, std::void_t<decltype(std::declval<F&>().set_debug_format())>>
+struct has_set_debug_format<F,
+                            std::void_t<decltype(std::declval<F&>().set_debug_format())>>
     : std::true_type {};
 
 // The part of a range's or tuple's spec that is its own: fill, alignment and width
@@ -155,8 +156,7 @@ constexpr const Char* parse_composite_spec(basic_format_parse_context<Char>& ctx
     ++p;
   }
   if (is_align_char(*p)) {
-    if (*p == Char('='))
-      throw_format_error("format specifier requires numeric argument");
+    if (*p == Char('=')) throw_format_error("format specifier requires numeric argument");
     store.on_align(align_of(*p));
     if (++p == last) return p;
   }
@@ -330,7 +330,8 @@ class range_formatter {
     if (spec_.type == 's' || spec_.type == '?') {
       write_as_text(range, ctx);
     } else if (is_padded(spec_)) {
-      write_padded<Char>(ctx, spec_.padding, [&](Context& c) { write_elements(range, c); });
+      write_padded<Char>(ctx, spec_.padding,
+                         [&](Context& c) { write_elements(range, c); });
     } else {
       write_elements(range, ctx);
     }
@@ -385,8 +386,7 @@ struct join_view {
 }  // namespace internal
 
 template <typename T, typename Char>
-struct formatter<T, Char,
-                 std::enable_if_t<internal::is_range_to_format<T, Char>::value>>
+struct formatter<T, Char, std::enable_if_t<internal::is_range_to_format<T, Char>::value>>
     : internal::range_formatter<std::remove_cv_t<T>, Char> {};
 
 template <typename A, typename B, typename Char>
