@@ -1,9 +1,14 @@
 // A short tour of zant: run it first to see the format-string language at work.
+#include <chrono>
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "zant/chrono.h"
 #include "zant/format.h"
+#include "zant/ranges.h"
 
 // A user type: specialise zant::formatter to make it formattable. parse() reads the
 // field's own spec (here an optional 'r' for reversed order) and returns the position
@@ -84,6 +89,17 @@ int main() {
   // and is checked as the call runs.
   std::string pattern = "{} + {} = {}";
   show("a run-time format string", zant::format(zant::runtime_format(pattern), 1, 2, 3));
+
+  // A timestamp (<zant/chrono.h>): system_clock time points are written in UTC.
+  std::chrono::time_point<std::chrono::system_clock, std::chrono::seconds> launch(
+      std::chrono::seconds(1234567890));
+  show("a timestamp", zant::format("{} or {:%a %d %b %Y, %H:%M}", launch, launch));
+
+  // Containers (<zant/ranges.h>): strings inside them are quoted and escaped; an element
+  // spec follows a second ':'.
+  std::map<std::string, std::vector<int>> sizes{{"small", {1, 2}}, {"tab\t", {255}}};
+  show("a container", zant::format("{} {::#x}", sizes, std::vector<int>{10, 255}));
+  show("debug strings", zant::format("{:?} {:?}", "line\n", '\''));
 
   // Appending to a memory buffer: the first 500 code units stay on the stack.
   zant::memory_buffer buf;

@@ -4,16 +4,22 @@
 // last byte picks the C runtime's locale of the calls ("C", de_DE.UTF-8 or
 // ps_AF.UTF-8, by its value modulo 3), under which the output must be that of "C".
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <locale>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "zant/chrono.h"
 #include "zant/format.h"
+#include "zant/ranges.h"
 
 namespace {
 
@@ -164,13 +170,23 @@ void run_all(const std::basic_string<Char>& fmt, unsigned char count_byte,
   const point pt{1, -2};
   const void* ptr = reinterpret_cast<const void*>(uintptr_t(0xdeadbeef));
   zant::basic_string_view<Char> view(fmt.data(), fmt.size());
+  // Ranges, a tuple and chrono values (after the other arguments, at indices 23 to 28),
+  // so that range, tuple, element and chrono specs are fuzzed too. Their texts are
+  // ASCII, so that narrow and wide output agree.
+  static const std::vector<int> numbers{-1, 0, 255};
+  static const std::map<std::basic_string<Char>, int> map{{t.name, 1}, {t.w, -2}};
+  static const std::tuple<int, std::basic_string<Char>, Char> tuple{4, t.str, Char('\'')};
+  static const std::vector<Char> chars{Char('a'), Char('\t'), Char('"')};
+  const std::chrono::seconds secs(-3725);
+  const std::chrono::time_point<std::chrono::system_clock, std::chrono::seconds> when(
+      std::chrono::seconds(1234567890));
 
   auto full = zant::make_format_args<context>(
       7, static_cast<signed char>(-12), static_cast<unsigned short>(65535), INT_MIN,
       4000000000u, LLONG_MIN, ULLONG_MAX, -0.0001234, FLT_MAX, 1.1L, str, cstr, null_cstr,
       static_cast<Char>('c'), true, ptr, nullptr, zant::arg(name(t.name), 123ULL),
       zant::arg(name(t.w), 20), zant::arg(name(t.huge), INT_MAX), pt,
-      zant::arg(name(t.pt), pt), 0u);
+      zant::arg(name(t.pt), pt), 0u, numbers, map, tuple, secs, when, chars);
   zant::basic_format_args<context> full_args(full);
 
   out[0] = classify([&] {

@@ -229,6 +229,38 @@ void write_escaped_char(buffer<Char>& out, Char c) {
   out.push_back(Char('\''));
 }
 
+template <typename Char>
+size_t escaped_prefix_size(basic_string_view<Char> escaped, size_t limit) {
+  const Char* p = escaped.begin();
+  const Char* end = escaped.end();
+  size_t kept = 0;
+  while (p != end) {
+    size_t piece = 1;
+    uint32_t u = unit_value(*p);
+    if (u == '\\') {
+      // \t and the like are two units; \u{...} and \x{...} run to their '}'.
+      piece = 2;
+      if (end - p > 1 && (p[1] == Char('u') || p[1] == Char('x'))) {
+        const Char* close = p + 2;
+        while (close != end && *close != Char('}')) ++close;
+        piece = static_cast<size_t>(close - p) + (close != end ? 1 : 0);
+      }
+    } else if constexpr (sizeof(Char) == 1) {
+      // What is written as itself is well-formed UTF-8: the lead byte gives the size.
+      piece = u < 0xC0 ? 1 : u < 0xE0 ? 2 : u < 0xF0 ? 3 : 4;
+    } else if constexpr (sizeof(Char) == 2) {
+      piece = u >= 0xD800 && u < 0xDC00 ? 2 : 1;  // a surrogate pair
+    }
+    if (piece > static_cast<size_t>(end - p)) piece = static_cast<size_t>(end - p);
+    if (kept + piece > limit) break;
+    kept += piece;
+    p += piece;
+  }
+  return kept;
+}
+
+template size_t escaped_prefix_size(basic_string_view<char>, size_t);
+template size_t escaped_prefix_size(basic_string_view<wchar_t>, size_t);
 template void write_escaped_string(buffer<char>&, basic_string_view<char>);
 template void write_escaped_string(buffer<wchar_t>&, basic_string_view<wchar_t>);
 template void write_escaped_char(buffer<char>&, char);

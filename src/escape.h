@@ -34,6 +34,13 @@ void write_escaped_string(buffer<Char>& out, basic_string_view<Char> s);
 template <typename Char>
 void write_escaped_char(buffer<Char>& out, Char c);
 
+// The size of the longest start of escaped (text that write_escaped_string or
+// write_escaped_char wrote) of at most limit code units that ends between two of its
+// pieces: a quote, a character written as itself, or one whole escape sequence. So a
+// precision cuts escaped text without leaving half an escape or half a character.
+template <typename Char>
+size_t escaped_prefix_size(basic_string_view<Char> escaped, size_t limit);
+
 }  // namespace internal
 }  // namespace v6
 }  // namespace zant

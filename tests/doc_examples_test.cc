@@ -13,6 +13,8 @@
 #include <iterator>
 #include <limits>
 #include <locale>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -23,6 +25,7 @@
 #include "zant/chrono.h"
 #include "zant/file_handles.h"
 #include "zant/format.h"
+#include "zant/ranges.h"
 
 // ----- Definitions shown in docs/api.md
 // ---------------------------------------------------
@@ -473,6 +476,40 @@ const example syntax_examples[] = {
     EXAMPLE(fails("invalid type specifier"),
             format(ZANT_CHECKED("{n:x}"), arg("n", "text"))),
     EXAMPLE(fails("invalid type specifier"), format("{:x}", "text")),
+    // Escaped text
+    EXAMPLE(gives("\"h\\tllo\""), format("{:?}", "h\tllo")),
+    EXAMPLE(gives("\"say \\\"hi\\\"\""), format("{:?}", std::string("say \"hi\""))),
+    EXAMPLE(gives("'\\'' '\"'"), format("{:?} {:?}", '\'', '"')),
+    EXAMPLE(gives("'\\u{1}'"), format("{:?}", '\x01')),
+    EXAMPLE(gives("\"\\x{c3}(\""), format("{:?}", "\xc3\x28")),
+    EXAMPLE(gives("[    \"ab\"]"), format("[{:>8?}]", "ab")),
+    EXAMPLE(gives("\"he"), format("{:.3?}", "hello")),
+    EXAMPLE(gives(L"\"tab\\t\""), format(L"{:?}", L"tab\t")),
+    EXAMPLE(fails("invalid type specifier"), format("{:?}", 42)),
+    EXAMPLE(fails("invalid format specifier for char"), format("{:+?}", 'x')),
+
+    // Ranges and tuples
+    EXAMPLE(gives("[1, 2, 3]"), format("{}", std::vector<int>{1, 2, 3})),
+    EXAMPLE(gives("1, 2, 3"), format("{:n}", std::vector<int>{1, 2, 3})),
+    EXAMPLE(gives("[0a, ff]"), format("{::02x}", std::vector<int>{10, 255})),
+    EXAMPLE(gives("**[1, 2]***"), format("{:*^11}", std::vector<int>{1, 2})),
+    EXAMPLE(gives("{\"a\": 1, \"b\": 2}"),
+            format("{}", std::map<std::string, int>{{"a", 1}, {"b", 2}})),
+    EXAMPLE(gives("{1, 2}"), format("{}", std::set<int>{2, 1})),
+    EXAMPLE(gives("(1, \"x\", 'c')"), format("{}", std::make_tuple(1, "x", 'c'))),
+    EXAMPLE(gives("[\"a\", \"b\\n\"]"),
+            format("{}", std::vector<std::string>{"a", "b\n"})),
+    EXAMPLE(gives("[a, b]"), format("{::}", std::vector<std::string>{"a", "b"})),
+    EXAMPLE(gives("[[1], [2, 3]]"),
+            format("{}", std::vector<std::vector<int>>{{1}, {2, 3}})),
+    EXAMPLE(gives("hi"), format("{:s}", std::vector<char>{'h', 'i'})),
+    EXAMPLE(gives("\"h\\t\""), format("{:?s}", std::vector<char>{'h', '\t'})),
+    EXAMPLE(gives("{1: 2}"), format("{:m}", std::vector<std::pair<int, int>>{{1, 2}})),
+    EXAMPLE(gives("+1 +2 +3"), format("{:+}", join(std::vector<int>{1, 2, 3}, " "))),
+    EXAMPLE(fails("invalid type specifier"),
+            format("{::x}", std::vector<std::string>{"a"})),
+    EXAMPLE(fails("invalid type specifier"), format("{:s}", std::vector<int>{1})),
+    EXAMPLE(fails("unknown format specifier"), format("{::}", std::make_pair(1, 2))),
 };
 
 // ----- docs/api.md
@@ -946,6 +983,15 @@ TEST(DocExamplesTest, FileHandles) {
   EXPECT_EQ(size, 8);
   in.close_descriptor();
   std::remove("zant_example.txt");
+}
+
+TEST(DocExamplesTest, RangesAndJoin) {
+  std::vector<std::pair<std::string, int>> scores{{"ann", 3}, {"bo", 5}};
+  std::string table = zant::format("{:m}", scores);  // table == "{\"ann\": 3, \"bo\": 5}"
+  std::string line = zant::format("{:>4}", zant::join(std::vector<int>{7, 42}, ""));
+  // line == "   7  42"
+  EXPECT_EQ(table, "{\"ann\": 3, \"bo\": 5}");
+  EXPECT_EQ(line, "   7  42");
 }
 
 TEST(DocExamplesTest, Pipe) {

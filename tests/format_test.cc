@@ -283,6 +283,7 @@ void check_types_of(zant::arg_kind kind, const T& value) {
   ASSERT_EQ(mapper::kind_of<T>(), kind);
   std::string letters = "%";
   for (char c = 'a'; c <= 'z'; ++c) letters += {c, static_cast<char>(c - 'a' + 'A')};
+  letters += '?';
   for (char type : letters) {
     std::string fmt = std::string("{:") + type + "}";
     bool accepted = true;
@@ -658,4 +659,90 @@ void check_parse_position_in_every_form() {
 TEST(CustomTest, ParsePositionIsCheckedWithAndWithoutSpec) {
   check_parse_position_in_every_form<char>();
   check_parse_position_in_every_form<wchar_t>();
+}
+
+// ----- The debug presentation '?' of strings and characters
+
+TEST(DebugPresentationTest, EscapesQuotesAndAlignsStringsAndCharacters) {
+  using test::cstr;
+  using test::text;
+  test::check_rows({
+      {__LINE__, "{:?}", {text{"h\tllo"}}, "\"h\\tllo\""},
+      {__LINE__, "{:?}", {text{"a\"b\\c'd"}}, "\"a\\\"b\\\\c'd\""},
+      {__LINE__, "{:?}", {text{"\r\n\x01\x1b\x7f"}}, "\"\\r\\n\\u{1}\\u{1b}\\u{7f}\""},
+      {__LINE__, "{:?}", {text{""}}, "\"\""},
+      {__LINE__, "{:?}", {cstr{"x\ny"}}, "\"x\\ny\""},
+      {__LINE__, "{:?}", {cstr{nullptr}}, "error: string pointer is null"},
+      {__LINE__, "{:?}|{:?}", {'\'', '"'}, "'\\''|'\"'"},
+      {__LINE__, "{:?}", {'\t'}, "'\\t'"},
+      {__LINE__, "{:?}", {'\\'}, "'\\\\'"},
+      {__LINE__, "{:?}", {'\x02'}, "'\\u{2}'"},
+      // The width counts the escaped text, quotes and escapes included.
+      {__LINE__, "{:8?}|", {text{"ab"}}, "\"ab\"    |"},
+      {__LINE__, "{:>8?}|", {text{"a\n"}}, "   \"a\\n\"|"},
+      {__LINE__, "{:*^7?}", {'a'}, "**'a'**"},
+      {__LINE__, "{:>{}?}", {'\n', 6}, "  '\\n'"},
+      {__LINE__, "{:3?}", {text{"abc"}}, "\"abc\""},
+      // The precision counts the escaped text too, and never cuts an escape.
+      {__LINE__, "{:.3?}", {text{"hello"}}, "\"he"},
+      {__LINE__, "{:.7?}", {text{"hello"}}, "\"hello\""},
+      {__LINE__, "{:.6?}", {text{"hello"}}, "\"hello"},
+      {__LINE__, "{:.0?}", {text{"hello"}}, ""},
+      {__LINE__, "{:.4?}", {text{"a\tb"}}, "\"a\\t"},
+      {__LINE__, "{:.3?}", {text{"a\tb"}}, "\"a"},
+      {__LINE__, "{:.5?}", {text{"\x01z"}}, "\""},
+      {__LINE__, "{:.6?}", {text{"\x01z"}}, "\"\\u{1}"},
+      {__LINE__, "{:.7?}", {text{"\x01z"}}, "\"\\u{1}z"},
+      {__LINE__, "{:10.3?}|", {text{"hello"}}, "\"he       |"},
+      {__LINE__, "{:.{}?}", {cstr{"hello"}, 4}, "\"hel"},
+      // Kinds without the presentation, and flags that text and characters refuse.
+      {__LINE__, "{:?}", {42}, "error: invalid type specifier"},
+      {__LINE__, "{:?}", {2.5}, "error: invalid type specifier"},
+      {__LINE__, "{:?}", {true}, "error: invalid type specifier"},
+      {__LINE__,
+       "{:?}",
+       {static_cast<const void*>(nullptr)},
+       "error: invalid type specifier"},
+      {__LINE__, "{:+?}", {'a'}, "error: invalid format specifier for char"},
+      {__LINE__, "{:#?}", {'a'}, "error: invalid format specifier for char"},
+      {__LINE__, "{:=5?}", {'a'}, "error: invalid format specifier for char"},
+      {__LINE__,
+       "{:+?}",
+       {text{"a"}},
+       "error: format specifier requires numeric argument"},
+      {__LINE__, "{:?s}", {text{"a"}}, "error: missing '}' in format string"},
+  });
+}
+
+TEST(DebugPresentationTest, EncodedTextNarrowAndWide) {
+  // From the escape writer's rules: NUL and controls as \u{..}, ill-formed UTF-8 byte
+  // by byte, printable text beyond ASCII as itself, a lone combining mark escaped.
+  EXPECT_EQ(zant::format("{:?}", std::string("\0 \n \t \x02 \x1b", 9)),
+            "\"\\u{0} \\n \\t \\u{2} \\u{1b}\"");
+  EXPECT_EQ(zant::format("{:?}", "\xc3\x28"), "\"\\x{c3}(\"");
+  EXPECT_EQ(zant::format("{:?}", "\xd0\xa1\xd0\xbf!"), "\"\xd0\xa1\xd0\xbf!\"");
+  EXPECT_EQ(zant::format("{:?}", "\xcc\x81"), "\"\\u{301}\"");
+  EXPECT_EQ(zant::format("{:?}", "e\xcc\x81"), "\"e\xcc\x81\"");
+  EXPECT_EQ(zant::format("{:?}", '\xc3'), "'\\x{c3}'");
+  // A precision keeps whole characters: "С" is two bytes.
+  EXPECT_EQ(zant::format("{:.3?}", "\xd0\xa1\xd0\xbf"), "\"\xd0\xa1");
+  EXPECT_EQ(zant::format("{:.4?}", "\xd0\xa1\xd0\xbf"), "\"\xd0\xa1");
+  EXPECT_EQ(zant::format("{:.5?}", "\xd0\xa1\xd0\xbf"), "\"\xd0\xa1\xd0\xbf");
+  EXPECT_EQ(zant::format("{:.8?}", "\xc3\x28"), "\"\\x{c3}(");
+  EXPECT_EQ(zant::format("{:.7?}", "\xc3\x28"), "\"\\x{c3}");
+  EXPECT_EQ(zant::format("{:.6?}", "\xc3\x28"), "\"");
+
+  EXPECT_EQ(zant::format(L"{:?}", std::wstring(L"\0\u00e9\t", 3)),
+            L"\"\\u{0}\u00e9\\t\"");
+  EXPECT_EQ(zant::format(L"{:?}", L'\''), L"'\\''");
+  EXPECT_EQ(zant::format(L"{:?}", L'\u0301'), L"'\\u{301}'");
+  EXPECT_EQ(zant::format(L"{:?}", wchar_t(0xD800)), L"'\\x{d800}'");
+  std::wstring emoji = sizeof(wchar_t) == 2
+                           ? std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}
+                           : std::wstring{wchar_t(0x1F600)};
+  // A surrogate pair is one character: a precision keeps both units or neither.
+  EXPECT_EQ(zant::format(L"{:.2?}", emoji), sizeof(wchar_t) == 2 ? L"\"" : L"\"" + emoji);
+  EXPECT_EQ(zant::format(L"{:.3?}", emoji),
+            sizeof(wchar_t) == 2 ? L"\"" + emoji : L"\"" + emoji + L"\"");
+  EXPECT_EQ(zant::format(L"{:?}", emoji), L"\"" + emoji + L"\"");
 }

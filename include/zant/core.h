@@ -386,12 +386,12 @@ constexpr kind_traits kind_table[] = {
   {false,   true,    true,   false, true,         ""},           // int128_kind
   {false,   true,    true,   false, true,         ""},           // uint128_kind
   {true,    true,    true,   false, true,         "dxXbBon"},    // bool_kind
-  {true,    true,    true,   true,  true,         "cdxXbBon"},   // char_kind
+  {true,    true,    true,   true,  true,         "cdxXbBon?"},  // char_kind
   {true,    false,   true,   true,  false,        "gGeEfFaAn"},  // float_kind
   {true,    false,   true,   true,  false,        "gGeEfFaAn"},  // double_kind
   {true,    false,   true,   true,  false,        "gGeEfFaAn"},  // long_double_kind
-  {true,    false,   false,  false, false,        "sp"},         // cstring_kind
-  {true,    false,   false,  false, false,        "s"},          // string_kind
+  {true,    false,   false,  false, false,        "sp?"},        // cstring_kind
+  {true,    false,   false,  false, false,        "s?"},         // string_kind
   {true,    false,   false,  false, true,         "p"},          // pointer_kind
   {true,    false,   false,  false, false,        ""},           // custom_kind
 };
@@ -1786,12 +1786,12 @@ constexpr char type_code(Char c) {
 }
 
 // Refuses what the writer of kind's values refuses whatever the value: a type outside
-// the kind's set (kind_table), and a character written as one with '=', a sign or '#'
-// (output_writer::put_char).
+// the kind's set (kind_table), and a character written as one (type none, 'c' or the
+// escaped '?') with '=', a sign or '#' (output_writer::put_char).
 template <typename Char>
 constexpr void check_presentation(arg_kind kind, const field_spec<Char>& spec) {
   if (!kind_accepts_type(kind, spec.type)) throw_format_error("invalid type specifier");
-  if (kind == char_kind && (spec.type == 0 || spec.type == 'c') &&
+  if (kind == char_kind && (spec.type == 0 || spec.type == 'c' || spec.type == '?') &&
       (spec.align == alignment::numeric || spec.sign != sign_mode::none ||
        spec.alternate))
     throw_format_error("invalid format specifier for char");
@@ -2265,6 +2265,17 @@ struct formatter<
     internal::arg_mapper<buffer_context<Char>>::fill(slot, value);
     internal::format_builtin(ctx, kind, slot, spec_);
     return ctx.out();
+  }
+
+  // Makes a field without a type of a character or a text write it escaped, as the
+  // type '?' does: what the formatters of ranges and tuples ask of their elements'
+  // formatters when the field gives no spec for the elements. Only the character and
+  // text formatters have it.
+  template <arg_kind K = internal::builtin_kind<std::remove_cv_t<T>, Char>(),
+            typename =
+                std::enable_if_t<K == char_kind || K == cstring_kind || K == string_kind>>
+  constexpr void set_debug_format() {
+    spec_.spec.type = '?';
   }
 
  private:

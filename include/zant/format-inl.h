@@ -13,6 +13,7 @@
 #include <tuple>
 #include <utility>
 
+#include "src/escape.h"
 #include "src/float/float_spec.h"
 #include "src/float/grisu.h"
 #include "src/float/printf_fallback.h"
@@ -159,7 +160,10 @@ class output_writer {
   void put_char(Char value, const field_spec<Char>* spec);
   // Writes "true" or "false"; with a spec of some type, the integer 1 or 0 by it.
   void put_bool(bool value, const field_spec<Char>* spec);
-  // Writes s; with a spec, the precision cuts it and the spec aligns it.
+  // Writes s; with a spec, the precision cuts it and the spec aligns it. With type
+  // '?' s is written escaped (write_escaped_string), and the precision counts the
+  // code units of the escaped text, quotes included, cutting it only between whole
+  // characters and escape sequences.
   void put_text(basic_string_view<Char> s, const field_spec<Char>* spec);
   // Writes a NUL-terminated string like put_text; a null pointer throws format_error
   // "string pointer is null".
@@ -179,6 +183,11 @@ class output_writer {
   }
 
  protected:
+  // The escaped forms of put_char and put_text (type '?'): the escaped text is made
+  // apart, as its size is known only then, and placed in the field like a text.
+  void put_escaped_char(Char value, const field_spec<Char>& spec);
+  void put_escaped_text(basic_string_view<Char> s, const field_spec<Char>& spec);
+
   template <typename UInt>
   void put_integer_with_spec(bool negative, UInt magnitude, const field_spec<Char>& spec);
   // The form without a spec; static, so that a caller need not build a writer.
@@ -382,7 +391,7 @@ void output_writer<Char>::put_char(Char value, const field_spec<Char>* spec) {
     put_code_unit(value);
     return;
   }
-  if (spec->type != 0 && spec->type != 'c') {
+  if (spec->type != 0 && spec->type != 'c' && spec->type != '?') {
     // A narrow code unit is a signed 8-bit value, a wide one an unsigned value.
     if constexpr (std::is_same<Char, char>::value)
       put_integer(static_cast<int>(static_cast<signed char>(value)), spec);
@@ -394,7 +403,32 @@ void output_writer<Char>::put_char(Char value, const field_spec<Char>* spec) {
   if (spec->align == alignment::numeric || spec->sign != sign_mode::none ||
       spec->alternate)
     throw_format_error("invalid format specifier for char");
+  if (spec->type == '?') {
+    put_escaped_char(value, *spec);
+    return;
+  }
   *claim_field(*spec, 1, alignment::none) = value;
+}
+
+template <typename Char>
+void output_writer<Char>::put_escaped_char(Char value, const field_spec<Char>& spec) {
+  basic_memory_buffer<Char, 16> escaped;  // at most '\x{ffffffff}' and the quotes
+  write_escaped_char(escaped, value);
+  text_body<Char>{escaped.data(), escaped.size()}.write(
+      claim_field(spec, escaped.size(), alignment::none));
+}
+
+template <typename Char>
+void output_writer<Char>::put_escaped_text(basic_string_view<Char> s,
+                                           const field_spec<Char>& spec) {
+  basic_memory_buffer<Char> escaped;
+  write_escaped_string(escaped, s);
+  size_t length = escaped.size();
+  if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < length)
+    length = escaped_prefix_size(basic_string_view<Char>(escaped.data(), length),
+                                 static_cast<size_t>(spec.precision));
+  text_body<Char>{escaped.data(), length}.write(
+      claim_field(spec, length, alignment::none));
 }
 
 template <typename Char>
@@ -404,6 +438,10 @@ void output_writer<Char>::put_text(basic_string_view<Char> s,
   if (!spec) {
     Char* p = claim(length);
     if (length != 0) std::memcpy(p, s.data(), length * sizeof(Char));
+    return;
+  }
+  if (spec->type == '?') {
+    put_escaped_text(s, *spec);
     return;
   }
   if (spec->precision >= 0 && static_cast<size_t>(spec->precision) < length)

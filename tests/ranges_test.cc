@@ -1,0 +1,382 @@
+// Tests of <zant/ranges.h>: sequences, sets, maps, pairs, tuples and join, narrow and
+// wide; their specs (fill, alignment and width of the whole, 'n', the types s, ?s and
+// m, element specs); the faults of bad specs, at run time and in the format-string
+// check; which types are formatted as ranges.
+#include "zant/ranges.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
+#include <filesystem>
+#include <forward_list>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "zant/chrono.h"
+#include "zant/format.h"
+
+namespace {
+
+using zant::internal::check_format_string;
+
+template <typename Char>
+std::basic_string<Char> widen(const std::string& s) {
+  return std::basic_string<Char>(s.begin(), s.end());
+}
+std::string narrow(const std::wstring& s) {
+  std::string r;
+  for (wchar_t c : s) r += static_cast<char>(c);
+  return r;
+}
+
+// The text of one formatting call, or "error: " and its message.
+template <typename Char, typename... Args>
+std::string outcome(const std::string& format_str, const Args&... args) {
+  std::basic_string<Char> fmt = widen<Char>(format_str);
+  try {
+    std::basic_string<Char> r = zant::format(zant::runtime_format(fmt), args...);
+    if constexpr (std::is_same<Char, char>::value)
+      return r;
+    else
+      return narrow(r);
+  } catch (const zant::format_error& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+struct row {
+  int line;
+  const char* format;
+  const char* expected;  // the text, or "error: MESSAGE"
+};
+
+// Formats narrow_value with each row's format string, and wide_value (the same value
+// of wide text) with the widened one: both must give the row's text.
+template <typename N, typename W>
+void check_both(const N& narrow_value, const W& wide_value,
+                const std::vector<row>& rows) {
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << r.line << ": " << r.format);
+    EXPECT_EQ(outcome<char>(r.format, narrow_value), r.expected) << "char";
+    EXPECT_EQ(outcome<wchar_t>(r.format, wide_value), r.expected) << "wchar_t";
+  }
+}
+// The same for a value without text, formatted as it is in both calls.
+template <typename T>
+void check_both(const T& value, const std::vector<row>& rows) {
+  check_both(value, value, rows);
+}
+
+TEST(RangeTest, SequencesOfNumbers) {
+  check_both(std::vector<int>{1, 2, 3}, {
+                                            {__LINE__, "{}", "[1, 2, 3]"},
+                                            {__LINE__, "{:}", "[1, 2, 3]"},
+                                            {__LINE__, "{:n}", "1, 2, 3"},
+                                            {__LINE__, "{::}", "[1, 2, 3]"},
+                                            {__LINE__, "{::+}", "[+1, +2, +3]"},
+                                            {__LINE__, "{:n:03}", "001, 002, 003"},
+                                            {__LINE__, "{::#b}", "[0b1, 0b10, 0b11]"},
+                                            {__LINE__, "{:12}|", "[1, 2, 3]   |"},
+                                            {__LINE__, "{:>12}|", "   [1, 2, 3]|"},
+                                            {__LINE__, "{:*^13}|", "**[1, 2, 3]**|"},
+                                            {__LINE__, "{::<3}", "[1  , 2  , 3  ]"},
+                                            {__LINE__, "{:-<11:>2}", "[ 1,  2,  3]"},
+                                            {__LINE__, "{:5}", "[1, 2, 3]"},
+                                            {__LINE__, "{:>11n}|", "    1, 2, 3|"},
+                                            {__LINE__, "{0}{0:n}", "[1, 2, 3]1, 2, 3"},
+                                        });
+  check_both(std::vector<int>{10, 255}, {{__LINE__, "{::02x}", "[0a, ff]"}});
+  check_both(std::vector<double>{1.5, -0.25}, {{__LINE__, "{::.1f}", "[1.5, -0.2]"}});
+  check_both(
+      std::vector<int>{},
+      {{__LINE__, "{}", "[]"}, {__LINE__, "{:n}", ""}, {__LINE__, "{:>3}", " []"}});
+  check_both(std::list<unsigned>{7}, {{__LINE__, "{}", "[7]"}});
+  check_both(std::deque<long long>{-1, 1}, {{__LINE__, "{}", "[-1, 1]"}});
+  check_both(std::forward_list<short>{4, 5}, {{__LINE__, "{}", "[4, 5]"}});
+  check_both(std::array<int, 2>{8, 9}, {{__LINE__, "{}", "[8, 9]"}});
+  check_both(std::vector<bool>{true, false},
+             {{__LINE__, "{}", "[true, false]"}, {__LINE__, "{::d}", "[1, 0]"}});
+  int array[] = {4, 5};
+  check_both(array, {{__LINE__, "{}", "[4, 5]"}});
+}
+
+TEST(RangeTest, StringsAndCharactersAreEscapedUnlessAnElementSpecIsGiven) {
+  using namespace std::string_literals;
+  check_both(std::vector<std::string>{"a", "b\n\"c\""},
+             std::vector<std::wstring>{L"a", L"b\n\"c\""},
+             {
+                 {__LINE__, "{}", "[\"a\", \"b\\n\\\"c\\\"\"]"},
+                 {__LINE__, "{::}", "[a, b\n\"c\"]"},
+                 {__LINE__, "{::?}", "[\"a\", \"b\\n\\\"c\\\"\"]"},
+                 {__LINE__, "{::>3}", "[  a, b\n\"c\"]"},
+                 {__LINE__, "{::.1}", "[a, b]"},
+                 {__LINE__, "{:n}", "\"a\", \"b\\n\\\"c\\\"\""},
+                 {__LINE__, "{::x}", "error: invalid type specifier"},
+                 {__LINE__, "{::+}", "error: format specifier requires numeric argument"},
+             });
+  check_both(std::vector<const char*>{"x", "y"}, std::vector<const wchar_t*>{L"x", L"y"},
+             {{__LINE__, "{}", "[\"x\", \"y\"]"}, {__LINE__, "{::}", "[x, y]"}});
+  check_both(std::vector<char>{'a', '\'', '\t'}, std::vector<wchar_t>{L'a', L'\'', L'\t'},
+             {
+                 {__LINE__, "{}", "['a', '\\'', '\\t']"},
+                 {__LINE__, "{::}", "[a, ', \t]"},
+                 {__LINE__, "{::d}", "[97, 39, 9]"},
+                 {__LINE__, "{:s}", "a'\t"},
+                 {__LINE__, "{:?s}", "\"a'\\t\""},
+                 {__LINE__, "{:>8?s}|", "  \"a'\\t\"|"},
+                 {__LINE__, "{:*<5s}|", "a'\t**|"},
+                 {__LINE__, "{:ns}", "error: invalid type specifier"},
+                 {__LINE__, "{:s:c}", "error: invalid type specifier"},
+                 {__LINE__, "{:?}", "error: unknown format specifier"},
+                 {__LINE__, "{:?x}", "error: unknown format specifier"},
+             });
+  check_both(std::vector<int>{1}, {{__LINE__, "{:s}", "error: invalid type specifier"},
+                                   {__LINE__, "{:?s}", "error: invalid type specifier"}});
+  // A narrow character in a wide call is an element of a range of its own type, not of
+  // the wide one: 's' takes ranges of the call's code unit only.
+  EXPECT_EQ(outcome<wchar_t>("{}", std::vector<char>{'a'}), "['a']");
+  EXPECT_EQ(outcome<wchar_t>("{:s}", std::vector<char>{'a'}),
+            "error: invalid type specifier");
+}
+
+TEST(RangeTest, SetsAndMaps) {
+  check_both(std::set<int>{2, 1}, {{__LINE__, "{}", "{1, 2}"},
+                                   {__LINE__, "{:n}", "1, 2"},
+                                   {__LINE__, "{::x}", "{1, 2}"},
+                                   {__LINE__, "{:m}", "error: invalid type specifier"}});
+  check_both(std::set<std::string>{"b", "a"}, std::set<std::wstring>{L"b", L"a"},
+             {{__LINE__, "{}", "{\"a\", \"b\"}"}});
+  check_both(std::map<std::string, int>{{"a", 1}, {"b", 2}},
+             std::map<std::wstring, int>{{L"a", 1}, {L"b", 2}},
+             {
+                 {__LINE__, "{}", "{\"a\": 1, \"b\": 2}"},
+                 {__LINE__, "{:n}", "\"a\": 1, \"b\": 2"},
+                 {__LINE__, "{:m}", "{\"a\": 1, \"b\": 2}"},
+                 {__LINE__, "{:>20}|", "    {\"a\": 1, \"b\": 2}|"},
+                 // The element spec is the entries' (a pair's spec: no type).
+                 {__LINE__, "{::>9}", "{   \"a\": 1,    \"b\": 2}"},
+                 {__LINE__, "{::d}", "error: unknown format specifier"},
+             });
+  check_both(std::multimap<int, char>{{1, 'x'}, {1, 'y'}},
+             std::multimap<int, wchar_t>{{1, L'x'}, {1, L'y'}},
+             {{__LINE__, "{}", "{1: 'x', 1: 'y'}"}});
+  std::unordered_map<int, int> one{{3, 4}};
+  check_both(one, {{__LINE__, "{}", "{3: 4}"}});
+  // 'm' makes a sequence of pairs a map; without it the pairs are tuples.
+  check_both(std::vector<std::pair<int, int>>{{1, 2}, {3, 4}},
+             {{__LINE__, "{}", "[(1, 2), (3, 4)]"},
+              {__LINE__, "{:m}", "{1: 2, 3: 4}"},
+              {__LINE__, "{:nm}", "1: 2, 3: 4"}});
+  check_both(std::vector<std::tuple<int, int>>{{1, 2}}, {{__LINE__, "{:m}", "{1: 2}"}});
+  check_both(std::vector<std::tuple<int, int, int>>{{1, 2, 3}},
+             {{__LINE__, "{:m}", "error: invalid type specifier"}});
+}
+
+TEST(RangeTest, PairsAndTuples) {
+  check_both(std::make_tuple(1, std::string("x"), 'c'),
+             std::make_tuple(1, std::wstring(L"x"), L'c'),
+             {
+                 {__LINE__, "{}", "(1, \"x\", 'c')"},
+                 {__LINE__, "{:n}", "1, \"x\", 'c'"},
+                 {__LINE__, "{:>15}|", "  (1, \"x\", 'c')|"},
+                 {__LINE__, "{:_^17n}|", "___1, \"x\", 'c'___|"},
+                 {__LINE__, "{:{}}|", "error: argument index out of range"},
+                 {__LINE__, "{::}", "error: unknown format specifier"},
+                 {__LINE__, "{:x}", "error: unknown format specifier"},
+                 {__LINE__, "{:=5}", "error: format specifier requires numeric argument"},
+             });
+  check_both(std::make_pair(2.5, true), {{__LINE__, "{}", "(2.5, true)"}});
+  check_both(std::tuple<>(), {{__LINE__, "{}", "()"}, {__LINE__, "{:n}", ""}});
+  check_both(std::make_tuple(std::make_pair(1, 2), std::vector<int>{3}),
+             {{__LINE__, "{}", "((1, 2), [3])"}});
+  EXPECT_EQ(zant::format("{:{}}|", std::make_pair(1, 2), 8), "(1, 2)  |");
+  EXPECT_EQ(outcome<char>("{:{}}|", std::make_pair(1, 2), -1), "error: negative width");
+}
+
+TEST(RangeTest, NestedRanges) {
+  check_both(std::vector<std::vector<int>>{{1, 2}, {}, {3}},
+             {
+                 {__LINE__, "{}", "[[1, 2], [], [3]]"},
+                 {__LINE__, "{:n}", "[1, 2], [], [3]"},
+                 {__LINE__, "{::n}", "[1, 2, , 3]"},
+                 {__LINE__, "{:::02}", "[[01, 02], [], [03]]"},
+                 {__LINE__, "{::>8}", "[  [1, 2],       [],      [3]]"},
+             });
+  check_both(std::vector<std::vector<std::string>>{{"a"}, {"b", "c"}},
+             std::vector<std::vector<std::wstring>>{{L"a"}, {L"b", L"c"}},
+             {{__LINE__, "{}", "[[\"a\"], [\"b\", \"c\"]]"},
+              {__LINE__, "{:::}", "[[a], [b, c]]"}});
+  check_both(std::vector<std::vector<char>>{{'a', 'b'}, {'c'}},
+             std::vector<std::vector<wchar_t>>{{L'a', L'b'}, {L'c'}},
+             {{__LINE__, "{::s}", "[ab, c]"}, {__LINE__, "{::?s}", "[\"ab\", \"c\"]"}});
+  check_both(std::map<int, std::vector<int>>{{1, {2, 3}}},
+             {{__LINE__, "{}", "{1: [2, 3]}"}});
+}
+
+TEST(RangeTest, NestedWidthsTakePartInTheCallsNumbering) {
+  std::vector<int> v{1, 2};
+  EXPECT_EQ(zant::format("{:{}}|{}", v, 8, 'x'), "[1, 2]  |x");
+  EXPECT_EQ(zant::format("{0:>{1}}|{0::{2}}", v, 7, 2), " [1, 2]|[ 1,  2]");
+  EXPECT_EQ(outcome<char>("{:{}}", v, -1), "error: negative width");
+  EXPECT_EQ(outcome<char>("{:{}}", v, 2.5), "error: width is not integer");
+  EXPECT_EQ(outcome<char>("{:{}}", v), "error: argument index out of range");
+  EXPECT_EQ(outcome<char>("{0:{}}", v, 3),
+            "error: cannot switch from manual to automatic argument indexing");
+  EXPECT_EQ(outcome<char>("{:{<5}", v), "error: invalid fill character '{'");
+  EXPECT_EQ(outcome<char>("{:.2}", v), "error: unknown format specifier");
+  EXPECT_EQ(outcome<char>("{:+}", v), "error: unknown format specifier");
+  EXPECT_EQ(outcome<char>("{:", v), "error: unknown format specifier");
+  EXPECT_EQ(outcome<char>("{::", v), "error: unknown format specifier");
+  EXPECT_EQ(outcome<char>("{:2147483648}", v), "error: number is too big");
+}
+
+TEST(JoinTest, TheSpecAppliesToEachElement) {
+  std::vector<int> v{1, 2, 3};
+  EXPECT_EQ(zant::format("{:+}", zant::join(v, " ")), "+1 +2 +3");
+  EXPECT_EQ(zant::format("{}", zant::join(v, ", ")), "1, 2, 3");
+  EXPECT_EQ(zant::format("{:02x}", zant::join(v.begin() + 1, v.end(), "-")), "02-03");
+  EXPECT_EQ(zant::format("[{}]", zant::join(v.begin(), v.begin(), "-")), "[]");
+  EXPECT_EQ(zant::format(L"{:>3}", zant::join(v, L"|")), L"  1|  2|  3");
+  std::vector<std::string> words{"a", "b\n"};
+  EXPECT_EQ(zant::format("{}", zant::join(words, "+")), "a+b\n");
+  EXPECT_EQ(zant::format("{:?}", zant::join(words, "+")), "\"a\"+\"b\\n\"");
+  int array[] = {5, 6};
+  EXPECT_EQ(zant::format("{}", zant::join(array, "")), "56");
+  EXPECT_EQ(outcome<char>("{:s}", zant::join(v, " ")), "error: invalid type specifier");
+  EXPECT_EQ(outcome<char>("{:.1}", zant::join(v, " ")),
+            "error: precision not allowed for this argument type");
+}
+
+TEST(RangeTest, OutputBeforeAFaultStays) {
+  // An element that fails to format ends the call; what was written stays in the
+  // caller's buffer, padded fields included.
+  std::vector<const char*> v{"ok", nullptr};
+  zant::memory_buffer buf;
+  EXPECT_THROW(zant::format_to(buf, "<{::}>", v), zant::format_error);
+  EXPECT_EQ(std::string(buf.data(), buf.size()), "<[ok, ");
+  buf.clear();
+  EXPECT_THROW(zant::format_to(buf, "<{:9}>", v), zant::format_error);
+  EXPECT_EQ(std::string(buf.data(), buf.size()), "<[\"ok\", ");
+}
+
+TEST(RangeTest, LongOutputGrowsTheBuffers) {
+  std::vector<int> v(400, 12345);
+  std::string plain = zant::format("{}", v);
+  EXPECT_EQ(plain.size(), 2 + 400 * 5 + 399 * 2);
+  std::string padded = zant::format("{:>3000}", v);
+  EXPECT_EQ(padded, std::string(3000 - plain.size(), ' ') + plain);
+  std::string joined = zant::format("{}", zant::join(v, ""));
+  EXPECT_EQ(joined.size(), 2000u);
+}
+
+// ----- Which types are ranges
+
+struct self_range {  // its elements are of its own type, as std::filesystem::path's
+  const self_range* begin() const { return this; }
+  const self_range* end() const { return this; }
+};
+struct no_formatter {};
+
+template <typename T, typename Char = char>
+constexpr bool formattable = zant::internal::has_formatter<T, Char>::value;
+
+static_assert(formattable<std::vector<int>>, "");
+static_assert(formattable<std::map<int, std::vector<std::string>>>, "");
+static_assert(formattable<std::tuple<int, std::pair<char, bool>>>, "");
+static_assert(!formattable<self_range>, "");
+static_assert(!formattable<std::filesystem::path>, "");
+static_assert(!formattable<std::filesystem::path, wchar_t>, "");
+// Texts keep their kinds, and a text of another code unit stays refused.
+static_assert(!zant::internal::is_range_to_format<std::string, char>::value, "");
+static_assert(!zant::internal::is_range_to_format<std::string, wchar_t>::value, "");
+static_assert(!zant::internal::is_range_to_format<std::wstring, char>::value, "");
+static_assert(!zant::internal::is_range_to_format<const char[4], wchar_t>::value, "");
+static_assert(zant::internal::arg_mapper<zant::format_context>::kind_of<std::string>() ==
+                  zant::string_kind,
+              "");
+
+TEST(RangeTest, ChronoValuesAsElements) {
+  using namespace std::chrono;
+  std::vector<seconds> v{seconds(1), seconds(62)};
+  EXPECT_EQ(zant::format("{}", v), "[1s, 62s]");
+  EXPECT_EQ(zant::format("{::%M:%S}", v), "[00:01, 01:02]");
+  EXPECT_EQ(outcome<char>("{::%Y}", v),
+            "error: chrono conversion not applicable to this type");
+}
+
+// ----- The format-string check of range and tuple specs
+
+static_assert(
+    check_format_string<char, std::vector<int>, int>("{0} {0:n} {0::02x} {0:*^{1}}"), "");
+static_assert(check_format_string<char, std::vector<int>, int>("{:*^{}}"), "");
+static_assert(check_format_string<char, std::vector<char>>("{0:s} {0:?s} {0::d}"), "");
+static_assert(check_format_string<char, std::map<std::string, int>>("{0:m} {0:n}"), "");
+static_assert(check_format_string<wchar_t, std::tuple<int, wchar_t>>(L"{:>9n}"), "");
+static_assert(check_format_string<char, std::vector<std::chrono::seconds>>("{::%H}"), "");
+
+template <typename Char, typename... Args>
+std::string check_outcome(const std::string& format_str) {
+  std::basic_string<Char> fmt = widen<Char>(format_str);
+  try {
+    check_format_string<Char, Args...>(
+        zant::basic_string_view<Char>(fmt.data(), fmt.size()));
+    return "ok";
+  } catch (const zant::format_error& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+template <typename Char>
+void check_agreement(const std::vector<row>& rows) {
+  using text = std::basic_string<Char>;
+  std::vector<int> numbers{1};
+  std::map<text, int> map{{widen<Char>("k"), 1}};
+  std::tuple<int, text> tuple{1, widen<Char>("t")};
+  std::vector<Char> chars{Char('c')};
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << r.line << ": " << r.format);
+    std::string checked =
+        check_outcome<Char, std::vector<int>, std::map<text, int>, std::tuple<int, text>,
+                      std::vector<Char>, int>(r.format);
+    std::string ran = outcome<Char>(r.format, numbers, map, tuple, chars, 4);
+    if (std::string(r.expected) == "ok")
+      EXPECT_EQ(ran.rfind("error: ", 0), std::string::npos) << ran;
+    else
+      EXPECT_EQ(ran, r.expected) << "formatting call";
+    EXPECT_EQ(checked, r.expected) << "check";
+  }
+}
+
+TEST(RangeCheckTest, AgreesWithTheFormattingCall) {
+  // 0: vector<int>, 1: map<text, int>, 2: tuple<int, text>, 3: vector<Char>, 4: int.
+  std::vector<row> rows = {
+      {__LINE__, "{0} {1} {2} {3} {0:n} {1:m} {3:s} {3:?s} {0::x}", "ok"},
+      {__LINE__, "{0:>{4}} {2:^{4}n} {0::{4}}", "ok"},
+      {__LINE__, "{0::s}", "error: invalid type specifier"},
+      {__LINE__, "{1::x}", "error: unknown format specifier"},
+      {__LINE__, "{0:s}", "error: invalid type specifier"},
+      {__LINE__, "{0:m}", "error: invalid type specifier"},
+      {__LINE__, "{3:ns}", "error: invalid type specifier"},
+      {__LINE__, "{0:x}", "error: unknown format specifier"},
+      {__LINE__, "{2::}", "error: unknown format specifier"},
+      {__LINE__, "{0:{1}}", "error: width is not integer"},
+      {__LINE__, "{0:{9}}", "error: argument index out of range"},
+      {__LINE__, "{0::{}}",
+       "error: cannot switch from manual to automatic argument indexing"},
+      {__LINE__, "{0:{<3}", "error: invalid fill character '{'"},
+      {__LINE__, "{0::.2}", "error: precision not allowed for this argument type"},
+      {__LINE__, "{3::+}", "error: invalid format specifier for char"},
+      {__LINE__, "{0:=4}", "error: format specifier requires numeric argument"},
+  };
+  check_agreement<char>(rows);
+  check_agreement<wchar_t>(rows);
+}
+
+}  // namespace
