@@ -118,7 +118,7 @@ void vprint_to_stream(std::basic_ostream<Char>& stream,
 //   template <> struct zant::formatter<money> : zant::ostream_formatter<> {};
 //
 // and "{}" writes what `stream << value` writes. The field's spec is a string's (fill,
-// alignment, width, precision, the types s and ?; nested widths and precisions too),
+// alignment, width, precision, the type s; nested widths and precisions too),
 // applied to that text, and checked at compile time with the format string. For wide
 // calls derive formatter<money, wchar_t> from ostream_formatter<wchar_t>, which writes
 // through a std::wostream.
