@@ -9,11 +9,15 @@ bin=${2:-$(dirname "$0")/../build/bench/bench/zant-bench}
 here=$(dirname "$0")
 printf '| benchmark | instructions per call |\n|---|---|\n'
 for name in int32/zant int32/to_chars int32/snprintf \
+            int32_string/zant int32_string/zant_to_string int32_string/to_string \
             double_shortest/zant double_shortest/to_chars double_shortest/double_conversion \
+            double_short/zant double_short/to_chars \
             float_shortest/zant float_shortest/to_chars \
-            double_fixed2/zant double_fixed2/snprintf \
+            double_fixed2/zant double_fixed2/to_chars double_fixed2/snprintf \
             mixed/zant mixed/snprintf mixed/absl \
-            padded_string/zant padded_string/snprintf; do
+            print_mixed/zant print_mixed/fprintf print_mixed/fwrite \
+            padded_string/zant padded_string/snprintf \
+            timestamp/zant timestamp/strftime; do
   line=$("$here/profile.sh" "$name" "$calls" "$bin" 2>/dev/null | head -1 || true)
   count=$(echo "$line" | sed -n 's/.*: \([0-9-]*\) instructions per call/\1/p')
   printf '| %s | %s |\n' "$name" "${count:-n/a (failed or not built)}"

@@ -1,15 +1,21 @@
 // zant-bench: zant against std::to_chars, std::to_string, snprintf, iostreams, absl,
-// double-conversion and Boost.Format on the same pre-generated inputs.
+// double-conversion, Boost.Format, strftime and fwrite on the same pre-generated inputs.
 //
 // Every benchmark is named CASE/IMPL. Each impl is a small class: `put(value)` formats
 // one value into storage that the object reuses from call to call (the `_string`
 // cases instead return a fresh std::string from `make(value)`), and `text()` hands
-// back what the last call wrote. Before a benchmark is timed, every input goes
-// through the impl once and its output is checked, so a broken impl is reported as
-// an error instead of being timed. Peers that are not installed are left out.
+// back what the last call wrote (the `print_` cases write to a FILE* instead, which is
+// read back from a temporary file for the check). Before a benchmark is timed, every
+// input goes through the impl once and its output is checked, so a broken impl is
+// reported as an error instead of being timed. Peers that are not installed are left
+// out, and so is the zant impl of a case whose header is not there yet (range16 needs
+// <zant/ranges.h>).
 #include <benchmark/benchmark.h>
 
+#include <time.h>  // gmtime_r (POSIX)
+#include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,11 +27,17 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "zant/chrono.h"
 #include "zant/format.h"
+#if __has_include(<zant/ranges.h>)
+#include "zant/ranges.h"
+#define ZANT_BENCH_HAVE_RANGES 1
+#endif
 
 #if ZANT_BENCH_HAVE_ABSL
 #include <absl/strings/str_format.h>
@@ -59,6 +71,14 @@ struct mixed_fields {
   char ch;
 };
 
+// A time point of whole seconds: its default text and `%S` have no sub-second digits,
+// so its `%Y-%m-%d %H:%M:%S` is strftime's.
+using sys_seconds =
+    std::chrono::time_point<std::chrono::system_clock, std::chrono::seconds>;
+
+// The ints of one `range16` input.
+using int_array16 = std::array<int, 16>;
+
 struct input_set {
   std::vector<int32_t> int32s;        // uniformly random bits, so negatives included
   std::vector<int64_t> int64s;        // uniformly random bits
@@ -67,6 +87,9 @@ struct input_set {
   std::vector<double> fixed_doubles;  // magnitudes spread over [1e-3, 1e6), both signs
   std::vector<float> any_floats;      // finite floats from uniformly random bit patterns
   std::vector<std::string> short_strings;  // 1 to 12 letters
+  std::vector<sys_seconds> times;          // 1970-01-01 to 2099-12-31, UTC
+  std::vector<int_array16> int_arrays;     // 16 random ints of 1 to 10 digits, both signs
+  std::vector<std::vector<int>> int_vectors;  // the same ints, in vectors
   mixed_fields mixed;
 };
 
@@ -113,6 +136,23 @@ input_set make_inputs() {
     for (size_t j = 0; j < s.size(); ++j)
       s[j] = static_cast<char>('a' + (r >> (8 + 2 * j)) % 26);
     in.short_strings.push_back(s);
+  }
+  // 4102444800 is 2100-01-01T00:00:00Z.
+  for (size_t i = 0; i < input_count; ++i)
+    in.times.push_back(sys_seconds(std::chrono::seconds(rng() % 4102444800)));
+  // Lengths spread evenly over 1 to 10 digits (random bits alone are nearly all 10
+  // digits long), so that each array mixes short and long numbers as real data does.
+  static const int64_t digit_limit[] = {
+      10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 2147483648};
+  for (size_t i = 0; i < input_count; ++i) {
+    int_array16 a;
+    for (int& v : a) {
+      uint64_t r = rng();
+      int64_t magnitude = static_cast<int64_t>((r >> 8) % digit_limit[(r & 0xff) % 10]);
+      v = static_cast<int>((r & 0x100000000000000) ? -magnitude : magnitude);
+    }
+    in.int_arrays.push_back(a);
+    in.int_vectors.emplace_back(a.begin(), a.end());
   }
   static const int pointee = 0;
   in.mixed = {1.234, 42, 3.13, "hello", &pointee, 'x'};
@@ -211,6 +251,48 @@ std::string check_integer_size(Int v, std::string_view out) {
          std::to_string(expected);
 }
 
+// `%Y-%m-%d %H:%M:%S` of a time point, worked out here from the day count with the
+// proleptic Gregorian calendar (days since 1970-01-01 to year, month, day through
+// 400-year eras of 146097 days, years starting in March), independent of both the C
+// library and zant.
+std::string check_timestamp(sys_seconds t, std::string_view out) {
+  int64_t secs = t.time_since_epoch().count();
+  int64_t days = secs / 86400, rem = secs % 86400;
+  if (rem < 0) {
+    rem += 86400;
+    --days;
+  }
+  int64_t z = days + 719468;
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t doe = z - era * 146097;                                       // [0, 146096]
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);                // [0, 365]
+  int64_t mp = (5 * doy + 2) / 153;                                     // March is 0
+  int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  int64_t year = yoe + era * 400 + (month <= 2);
+  char ref[64];
+  int n = std::snprintf(ref, sizeof ref, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld",
+                        static_cast<long long>(year), static_cast<long long>(month),
+                        static_cast<long long>(day), static_cast<long long>(rem / 3600),
+                        static_cast<long long>(rem / 60 % 60),
+                        static_cast<long long>(rem % 60));
+  std::string_view expected(ref, static_cast<size_t>(n));
+  return out == expected ? std::string() : describe("timestamp", out, expected);
+}
+
+// "[a, b, ...]": the range's elements by std::to_string, built by concatenation.
+template <typename Range>
+std::string check_int_range(const Range& v, std::string_view out) {
+  std::string expected = "[";
+  for (int x : v) {
+    if (expected.size() > 1) expected += ", ";
+    expected += std::to_string(x);
+  }
+  expected += "]";
+  return out == expected ? std::string() : describe("range", out, expected);
+}
+
 std::string check_fixed2(double v, std::string_view out) {
   char ref[64];
   int n = std::snprintf(ref, sizeof ref, "%.2f", v);
@@ -303,6 +385,68 @@ void run_string_case(benchmark::State& state, const std::vector<T>& in, Check ch
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
+// Prints every input once to a temporary file, reads the file back and checks it line
+// by line (each output ends with '\n', and nothing may follow the last one).
+template <typename Impl, typename T, typename Check>
+std::string verify_file_impl(Impl& impl, const std::vector<T>& in, Check check) {
+  std::FILE* f = std::tmpfile();
+  if (f == nullptr) return "cannot open a temporary file";
+  std::string problem;
+  try {
+    impl.out = f;
+    for (const T& v : in) impl.put(v);
+    std::string text;
+    char chunk[4096];
+    if (std::fflush(f) != 0 || std::fseek(f, 0, SEEK_SET) != 0) problem = "cannot reread";
+    size_t n;
+    while (problem.empty() && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+      text.append(chunk, n);
+    size_t pos = 0;
+    for (size_t i = 0; problem.empty() && i < in.size(); ++i) {
+      size_t end = text.find('\n', pos);
+      end = end == std::string::npos ? text.size() : end + 1;
+      problem = check(in[i], std::string_view(text).substr(pos, end - pos));
+      pos = end;
+    }
+    if (problem.empty() && pos != text.size()) problem = "text after the last output";
+    // A line break missing from the output runs the "line" on to the end of the file.
+    if (problem.size() > 300) problem = problem.substr(0, 300) + "...";
+  } catch (const std::exception& e) {
+    problem = std::string("exception: ") + e.what();
+  }
+  impl.out = nullptr;
+  std::fclose(f);
+  return problem;
+}
+
+// Opens the null device for the timed runs of a `print_` impl.
+std::FILE* open_null_output() { return std::fopen("/dev/null", "w"); }
+
+// Times `put` of one input per iteration to the null device, through the C library's
+// buffer of that FILE*, as a program's output to a file goes.
+template <typename Impl, typename T, typename Check>
+void run_file_case(benchmark::State& state, const std::vector<T>& in, Check check) {
+  Impl impl;
+  std::string problem = verify_file_impl(impl, in, check);
+  if (!problem.empty()) {
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  impl.out = open_null_output();
+  if (impl.out == nullptr) {
+    state.SkipWithError("cannot open /dev/null");
+    return;
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    impl.put(in[i]);
+    benchmark::ClobberMemory();
+    i = (i + 1) & (input_count - 1);
+  }
+  std::fclose(impl.out);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
 // The `mixed` case formats the same line every time; its "inputs" are one record.
 const std::vector<mixed_fields>& mixed_inputs() {
   static const std::vector<mixed_fields> v(input_count, inputs().mixed);
@@ -383,6 +527,55 @@ struct zant_mixed : zant_output {
   }
 };
 
+// `%Y-%m-%d %H:%M:%S` of a time point, in UTC.
+struct zant_timestamp : zant_output {
+  void put(sys_seconds t) {
+    buf.clear();
+    zant::format_to(buf, "{:%Y-%m-%d %H:%M:%S}", t);
+  }
+};
+// The C library's way: the calendar fields by gmtime_r, then strftime.
+struct strftime_timestamp : char_output {
+  void put(sys_seconds t) {
+    std::time_t tt = static_cast<std::time_t>(t.time_since_epoch().count());
+    std::tm fields;
+    gmtime_r(&tt, &fields);
+    size = std::strftime(data, sizeof data, "%Y-%m-%d %H:%M:%S", &fields);
+  }
+};
+
+#if ZANT_BENCH_HAVE_RANGES
+// `{}` of a range of ints: "[1, -2, 3]".
+struct zant_range : zant_output {
+  template <typename Range>
+  void put(const Range& v) {
+    buf.clear();
+    zant::format_to(buf, "{}", v);
+  }
+};
+#endif
+// The same text by hand: brackets, separators and std::to_chars for each element.
+struct to_chars_range : char_output {
+  template <typename Range>
+  void put(const Range& v) {
+    char* p = data;
+    char* end = data + sizeof data;
+    *p++ = '[';
+    bool first = true;
+    for (int x : v) {
+      if (!first) {
+        p[0] = ',';
+        p[1] = ' ';
+        p += 2;
+      }
+      first = false;
+      p = std::to_chars(p, end, x).ptr;
+    }
+    *p++ = ']';
+    size = static_cast<size_t>(p - data);
+  }
+};
+
 struct to_chars_shortest : char_output {
   template <typename Number>
   void put(Number v) {
@@ -424,6 +617,39 @@ struct snprintf_padded : char_output {
   void put(const std::string& s) {
     set_size(std::snprintf(data, sizeof data, "%20s", s.c_str()));
   }
+};
+
+// Impls that print to a FILE*: `out` is /dev/null while timed, a temporary file while
+// checked (see run_file_case).
+struct file_output {
+  std::FILE* out = nullptr;
+};
+// The mixed line through zant::print.
+struct zant_print_mixed : file_output {
+  void put(const mixed_fields& f) {
+    zant::print(out, "{:.10f}:{:04}:{:+}:{}:{}:{}:%\n", f.fixed10, f.zero4, f.plus,
+                f.text, f.pointer, f.ch);
+  }
+};
+// The same line through fprintf.
+struct fprintf_mixed : file_output {
+  void put(const mixed_fields& f) {
+    std::fprintf(out, "%0.10f:%04d:%+g:%s:%p:%c:%%\n", f.fixed10, f.zero4, f.plus,
+                 f.text.c_str(), f.pointer, f.ch);
+  }
+};
+// The floor: fwrite of the finished line, formatted once beforehand (every mixed input
+// is the same record, so its text is too).
+struct fwrite_mixed : file_output {
+  std::string line;
+  fwrite_mixed() {
+    const mixed_fields& f = inputs().mixed;
+    char text[256];
+    int n = std::snprintf(text, sizeof text, "%0.10f:%04d:%+g:%s:%p:%c:%%\n", f.fixed10,
+                          f.zero4, f.plus, f.text.c_str(), f.pointer, f.ch);
+    line.assign(text, n < 0 ? 0 : static_cast<size_t>(n));
+  }
+  void put(const mixed_fields&) { std::fwrite(line.data(), 1, line.size(), out); }
 };
 
 // One ostringstream, emptied (keeping its storage) and reset to default flags before
@@ -625,6 +851,23 @@ void add_string(const char* name, const std::vector<T>& in, Check check) {
   };
 }
 
+template <typename Impl, typename T, typename Check>
+void add_file(const char* name, const std::vector<T>& in, Check check) {
+  benchmark::RegisterBenchmark(name, [&in, check](benchmark::State& state) {
+    run_file_case<Impl>(state, in, check);
+  });
+  profile_loops()[name] = [&in](size_t calls) {
+    Impl impl;
+    impl.out = open_null_output();
+    if (impl.out == nullptr) throw std::runtime_error("cannot open /dev/null");
+    for (size_t i = 0; i < calls; ++i) {
+      impl.put(in[i & (input_count - 1)]);
+      benchmark::ClobberMemory();
+    }
+    std::fclose(impl.out);
+  };
+}
+
 // Registers every CASE/IMPL pair whose impl is compiled in, zant first in each case.
 void register_all() {
   const input_set& in = inputs();
@@ -745,6 +988,25 @@ void register_all() {
 #if ZANT_BENCH_HAVE_BOOST
   add_buffer<boost_mixed>("mixed/boost", mixed_inputs(), check_mixed);
 #endif
+
+  // The mixed line printed to a FILE* (the null device): zant::print, fprintf, and
+  // fwrite of the finished text, the least that any printing can cost.
+  add_file<zant_print_mixed>("print_mixed/zant", mixed_inputs(), check_mixed);
+  add_file<fprintf_mixed>("print_mixed/fprintf", mixed_inputs(), check_mixed);
+  add_file<fwrite_mixed>("print_mixed/fwrite", mixed_inputs(), check_mixed);
+
+  add_buffer<zant_timestamp>("timestamp/zant", in.times, check_timestamp);
+  add_buffer<strftime_timestamp>("timestamp/strftime", in.times, check_timestamp);
+
+  // 16 ints as "[a, b, ...]": zant formats the range itself (a std::array and a
+  // std::vector); the peer writes the brackets and separators around std::to_chars.
+#if ZANT_BENCH_HAVE_RANGES
+  add_buffer<zant_range>("range16/zant", in.int_arrays, check_int_range<int_array16>);
+  add_buffer<zant_range>("range16/zant_vector", in.int_vectors,
+                         check_int_range<std::vector<int>>);
+#endif
+  add_buffer<to_chars_range>("range16/to_chars", in.int_arrays,
+                             check_int_range<int_array16>);
 
   add_buffer<zant_padded>("padded_string/zant", in.short_strings, check_padded);
   add_buffer<snprintf_padded>("padded_string/snprintf", in.short_strings, check_padded);

@@ -299,7 +299,7 @@ namespace {
 
 template <typename T>
 constexpr bool parse_is_checked() {
-  return zant::internal::checked_arg_of<char, T>().parse != nullptr;
+  return zant::internal::checked_arg_of<char, T>().has_parse;
 }
 
 TEST(CheckTest, FormattersWhoseParseCanRunAreChecked) {

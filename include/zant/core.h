@@ -1799,10 +1799,13 @@ constexpr void check_presentation(arg_kind kind, const field_spec<Char>& spec) {
 
 // What a check knows of one argument: its kind (a named argument's is its value's)
 // and, for a custom argument whose formatter's parse can be constant-evaluated, a
-// function that runs that parse (null otherwise).
+// function that runs that parse (null otherwise). has_parse says which: a function
+// address is no constant that may be compared with null where code is instrumented
+// (g++ with -fsanitize), so the check never compares parse itself.
 template <typename Char>
 struct checked_arg {
   arg_kind kind;
+  bool has_parse;
   const Char* (*parse)(basic_format_parse_context<Char>&);
 };
 
@@ -1980,8 +1983,8 @@ class format_checker {
   constexpr void write_field(const Char* position) {
     if (current_ < 0 || ctx_.arg(current_).kind != custom_kind) return;
     ctx_.advance_to(position);
-    if (auto parse = ctx_.arg(current_).parse) {
-      const Char* p = parse(ctx_);
+    if (ctx_.arg(current_).has_parse) {
+      const Char* p = ctx_.arg(current_).parse(ctx_);
       if (p == ctx_.end() || *p != Char('}'))
         throw_format_error("unknown format specifier");
     }
@@ -1994,7 +1997,7 @@ class format_checker {
     if (arg.kind == custom_kind) {
       // A formatter whose parse only the run time can run may read anything as its
       // spec, and take arguments for it.
-      if (!arg.parse) return last - 1;
+      if (!arg.has_parse) return last - 1;
       const Char* p = arg.parse(ctx_);
       if (p == last || *p != Char('}')) throw_format_error("unknown format specifier");
       return p;
@@ -2061,11 +2064,11 @@ constexpr checked_arg<Char> checked_arg_of() {
     if constexpr (kind == custom_kind) {
       using F = formatter<T, Char>;
       if constexpr (parse_is_constexpr<F, Char>(0))
-        return {kind, &run_constexpr_parse<F, Char>};
+        return {kind, true, &run_constexpr_parse<F, Char>};
       else
-        return {kind, nullptr};
+        return {kind, false, nullptr};
     } else {
-      return {kind, nullptr};
+      return {kind, false, nullptr};
     }
   }
 }
@@ -2077,7 +2080,7 @@ constexpr checked_arg<Char> checked_arg_of() {
 template <typename Char, typename... Args>
 constexpr bool check_format_string(basic_string_view<Char> format_str) {
   constexpr checked_arg<Char> args[] = {checked_arg_of<Char, Args>()...,
-                                        {none_kind, nullptr}};
+                                        {none_kind, false, nullptr}};
   constexpr bool has_names = (false || ... || is_named_arg<Args>::value);
   // A name may select any named argument: when one of them has a formatter of its own,
   // the spec of a field selected by name may be anything.
