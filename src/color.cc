@@ -14,8 +14,9 @@ namespace internal {
 
 namespace {
 
-// The longest sequence: "\x1b[", the eight effects "1;2;3;4;5;7;8;9;", "38;2;255;255;255;",
-// "48;2;255;255;255" and "m" are 2 + 16 + 17 + 16 + 1 = 52 characters.
+// The longest sequence: "\x1b[", the eight effects "1;2;3;4;5;7;8;9;",
+// "38;2;255;255;255;", "48;2;255;255;255" and "m" are 2 + 16 + 17 + 16 + 1 = 52
+// characters (a test writes it).
 constexpr int max_sequence_size = 52;
 
 // Builds the SGR sequence of a text_style in a fixed array of characters.

@@ -107,14 +107,22 @@ TEST(TextStyleTest, TheSixteenColorsAre30To37And90To97OrTheirBackgrounds) {
     int foreground_code;
   };
   const row rows[] = {
-      {__LINE__, ansi_color::black, 30},          {__LINE__, ansi_color::red, 31},
-      {__LINE__, ansi_color::green, 32},          {__LINE__, ansi_color::yellow, 33},
-      {__LINE__, ansi_color::blue, 34},           {__LINE__, ansi_color::magenta, 35},
-      {__LINE__, ansi_color::cyan, 36},           {__LINE__, ansi_color::white, 37},
-      {__LINE__, ansi_color::bright_black, 90},   {__LINE__, ansi_color::bright_red, 91},
-      {__LINE__, ansi_color::bright_green, 92},   {__LINE__, ansi_color::bright_yellow, 93},
-      {__LINE__, ansi_color::bright_blue, 94},    {__LINE__, ansi_color::bright_magenta, 95},
-      {__LINE__, ansi_color::bright_cyan, 96},    {__LINE__, ansi_color::bright_white, 97},
+      {__LINE__, ansi_color::black, 30},
+      {__LINE__, ansi_color::red, 31},
+      {__LINE__, ansi_color::green, 32},
+      {__LINE__, ansi_color::yellow, 33},
+      {__LINE__, ansi_color::blue, 34},
+      {__LINE__, ansi_color::magenta, 35},
+      {__LINE__, ansi_color::cyan, 36},
+      {__LINE__, ansi_color::white, 37},
+      {__LINE__, ansi_color::bright_black, 90},
+      {__LINE__, ansi_color::bright_red, 91},
+      {__LINE__, ansi_color::bright_green, 92},
+      {__LINE__, ansi_color::bright_yellow, 93},
+      {__LINE__, ansi_color::bright_blue, 94},
+      {__LINE__, ansi_color::bright_magenta, 95},
+      {__LINE__, ansi_color::bright_cyan, 96},
+      {__LINE__, ansi_color::bright_white, 97},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.line);
@@ -198,7 +206,8 @@ TEST(WithStyleTest, TheValueIsPaddedInsideTheSequences) {
     std::string expected;
   };
   const row rows[] = {
-      {__LINE__, zant::format("[{}]", with_style(42, red)), "[" + on + "42" + reset + "]"},
+      {__LINE__, zant::format("[{}]", with_style(42, red)),
+       "[" + on + "42" + reset + "]"},
       {__LINE__, zant::format("[{:>5}]", with_style(42, red)),
        "[" + on + "   42" + reset + "]"},
       {__LINE__, zant::format("[{:*<6}]", with_style("ab", red)),
@@ -218,8 +227,7 @@ TEST(WithStyleTest, TheValueIsPaddedInsideTheSequences) {
       {__LINE__, zant::format("{n:>4}", zant::arg("n", with_style(7, red))),
        on + "   7" + reset},
       // Styles nest: the inner one ends all styles, as the one sequence that ends any.
-      {__LINE__,
-       zant::format("{}", with_style(with_style(1, text_effect::italic), red)),
+      {__LINE__, zant::format("{}", with_style(with_style(1, text_effect::italic), red)),
        on + "\x1b[3m1" + reset + reset},
   };
   for (const row& r : rows) {
@@ -231,7 +239,8 @@ TEST(WithStyleTest, TheValueIsPaddedInsideTheSequences) {
                 widen(reset) + L"]");
   // format_to_n and formatted_size count the sequences: they are code units of the
   // text, only the field's width leaves them out.
-  EXPECT_EQ(zant::formatted_size("{:>4}", with_style(1, red)), 4 + on.size() + reset.size());
+  EXPECT_EQ(zant::formatted_size("{:>4}", with_style(1, red)),
+            4 + on.size() + reset.size());
 }
 
 TEST(WithStyleTest, TheValuesSpecIsCheckedByItsFormatter) {

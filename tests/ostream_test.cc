@@ -193,7 +193,8 @@ TEST(ViaOstreamTest, TheCallsLocaleReachesTheStream) {
     std::string do_grouping() const override { return "\3"; }
   };
   std::locale loc(std::locale::classic(), new comma_thousands);
-  EXPECT_EQ(zant::format(loc, "{}|{}", via_ostream(1234567), 1234567), "1,234,567|1234567");
+  EXPECT_EQ(zant::format(loc, "{}|{}", via_ostream(1234567), 1234567),
+            "1,234,567|1234567");
   EXPECT_EQ(zant::format(loc, "{:>8}", via_ostream(money{123456})), "1,234.56");
   // Without one the stream has the global locale, as a stream made anew has.
   EXPECT_EQ(zant::format("{}", via_ostream(1234567)), "1234567");
