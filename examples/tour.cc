@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "zant/chrono.h"
+#include "zant/color.h"
 #include "zant/format.h"
+#include "zant/ostream.h"
 #include "zant/ranges.h"
 
 // A user type: specialise zant::formatter to make it formattable. parse() reads the
@@ -47,6 +50,15 @@ struct zant::formatter<celsius> : zant::formatter<double> {
     return zant::format_to(ctx.out(), " C");
   }
 };
+
+// A type that only has an operator<<: via_ostream formats it through that.
+struct thermometer {
+  double degrees;
+};
+
+static std::ostream& operator<<(std::ostream& os, const thermometer& t) {
+  return os << t.degrees << " C";
+}
 
 static void show(const char* what, const std::string& text) {
   std::printf("%-26s %s\n", what, text.c_str());
@@ -135,6 +147,19 @@ int main() {
   } catch (const zant::format_error& e) {
     show("another one", e.what());
   }
+
+  // A value with an operator<< (and no formatter) formats through it, with a string's
+  // spec: here right-aligned in 10.
+  show("through operator<<", zant::format("[{:>10}]", zant::via_ostream(thermometer{21.5})));
+
+  // A terminal style (effects and colours, one escape sequence before the text and a
+  // reset after it); with_style styles one value, padded inside the sequences. Written
+  // to a file or a pipe, the sequences are text like any other.
+  zant::print("{:<26} ", "a styled line");
+  zant::print(zant::text_effect::bold | zant::foreground(zant::ansi_color::green), "{}",
+              "bold and green");
+  zant::print(" {}\n",
+              zant::with_style("[  on blue ]", zant::background(zant::ansi_color::blue)));
 
   // println writes the text and a line break in one piece, to stdout or any FILE*.
   zant::println("{:<26} {}", "println", "and that is the tour");

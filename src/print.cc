@@ -40,24 +40,24 @@ void write_text(std::FILE* f, const char* text, size_t size) {
 
 }  // namespace internal
 
-namespace {
+namespace internal {
 
-// Writes formatted text to f in one piece. A console gets UTF-16, so that the text
-// shows right whatever its code page; all else gets the bytes.
+// A console gets UTF-16, so that the text shows right whatever its code page; all else
+// gets the bytes.
 void write_formatted(std::FILE* f, const buffer<char>& text) {
-  internal::console_target console = internal::find_console(f);
+  console_target console = find_console(f);
   if (console.found)
-    internal::write_console_text(f, console, string_view(text.data(), text.size()));
+    write_console_text(f, console, string_view(text.data(), text.size()));
   else
-    internal::write_text(f, text.data(), text.size());
+    write_text(f, text.data(), text.size());
 }
 
-}  // namespace
+}  // namespace internal
 
 void vprint(std::FILE* f, string_view format_str, format_args args) {
   basic_memory_buffer<char, inline_buffer_size> text;
   vformat_to(text, format_str, args);
-  write_formatted(f, text);
+  internal::write_formatted(f, text);
 }
 
 namespace internal {

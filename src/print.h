@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "zant/core.h"
+
 namespace zant {
 inline namespace v6 {
 namespace internal {
@@ -13,6 +15,13 @@ namespace internal {
 // writers to f interleave whole calls at worst. Throws system_error "cannot write to
 // file" with errno (EIO when the C runtime set none) when not all of it was written.
 void write_text(std::FILE* f, const char* text, size_t size);
+
+// Writes formatted text to f in one piece: to a Windows console as UTF-16 (see
+// write_console_text and write_console_units), to everything else as UTF-8 with one
+// fwrite (write_text; wide text converted first). The narrow form is print's
+// (src/print.cc), the wide one wide print's (src/wprint.cc). Throws as those do.
+void write_formatted(std::FILE* f, const buffer<char>& text);
+void write_formatted(std::FILE* f, const buffer<wchar_t>& text);
 
 }  // namespace internal
 }  // namespace v6

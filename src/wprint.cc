@@ -51,21 +51,24 @@ bool write_wide_to_console(std::FILE* f, const Wide* s, size_t size) {
   }
 }
 
-// Writes formatted wide text to f in one piece: as it is to a console, as UTF-8 to
-// anything else.
+}  // namespace
+
+namespace internal {
+
+// As it is to a console, as UTF-8 to anything else.
 void write_formatted(std::FILE* f, const buffer<wchar_t>& text) {
   if (write_wide_to_console(f, text.data(), text.size())) return;
   basic_memory_buffer<char, inline_buffer_size> bytes;
   append_utf8(bytes, text.data(), text.size());
-  internal::write_text(f, bytes.data(), bytes.size());
+  write_text(f, bytes.data(), bytes.size());
 }
 
-}  // namespace
+}  // namespace internal
 
 void vprint(std::FILE* f, wstring_view format_str, wformat_args args) {
   basic_memory_buffer<wchar_t, inline_buffer_size> text;
   vformat_to(text, format_str, args);
-  write_formatted(f, text);
+  internal::write_formatted(f, text);
 }
 
 namespace internal {

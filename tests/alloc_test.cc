@@ -2,13 +2,18 @@
 // lists of up to 12 arguments, and format strings without names allocate nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <new>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/file_testing.h"
+#include "zant/color.h"
 #include "zant/format.h"
+#include "zant/ostream.h"
 
 namespace {
 // Counted only while a test asks for it, so that GoogleTest's own allocations do not
@@ -191,4 +196,43 @@ TEST(AllocationTest, ErrorsReleaseTheNameTableAndGrownStorage) {
   EXPECT_THROW(zant::format_to(buf, "{a}{:>800}{b}", zant::arg("a", 1), 2),
                zant::format_error);
   EXPECT_EQ(buf.size(), 801u);
+}
+
+// Styled text and values formatted through operator<< stay off the heap too: the style's
+// sequences are written into the call's buffer, and the stream that an operator<< writes
+// through appends to it (or, for a field with a spec, to a 500-unit buffer of its own).
+struct streamed_sample {
+  int value;
+};
+std::ostream& operator<<(std::ostream& os, const streamed_sample& s) {
+  return os << "sample " << s.value;
+}
+
+TEST(AllocationTest, StylesAndStreamedValuesStayInline) {
+  const zant::text_style style =
+      zant::text_effect::bold | zant::foreground(zant::rgb_color(255, 255, 255));
+  std::string text(440, 's');
+  zant::memory_buffer buf;
+  int n;
+  {
+    allocation_counter c;
+    zant::format_to(buf, "{}|{:>6}|", zant::string_view(text),
+                    zant::with_style(7, style));
+    zant::format_to(buf, "{}|{:*^12}", zant::via_ostream(streamed_sample{1}),
+                    zant::via_ostream(streamed_sample{2}));
+    n = c.count();
+  }
+  EXPECT_EQ(buf.size(), 440u + 1 + 21 + 6 + 4 + 1 + 8 + 1 + 12);
+  EXPECT_LE(buf.size(), 500u);
+  EXPECT_EQ(n, 0);
+  file_testing::temp_path path("alloc_styled");
+  std::FILE* sink = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(sink, nullptr);
+  {
+    allocation_counter c;
+    zant::print(sink, style, "{}", zant::string_view(text));
+    n = c.count();
+  }
+  std::fclose(sink);
+  EXPECT_EQ(n, 0);
 }

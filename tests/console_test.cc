@@ -16,6 +16,7 @@
 #include "src/os/os.h"
 #include "tests/file_testing.h"
 #include "tests/system_texts.h"
+#include "zant/color.h"
 #include "zant/format.h"
 
 #ifdef _WIN32
@@ -482,6 +483,69 @@ void child_enables_virtual_terminal_processing_once() {
   CHILD_EXPECT(GetConsoleMode(out, &mode) && mode == ENABLE_PROCESSED_OUTPUT);
 }
 
+// A styled print turns on the console's processing of escape sequences before it
+// writes (a print without a style leaves the mode alone), and goes to the console
+// through the same UTF-16 path as print.
+void child_prints_styles() {
+  constexpr DWORD vt = ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+  HANDLE out = console_output();
+  CHILD_EXPECT(SetConsoleMode(out, ENABLE_PROCESSED_OUTPUT));
+  CHILD_EXPECT(SetConsoleOutputCP(437));
+  DWORD mode = 0;
+  CHILD_EXPECT_TEXT(
+      shown_by([] { zant::print(stdout, zant::text_style(), "pl\xC3\xA9in"); }),
+      L"pl\u00e9in");
+  zant::print(stdout, "[{}]", "unstyled");
+  CHILD_EXPECT(GetConsoleMode(out, &mode) && mode == ENABLE_PROCESSED_OUTPUT);
+
+  auto red = zant::foreground(zant::ansi_color::red);
+  std::wstring shown = shown_by([&] {
+    zant::print(stdout, red,
+                "r\xC3\xA9"
+                "d");
+  });
+  CHILD_EXPECT(GetConsoleMode(out, &mode) && mode == (ENABLE_PROCESSED_OUTPUT | vt));
+  // A console that processes the sequences shows the text alone, in its colour; wine's
+  // console stores them as text even with the bit set, which shows that they reached it
+  // whole, in the one write of the text.
+  if (shown != L"\x1b[31mr\u00e9d\x1b[0m") {
+    CHILD_EXPECT_TEXT(shown, L"r\u00e9d");
+    CONSOLE_SCREEN_BUFFER_INFO before = screen_of(out);
+    zant::print(stdout, zant::text_effect::bold | red, L"{}", L"\u00fc");
+    WORD attribute = 0;
+    DWORD read = 0;
+    CHILD_EXPECT(
+        ReadConsoleOutputAttribute(out, &attribute, 1, before.dwCursorPosition, &read));
+    CHILD_EXPECT(read == 1 && (attribute & (FOREGROUND_RED | FOREGROUND_GREEN |
+                                            FOREGROUND_BLUE)) == FOREGROUND_RED);
+  }
+  // Later styled prints leave the mode alone.
+  CHILD_EXPECT(SetConsoleMode(out, ENABLE_PROCESSED_OUTPUT));
+  zant::print(stdout, red, "again");
+  CHILD_EXPECT(GetConsoleMode(out, &mode) && mode == ENABLE_PROCESSED_OUTPUT);
+  CHILD_EXPECT(SetConsoleMode(out, ENABLE_PROCESSED_OUTPUT | vt));
+
+  // A failed console write throws windows_error, styled or not.
+  std::FILE* input = open_console_stream(L"CONIN$");
+  CHILD_EXPECT(input != nullptr);
+  if (input == nullptr) return;
+  for (int wide = 0; wide < 2; ++wide) {
+    try {
+      if (wide)
+        zant::print(input, red, L"{}", L"x");
+      else
+        zant::print(input, red, "{}", "x");
+      child_fail(__LINE__, "no exception");
+    } catch (const zant::windows_error& e) {
+      CHILD_EXPECT(e.error_code() != 0);
+      CHILD_EXPECT(std::string(e.what()).rfind("cannot write to file: ", 0) == 0);
+    } catch (...) {
+      child_fail(__LINE__, "not a windows_error");
+    }
+  }
+  std::fclose(input);
+}
+
 // A console handle that takes no output (the console's input) makes the write fail
 // with the code Windows reports.
 void child_reports_failed_writes() {
@@ -556,6 +620,7 @@ const child_check child_checks[] = {
     {"wide_text", child_prints_wide_text_as_utf16},
     {"virtual_terminal", child_enables_virtual_terminal_processing_once},
     {"failed_writes", child_reports_failed_writes},
+    {"styles", child_prints_styles},
     {"no_heap", child_needs_no_heap_for_short_texts},
 };
 
@@ -642,6 +707,9 @@ TEST(ConsoleTest, AFailedConsoleWriteThrowsWindowsError) {
   run_in_console("failed_writes");
 }
 TEST(ConsoleTest, ShortTextsNeedNoHeap) { run_in_console("no_heap"); }
+TEST(ConsoleTest, StyledPrintEnablesEscapeSequencesAndShowsTheText) {
+  run_in_console("styles");
+}
 #endif
 
 }  // namespace

@@ -23,9 +23,12 @@
 
 #include "tests/file_testing.h"
 #include "zant/chrono.h"
+#include "zant/color.h"
 #include "zant/file_handles.h"
 #include "zant/format.h"
 #include "zant/ranges.h"
+
+#include "zant/ostream.h"
 
 // ----- Definitions shown in docs/api.md
 // ---------------------------------------------------
@@ -103,6 +106,25 @@ struct zant::formatter<label> : zant::formatter<zant::string_view> {
     return zant::formatter<zant::string_view>::format(l.text, ctx);
   }
 };
+
+struct money {
+  long long cents;
+};
+
+std::ostream& operator<<(std::ostream& os, const money& m) {
+  return os << m.cents / 100 << '.' << m.cents % 100 / 10 << m.cents % 10;
+}
+
+struct cell {
+  int x, y;
+};
+
+std::ostream& operator<<(std::ostream& os, const cell& p) {
+  return os << '(' << p.x << ", " << p.y << ')';
+}
+
+template <>
+struct zant::formatter<cell> : zant::ostream_formatter<> {};
 
 namespace {
 
@@ -565,6 +587,15 @@ const example api_examples[] = {
     EXAMPLE(gives("rgb(1, 2, 3)"), to_string(rgb{1, 2, 3})),
     EXAMPLE(gives(L"255"), to_wstring(255)),
     EXAMPLE(gives(L"w"), to_wstring(L'w')),
+
+    // Streams
+    EXAMPLE(gives("1234.56"), format("{}", via_ostream(money{123456}))),
+    EXAMPLE(gives("[  1234.56]"), format("[{:>9}]", via_ostream(money{123456}))),
+    EXAMPLE(gives("[7.0***]"), format("[{:*<6.3}]", via_ostream(money{705}))),
+    EXAMPLE(fails("invalid type specifier"), format("{:x}", via_ostream(money{1}))),
+    EXAMPLE(gives("(1, 2) and __(3, 4)__"),
+            format("{} and {:_^10}", cell{1, 2}, cell{3, 4})),
+    EXAMPLE(gives("(5, 6)"), to_string(cell{5, 6})),
 };
 
 // ----- docs/chrono.md
@@ -831,6 +862,41 @@ TEST(DocExamplesTest, VisitingArguments) {
   EXPECT_EQ(second, false);
   EXPECT_EQ(kind, true);
   EXPECT_EQ(absent, true);
+}
+
+TEST(DocExamplesTest, PrintToAStream) {
+  std::ostringstream out;
+  zant::print(out, "{} + {} = ", 1, 2);
+  zant::println(out, "{}", 3);
+  std::string text = out.str();  // text == "1 + 2 = 3\n"
+  EXPECT_EQ(text, "1 + 2 = 3\n");
+}
+
+TEST(DocExamplesTest, TextStyles) {
+  auto warning = zant::text_effect::bold | zant::foreground(zant::ansi_color::yellow);
+  std::string s = zant::format(warning, "{} left", 3);  // s == "\x1b[1;33m3 left\x1b[0m"
+  auto deep = zant::foreground(zant::rgb_color(1, 2, 3)) | zant::text_effect::bold;
+  std::string t = zant::format(deep, "x");  // t == "\x1b[1;38;2;1;2;3mx\x1b[0m"
+  EXPECT_EQ(s, "\x1b[1;33m3 left\x1b[0m");
+  EXPECT_EQ(t, "\x1b[1;38;2;1;2;3mx\x1b[0m");
+}
+
+TEST(DocExamplesTest, WithStyle) {
+  auto blue = zant::background(zant::ansi_color::blue);
+  std::string cell = zant::format("[{:>4}]", zant::with_style(42, blue));
+  // cell == "[\x1b[44m  42\x1b[0m]"
+  EXPECT_EQ(cell, "[\x1b[44m  42\x1b[0m]");
+}
+
+TEST(DocExamplesTest, StyledPrint) {
+  std::string printed;
+  {
+    file_testing::redirect out(stdout, 1, "doc_styled_stdout");
+    zant::print(zant::foreground(zant::ansi_color::green), "{} passed", 12);
+    zant::print("\n");  // prints "\x1b[32m12 passed\x1b[0m\n"
+    printed = out.text();
+  }
+  EXPECT_EQ(printed, "\x1b[32m12 passed\x1b[0m\n");
 }
 
 // ----- Code blocks of docs/chrono.md

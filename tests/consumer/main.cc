@@ -1,10 +1,14 @@
 // A program built against an installed zant: it formats through the public headers and
 // the compiled library (static or shared) and exits non-zero on any wrong result.
 #include <zant/chrono.h>
+#include <zant/color.h>
 #include <zant/file_handles.h>
 #include <zant/format.h>
+#include <zant/ostream.h>
 
 #include <cstdio>
+#include <ostream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -27,6 +31,12 @@ void check(const std::wstring& got, const wchar_t* expected, int line) {
 struct money {
   long long cents;
 };
+
+struct tag {
+  const char* name;
+};
+
+std::ostream& operator<<(std::ostream& os, const tag& t) { return os << '#' << t.name; }
 
 }  // namespace
 
@@ -65,6 +75,17 @@ int main() {
         "2009-02-13 23:31:30.123|Fri 044|-01:02:03", __LINE__);
   check(zant::format(L"{}", std::chrono::microseconds(5)), L"5\u00B5s", __LINE__);
 
+  // The optional stream and style headers, whose styled text is written by the library.
+  check(zant::format("[{:>6}]", zant::via_ostream(tag{"ab"})), "[   #ab]", __LINE__);
+  std::ostringstream stream;
+  zant::println(stream, "{}|{}", 1, zant::via_ostream(tag{"c"}));
+  check(stream.str(), "1|#c\n", __LINE__);
+  auto style = zant::text_effect::bold | zant::foreground(zant::rgb_color(1, 2, 3));
+  check(zant::format(style, "{}", 4), "\x1b[1;38;2;1;2;3m4\x1b[0m", __LINE__);
+  check(zant::format(L"[{:<3}]",
+                     zant::with_style(5, zant::background(zant::ansi_color::red))),
+        L"[\x1b[41m5  \x1b[0m]", __LINE__);
+
   zant::memory_buffer buf;
   zant::format_to(buf, "{}-", 1);
   auto store = zant::make_format_args(2, "three");
@@ -101,13 +122,14 @@ int main() {
   {
     zant::stream_handle out(path, "wb");
     zant::print(out.get(), "{}-{}", "printed", 7);
+    zant::print(out.get(), zant::text_effect::italic, "{}", 8);
     out.close_stream();
   }
   {
     zant::descriptor_handle in(path, 0);  // 0 is O_RDONLY on both platforms
     char text[32];
     size_t n = in.read_bytes(text, sizeof text);
-    check(std::string(text, n), "printed-7", __LINE__);
+    check(std::string(text, n), "printed-7\x1b[3m8\x1b[0m", __LINE__);
   }
   std::remove(path);
 

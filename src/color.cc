@@ -1,0 +1,124 @@
+// Terminal styles: the escape sequences of a text_style, and narrow styled text
+// formatted and printed. (src/wcolor.cc holds the wide forms, so that a program that
+// styles narrow text links none of the wide formatting.)
+#include "zant/color.h"
+
+#include <cstdio>
+
+#include "src/console.h"
+#include "src/print.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+namespace {
+
+// The longest sequence: "\x1b[", the eight effects "1;2;3;4;5;7;8;9;",
+// "38;2;255;255;255;", "48;2;255;255;255" and "m" are 2 + 16 + 17 + 16 + 1 = 52
+// characters (a test writes it).
+constexpr int max_sequence_size = 52;
+
+// Builds the SGR sequence of a text_style in a fixed array of characters.
+class sequence_builder {
+ public:
+  // Appends one parameter, with the ';' that separates it from the one before.
+  void parameter(unsigned value) {
+    if (size_ > 2) text_[size_++] = ';';
+    char digits[3];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    while (n != 0) text_[size_++] = digits[--n];
+    ZANT_ASSERT(size_ < max_sequence_size, "invalid buffer");
+  }
+
+  // Appends the parameters of a colour: base + n (base 30 for the foreground, 40 for
+  // the background) for the first eight of the 16, base + 60 + n - 8 for the bright
+  // ones, and base + 8, 2, r, g, b for a 24-bit colour. An ansi_color beyond the 16
+  // (made by a cast) throws format_error "invalid color".
+  void color(const style_color& c, unsigned base) {
+    if (c.source == style_color::ansi) {
+      if (c.r >= 16) throw_format_error("invalid color");
+      parameter(c.r < 8 ? base + c.r : base + 60 + (c.r - 8u));
+    } else if (c.source == style_color::rgb) {
+      parameter(base + 8);
+      parameter(2);
+      parameter(c.r);
+      parameter(c.g);
+      parameter(c.b);
+    }
+  }
+
+  const char* finish() {
+    text_[size_++] = 'm';
+    return text_;
+  }
+  int size() const { return size_; }
+
+ private:
+  char text_[max_sequence_size + 1] = {'\x1b', '['};
+  int size_ = 2;
+};
+
+// The SGR parameter of each text_effect, in the order of its bits.
+constexpr unsigned char effect_parameters[] = {1, 2, 3, 4, 5, 7, 8, 9};
+static_assert(sizeof effect_parameters == 8 * sizeof(text_effect),
+              "one parameter for each bit of text_effect");
+
+template <typename Char>
+void append_style_start(buffer<Char>& out, const text_style& style) {
+  if (style.empty()) return;
+  sequence_builder b;
+  for (unsigned i = 0; i < sizeof effect_parameters; ++i)
+    if (style.has_effect(static_cast<text_effect>(1u << i)))
+      b.parameter(effect_parameters[i]);
+  b.color(style.foreground_color(), 30);
+  b.color(style.background_color(), 40);
+  const char* text = b.finish();
+  out.append(text, text + b.size());
+}
+
+template <typename Char>
+void append_style_end(buffer<Char>& out, const text_style& style) {
+  static const char reset[] = "\x1b[0m";
+  if (!style.empty()) out.append(reset, reset + sizeof reset - 1);
+}
+
+}  // namespace
+
+void write_style_start(buffer<char>& out, const text_style& style) {
+  append_style_start(out, style);
+}
+void write_style_start(buffer<wchar_t>& out, const text_style& style) {
+  append_style_start(out, style);
+}
+void write_style_end(buffer<char>& out, const text_style& style) {
+  append_style_end(out, style);
+}
+void write_style_end(buffer<wchar_t>& out, const text_style& style) {
+  append_style_end(out, style);
+}
+
+void vformat_styled_to(buffer<char>& out, const text_style& style, string_view format_str,
+                       format_args args) {
+  append_style_start(out, style);
+  vformat_to(out, format_str, args);
+  append_style_end(out, style);
+}
+
+void vprint_styled(std::FILE* f, const text_style& style, string_view format_str,
+                   format_args args) {
+  basic_memory_buffer<char, inline_buffer_size> text;
+  vformat_styled_to(text, style, format_str, args);
+  // A console that refuses escape sequences (before Windows 10) shows them as text;
+  // the text goes out all the same, as it does to files and pipes.
+  if (!style.empty()) static_cast<void>(enable_virtual_terminal_processing(f));
+  write_formatted(f, text);
+}
+
+}  // namespace internal
+}  // namespace v6
+}  // namespace zant
