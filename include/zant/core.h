@@ -2351,6 +2351,13 @@ template <arg_kind K, typename Char>
 ZANT_API void write_sole(buffer<Char>& out,
                          typename kind_slot<buffer_context<Char>, K>::type value);
 
+// Whether format_str is exactly "{}". A literal's test folds away at compile time.
+template <typename Char>
+constexpr bool is_sole_field(basic_string_view<Char> format_str) {
+  return format_str.size() == 2 && format_str[0] == Char('{') &&
+         format_str[1] == Char('}');
+}
+
 // Writes value into buf and returns true when format_str is exactly "{}" and the
 // value is of a built-in kind (and, for text, lies outside buf's storage); otherwise
 // writes nothing and returns false, and the caller takes the general path (named and
@@ -2364,9 +2371,7 @@ inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> form
   if constexpr (k == named_arg_kind || k == custom_kind) {
     return false;
   } else {
-    if (format_str.size() != 2 || format_str[0] != Char('{') ||
-        format_str[1] != Char('}'))
-      return false;
+    if (!is_sole_field(format_str)) return false;
     // The writer would copy the text after growing the buffer, which may free it.
     if constexpr (k == cstring_kind || k == string_kind) {
       if (ZANT_UNLIKELY(arg_points_into_storage(buf, value))) return false;
@@ -2376,6 +2381,53 @@ inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> form
   }
 }
 
+// The decimal text of an integer, '-' first when negative is set, built in the string
+// that is returned (no other copy of it is made). Compiled into the library in a unit
+// of their own.
+ZANT_API std::string decimal_string(unsigned magnitude, bool negative);
+ZANT_API std::string decimal_string(unsigned long long magnitude, bool negative);
+ZANT_API std::wstring decimal_wstring(unsigned magnitude, bool negative);
+ZANT_API std::wstring decimal_wstring(unsigned long long magnitude, bool negative);
+
+// Whether values of T are stored as one of the four integer kinds, whose "{}" text is
+// their plain decimal digits.
+template <typename Char, typename T>
+constexpr bool has_integer_kind() {
+  constexpr arg_kind k = arg_mapper<buffer_context<Char>>::template kind_of<T>();
+  return k == int_kind || k == uint_kind || k == long_long_kind || k == ulong_long_kind;
+}
+
+// What format("{}", value) gives for a value of an integer kind: its digits written
+// straight into the string that is returned, without the driver or a memory buffer.
+template <typename Char, typename T>
+std::basic_string<Char> integer_text(const T& value) {
+  static_assert(has_integer_kind<Char, T>(), "integer_text needs an integer kind");
+  auto v = arg_mapper<buffer_context<Char>>::slot_value(value);
+  using magnitude_type = std::make_unsigned_t<decltype(v)>;
+  auto magnitude = static_cast<magnitude_type>(v);
+  bool negative = false;
+  if constexpr (std::is_signed<decltype(v)>::value) {
+    negative = v < 0;
+    if (negative) magnitude = 0 - magnitude;
+  }
+  if constexpr (std::is_same<Char, char>::value)
+    return decimal_string(magnitude, negative);
+  else
+    return decimal_wstring(magnitude, negative);
+}
+
+// What format and wformat do. "{}" of one integer, the most common call, builds its
+// string directly (the same text as the driver writes).
+template <typename Char, typename... Args>
+inline std::basic_string<Char> format_string_of(basic_string_view<Char> view,
+                                                const Args&... args) {
+  if constexpr (sizeof...(Args) == 1 && (has_integer_kind<Char, Args>() && ...)) {
+    if (is_sole_field(view)) return integer_text<Char>(args...);
+  }
+  return vformat(view, basic_format_args<buffer_context<Char>>(
+                           make_format_args<buffer_context<Char>>(args...)));
+}
+
 }  // namespace internal
 
 // Formats args according to format_str into a new std::string (std::wstring for a
@@ -2383,13 +2435,11 @@ inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> form
 // C++20, or written ZANT_CHECKED, does not compile).
 template <typename... Args>
 std::string format(format_string<Args...> format_str, const Args&... args) {
-  return vformat(format_str.get(),
-                 format_args(make_format_args<format_context>(args...)));
+  return internal::format_string_of(format_str.get(), args...);
 }
 template <typename... Args>
 std::wstring format(wformat_string<Args...> format_str, const Args&... args) {
-  return vformat(format_str.get(),
-                 wformat_args(make_format_args<wformat_context>(args...)));
+  return internal::format_string_of(format_str.get(), args...);
 }
 
 namespace internal {
