@@ -1401,11 +1401,16 @@ constexpr const Char* find_code_unit(const Char* first, const Char* last, Char c
     if (!ZANT_CONSTANT_EVALUATED()) {
       // Fields are often one or two code units apart ("{}:{}", "{}, {}"); a look at
       // the first two is cheaper than setting up memchr's vector search for them.
-      if (last - first >= 2) {
-        if (first[0] == c) return first;
-        if (first[1] == c) return first + 1;
-        first += 2;
+      // Text of up to four code units ("%\n" at the end of a line) is looked at
+      // in full: memchr's call costs more than it.
+      if (last - first <= 4) {
+        for (; first != last; ++first)
+          if (*first == c) return first;
+        return nullptr;
       }
+      if (first[0] == c) return first;
+      if (first[1] == c) return first + 1;
+      first += 2;
       return static_cast<const char*>(
           std::memchr(first, c, static_cast<size_t>(last - first)));
     }
