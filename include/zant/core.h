@@ -1587,6 +1587,35 @@ ZANT_SCAN_STEP constexpr const Char* parse_precision_part(const Char* p, const C
   return p;
 }
 
+// The rest of a spec from where a width may start (p, never last): [width]
+// ['.' precision] [type]. Returns the position after the last code unit it consumed.
+template <typename Char, typename Target>
+constexpr const Char* parse_spec_from_width(const Char* p, const Char* last,
+                                            Target& target) {
+  if (is_digit(*p)) {
+    target.on_width(read_decimal_count(p, last));
+  } else if (*p == Char('{')) {
+    p = parse_nested_count(p + 1, last, target,
+                           [&](const auto& id) { target.on_dynamic_width(id); });
+  }
+
+  if (p == last) return p;
+  if (*p == Char('.')) {
+    if (p + 1 != last && is_digit(p[1])) {
+      // A precision written as digits ("{:.2f}"), read here rather than by the call.
+      ++p;
+      target.on_precision(read_decimal_count(p, last));
+      target.end_precision();
+    } else {
+      p = parse_precision_part(p, last, target);
+    }
+  }
+
+  if (p == last || *p == Char('}')) return p;
+  target.on_type(*p);
+  return p + 1;
+}
+
 // Parses [[fill] align] [sign] ['#'] ['0'] [width] ['.' precision] [type] from first
 // (after the ':') and returns the position after the last code unit it consumed;
 // the caller requires a '}' there. last is the end of the whole format string.
@@ -1624,6 +1653,15 @@ ZANT_SCAN_STEP constexpr const Char* parse_field_spec(const Char* first, const C
     }
   }
 
+  // A spec that starts with '.' or '0' not followed by an align code unit (so not a
+  // fill): "{:.2f}", "{:.10f}", "{:04}", "{:08x}". It has no fill, align, sign or '#',
+  // and the sections that look for them are skipped.
+  if ((*p == Char('.') || *p == Char('0')) && p + 1 != last && !is_align_char(p[1])) {
+    if (*p == Char('.')) return parse_spec_from_width(p, last, target);
+    target.on_zero();
+    return parse_spec_from_width(p + 1, last, target);
+  }
+
   if (p + 1 != last && is_align_char(p[1])) {
     if (*p == Char('{')) throw_format_error("invalid fill character '{'");
     target.on_fill(*p);
@@ -1650,19 +1688,7 @@ ZANT_SCAN_STEP constexpr const Char* parse_field_spec(const Char* first, const C
     if (++p == last) return p;
   }
 
-  if (is_digit(*p)) {
-    target.on_width(read_decimal_count(p, last));
-  } else if (*p == Char('{')) {
-    p = parse_nested_count(p + 1, last, target,
-                           [&](const auto& id) { target.on_dynamic_width(id); });
-  }
-
-  if (p == last) return p;
-  if (*p == Char('.')) p = parse_precision_part(p, last, target);
-
-  if (p == last || *p == Char('}')) return p;
-  target.on_type(*p);
-  return p + 1;
+  return parse_spec_from_width(p, last, target);
 }
 
 // Emits literal text [first, last) through driver, where "}}" stands for '}' and a
