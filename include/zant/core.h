@@ -1661,6 +1661,12 @@ ZANT_SCAN_STEP constexpr const Char* parse_field_spec(const Char* first, const C
     target.on_zero();
     return parse_spec_from_width(p + 1, last, target);
   }
+  // An align code unit with no fill before it and a width of 1 to 9 after it
+  // ("{:>20}", "{:<8}", "{:^5s}"): no sign, '#' or zero flag can follow.
+  if (is_align_char(*p) && p + 1 != last && p[1] >= Char('1') && p[1] <= Char('9')) {
+    target.on_align(align_of(*p));
+    return parse_spec_from_width(p + 1, last, target);
+  }
 
   if (p + 1 != last && is_align_char(p[1])) {
     if (*p == Char('{')) throw_format_error("invalid fill character '{'");
