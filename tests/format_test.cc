@@ -532,6 +532,45 @@ TEST(SpecParserTest, ShortcutSpecsMakeTheFullGrammarsCalls) {
   check_shortcut_specs<wchar_t>();
 }
 
+// A format string that starts with a field with a spec writes that field before the
+// scan of the rest: the output, the argument numbering and the errors are the
+// scan's.
+TEST(DriverTest, LeadingFieldWithSpecThenTheRest) {
+  using zant::runtime_format;
+  EXPECT_EQ(zant::format(runtime_format("{:>5}|"), "ab"), "   ab|");
+  EXPECT_EQ(zant::format(runtime_format("{:.2f}{}"), 2.5, 7), "2.507");
+  EXPECT_EQ(zant::format(runtime_format("{:04}:{:x}"), 42, 255), "0042:ff");
+  EXPECT_EQ(zant::format(runtime_format("{:>3}{:<3}|"), 1, 2), "  12  |");
+  EXPECT_EQ(zant::format(runtime_format("{:}"), 5), "5");
+  EXPECT_EQ(zant::format(runtime_format("{:^5}{{}}"), 'x'), "  x  {}");
+  EXPECT_EQ(zant::format(runtime_format("{:.1f}{:.1f}{:.1f}"), 0.25, 0.35, 0.45),
+            "0.20.30.5");
+  EXPECT_TRUE(zant::format(runtime_format(L"{:>4}:{}"), L"w", 3) == L"   w:3");
+  struct bad {
+    int line;
+    const char* format;
+    const char* message;
+  };
+  const bad rows[] = {
+      {__LINE__, "{:x}{0}", "cannot switch from automatic to manual argument indexing"},
+      {__LINE__, "{:5", "missing '}' in format string"},
+      {__LINE__, "{:5}}", "unmatched '}' in format string"},
+      {__LINE__, "{:5}{", "invalid format string"},
+      {__LINE__, "{:5}{}", "argument index out of range"},
+      {__LINE__, "{:+}", "format specifier requires signed argument"},
+  };
+  for (const bad& r : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << r.line << ": " << r.format);
+    zant::memory_buffer buf;
+    try {
+      zant::format_to(buf, runtime_format(r.format), 7u);
+      ADD_FAILURE() << "no exception";
+    } catch (const zant::format_error& e) {
+      EXPECT_STREQ(e.what(), r.message);
+    }
+  }
+}
+
 template <typename Char, typename T>
 void expect_sole_field(int line, const T& value, const char* expected) {
   SCOPED_TRACE(line);

@@ -1410,6 +1410,18 @@ ZANT_ENTRY_INLINE void run_format(buffer<Char>& out, basic_string_view<Char> for
     driver.write_field(format_str.begin() + 1);
     return;
   }
+  // A format string that starts with a field with a spec ("{:>20}", "{:.2f}",
+  // "{:.10f}:{:04}") writes that field before the scan, as the scan's first step
+  // would, and leaves the scan the rest, if any.
+  if (format_str.size() > 2 && format_str[0] == Char('{') && format_str[1] == Char(':')) {
+    const Char* end = format_str.end();
+    driver.on_auto();
+    const Char* p = driver.write_field_with_spec(format_str.begin() + 2, end) + 1;
+    if (p != end)
+      scan_format_string(basic_string_view<Char>(p, static_cast<size_t>(end - p)),
+                         driver);
+    return;
+  }
   scan_format_string(format_str, driver);
 }
 
