@@ -477,6 +477,101 @@ TEST(DriverTest, FormatToAppendsAndReturnsTheBuffer) {
 
 // format_to with the single field "{}" writes the value without the scanner; the text
 // must be what the scanning path writes for "{0}" and for " {}" (then cut).
+// Specs that start with '.', '0' or an align code unit followed by a width take short
+// paths in the parser; the calls they make are the full grammar's, written out by
+// hand: fill and zero flag told apart by what follows, the width, precision and
+// type after them, and where the parse stops or fails.
+template <typename Char>
+void check_shortcut_specs() {
+  struct row {
+    int line;
+    const char* spec;
+    const char* calls;
+  };
+  // alignment: 1 left, 2 right, 3 center, 4 numeric; sign 2 is '+'.
+  const row rows[] = {
+      {__LINE__, ".2f}", "precision 2;end precision;type 102; stop 3"},
+      {__LINE__, ".10f}", "precision 10;end precision;type 102; stop 4"},
+      {__LINE__, ".0}", "precision 0;end precision; stop 2"},
+      {__LINE__, ".05f}", "precision 0;end precision;type 53; stop 3"},
+      {__LINE__, ".{}f}", "auto;dynamic precision;end precision;type 102; stop 4"},
+      {__LINE__, ".{1}}", "index 1;dynamic precision;end precision; stop 4"},
+      {__LINE__, ".}", " error missing precision specifier"},
+      {__LINE__, ".x}", " error missing precision specifier"},
+      {__LINE__, ".2", "precision 2;end precision; stop 2"},
+      {__LINE__, ".<5}", "fill 46;align 1;width 5; stop 3"},
+      {__LINE__, ".=3}", "fill 46;align 4;width 3; stop 3"},
+      {__LINE__, "04}", "zero;width 4; stop 2"},
+      {__LINE__, "08x}", "zero;width 8;type 120; stop 3"},
+      {__LINE__, "0.3}", "zero;precision 3;end precision; stop 3"},
+      {__LINE__, "00}", "zero;width 0; stop 2"},
+      {__LINE__, "0#x}", "zero;type 35; stop 2"},
+      {__LINE__, "0{}}", "zero;auto;dynamic width; stop 3"},
+      {__LINE__, "0<5}", "fill 48;align 1;width 5; stop 3"},
+      {__LINE__, "0^7}", "fill 48;align 3;width 7; stop 3"},
+      {__LINE__, "0", "zero; stop 1"},
+      {__LINE__, "03000000000}", "zero; error number is too big"},
+      {__LINE__, ">20}", "align 2;width 20; stop 3"},
+      {__LINE__, "^5s}", "align 3;width 5;type 115; stop 3"},
+      {__LINE__, "<5.2}", "align 1;width 5;precision 2;end precision; stop 4"},
+      {__LINE__, "=9}", "align 4;width 9; stop 2"},
+      {__LINE__, ">05}", "align 2;zero;width 5; stop 3"},
+      {__LINE__, ">+5}", "align 2;sign 2;width 5; stop 3"},
+      {__LINE__, ">>5}", "fill 62;align 2;width 5; stop 3"},
+      {__LINE__, "<{}}", "align 1;auto;dynamic width; stop 3"},
+      {__LINE__, ">9", "align 2;width 9; stop 2"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << r.line << ": " << r.spec);
+    std::basic_string<Char> spec = test::widen<Char>(r.spec);
+    EXPECT_EQ(parse_log(spec.data(), spec.data() + spec.size()), r.calls);
+  }
+}
+
+TEST(SpecParserTest, ShortcutSpecsMakeTheFullGrammarsCalls) {
+  check_shortcut_specs<char>();
+  check_shortcut_specs<wchar_t>();
+}
+
+// A format string that starts with a field with a spec writes that field before the
+// scan of the rest: the output, the argument numbering and the errors are the
+// scan's.
+TEST(DriverTest, LeadingFieldWithSpecThenTheRest) {
+  using zant::runtime_format;
+  EXPECT_EQ(zant::format(runtime_format("{:>5}|"), "ab"), "   ab|");
+  EXPECT_EQ(zant::format(runtime_format("{:.2f}{}"), 2.5, 7), "2.507");
+  EXPECT_EQ(zant::format(runtime_format("{:04}:{:x}"), 42, 255), "0042:ff");
+  EXPECT_EQ(zant::format(runtime_format("{:>3}{:<3}|"), 1, 2), "  12  |");
+  EXPECT_EQ(zant::format(runtime_format("{:}"), 5), "5");
+  EXPECT_EQ(zant::format(runtime_format("{:^5}{{}}"), 'x'), "  x  {}");
+  EXPECT_EQ(zant::format(runtime_format("{:.1f}{:.1f}{:.1f}"), 0.25, 0.35, 0.45),
+            "0.20.30.5");
+  EXPECT_TRUE(zant::format(runtime_format(L"{:>4}:{}"), L"w", 3) == L"   w:3");
+  struct bad {
+    int line;
+    const char* format;
+    const char* message;
+  };
+  const bad rows[] = {
+      {__LINE__, "{:x}{0}", "cannot switch from automatic to manual argument indexing"},
+      {__LINE__, "{:5", "missing '}' in format string"},
+      {__LINE__, "{:5}}", "unmatched '}' in format string"},
+      {__LINE__, "{:5}{", "invalid format string"},
+      {__LINE__, "{:5}{}", "argument index out of range"},
+      {__LINE__, "{:+}", "format specifier requires signed argument"},
+  };
+  for (const bad& r : rows) {
+    SCOPED_TRACE(testing::Message() << "line " << r.line << ": " << r.format);
+    zant::memory_buffer buf;
+    try {
+      zant::format_to(buf, runtime_format(r.format), 7u);
+      ADD_FAILURE() << "no exception";
+    } catch (const zant::format_error& e) {
+      EXPECT_STREQ(e.what(), r.message);
+    }
+  }
+}
+
 template <typename Char, typename T>
 void expect_sole_field(int line, const T& value, const char* expected) {
   SCOPED_TRACE(line);

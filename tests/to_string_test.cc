@@ -1,6 +1,7 @@
 // Tests of to_string and to_wstring: for every formattable value they give what a
 // field without a spec gives (format("{}", value)); integers, which take a path of
-// their own, are checked against std::to_chars over their whole range.
+// their own (as format("{}", integer) does), are checked against std::to_chars over
+// their whole range.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -46,6 +47,9 @@ template <typename Int>
 void check_integer(Int v) {
   EXPECT_EQ(zant::to_string(v), to_chars_text<char>(v)) << +v;
   EXPECT_TRUE(zant::to_wstring(v) == to_chars_text<wchar_t>(v)) << +v;
+  // format of "{}" and one integer builds its string by the same direct path.
+  EXPECT_EQ(zant::format("{}", v), to_chars_text<char>(v)) << +v;
+  EXPECT_TRUE(zant::format(L"{}", v) == to_chars_text<wchar_t>(v)) << +v;
 }
 
 // Every digit count and both ends of the type: 10^k - 1, 10^k, their negatives, the
@@ -85,6 +89,7 @@ TEST(ToStringTest, IntegersOfEveryTypeMatchToChars) {
   check_integer_type<long long>();
   check_integer_type<unsigned long long>();
   EXPECT_EQ(zant::to_string(plain_value), "-17");
+  EXPECT_EQ(zant::format("{}", plain_value), "-17");
   EXPECT_TRUE(zant::to_wstring(plain_value) == L"-17");
 }
 

@@ -2,7 +2,9 @@
 // pointers, for char and wchar_t.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "tests/test_args.h"
@@ -168,4 +170,48 @@ TEST(OutputWriterTest, EmitAlignedClaimsOnceAndNeverCuts) {
   wspec.align = zant::alignment::right;
   ww.emit_aligned(wspec, zant::internal::text_body<wchar_t, char>{"0x", 2});
   EXPECT_EQ(to_string(wbuf), L"   0x");
+}
+
+// The short-run writers store in blocks that overlap; each must write exactly its
+// run, whatever its length (every length up to past the block paths' limits), and
+// read nothing past the end of its source.
+TEST(OutputWriterTest, ShortFillsAndCopiesWriteExactlyTheirRun) {
+  for (size_t n = 0; n <= 80; ++n) {
+    SCOPED_TRACE(testing::Message() << "length " << n);
+    std::string area(n + 32, '#');
+    zant::internal::fill_units(&area[16], n, '*');
+    EXPECT_EQ(area, std::string(16, '#') + std::string(n, '*') + std::string(16, '#'));
+    std::wstring warea(n + 32, L'#');
+    zant::internal::fill_units(&warea[16], n, L'*');
+    EXPECT_TRUE(warea ==
+                std::wstring(16, L'#') + std::wstring(n, L'*') + std::wstring(16, L'#'));
+
+    // The source is a heap block of exactly n characters, so that a read past its
+    // end shows under AddressSanitizer.
+    std::unique_ptr<char[]> source(new char[n == 0 ? 1 : n]);
+    for (size_t i = 0; i < n; ++i) source[i] = static_cast<char>('a' + i % 26);
+    std::string copied(n + 32, '#');
+    zant::internal::copy_units(&copied[16], source.get(), n);
+    EXPECT_EQ(copied,
+              std::string(16, '#') + std::string(source.get(), n) + std::string(16, '#'));
+  }
+}
+
+// Padded strings of every length in fields of every width, left and right aligned,
+// against snprintf's %-*s and %*s; the fill and text take the short-run writers.
+TEST(WriterTest, PaddedStringsMatchSnprintf) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  for (size_t length = 0; length <= 20; ++length) {
+    std::string s = letters.substr(0, length);
+    for (int width = 0; width <= 70; ++width) {
+      SCOPED_TRACE(testing::Message() << "length " << length << ", width " << width);
+      char expected[256];
+      std::snprintf(expected, sizeof expected, "%*s|%-*s", width, s.c_str(), width,
+                    s.c_str());
+      EXPECT_EQ(zant::format("{:>{}}|{:<{}}", s, width, s, width), expected);
+      std::wstring wide = zant::format(L"{:>{}}|{:<{}}", std::wstring(s.begin(), s.end()),
+                                       width, std::wstring(s.begin(), s.end()), width);
+      EXPECT_EQ(std::string(wide.begin(), wide.end()), expected);
+    }
+  }
 }

@@ -1401,11 +1401,16 @@ constexpr const Char* find_code_unit(const Char* first, const Char* last, Char c
     if (!ZANT_CONSTANT_EVALUATED()) {
       // Fields are often one or two code units apart ("{}:{}", "{}, {}"); a look at
       // the first two is cheaper than setting up memchr's vector search for them.
-      if (last - first >= 2) {
-        if (first[0] == c) return first;
-        if (first[1] == c) return first + 1;
-        first += 2;
+      // Text of up to four code units ("%\n" at the end of a line) is looked at
+      // in full: memchr's call costs more than it.
+      if (last - first <= 4) {
+        for (; first != last; ++first)
+          if (*first == c) return first;
+        return nullptr;
       }
+      if (first[0] == c) return first;
+      if (first[1] == c) return first + 1;
+      first += 2;
       return static_cast<const char*>(
           std::memchr(first, c, static_cast<size_t>(last - first)));
     }
@@ -1582,6 +1587,35 @@ ZANT_SCAN_STEP constexpr const Char* parse_precision_part(const Char* p, const C
   return p;
 }
 
+// The rest of a spec from where a width may start (p, never last): [width]
+// ['.' precision] [type]. Returns the position after the last code unit it consumed.
+template <typename Char, typename Target>
+constexpr const Char* parse_spec_from_width(const Char* p, const Char* last,
+                                            Target& target) {
+  if (is_digit(*p)) {
+    target.on_width(read_decimal_count(p, last));
+  } else if (*p == Char('{')) {
+    p = parse_nested_count(p + 1, last, target,
+                           [&](const auto& id) { target.on_dynamic_width(id); });
+  }
+
+  if (p == last) return p;
+  if (*p == Char('.')) {
+    if (p + 1 != last && is_digit(p[1])) {
+      // A precision written as digits ("{:.2f}"), read here rather than by the call.
+      ++p;
+      target.on_precision(read_decimal_count(p, last));
+      target.end_precision();
+    } else {
+      p = parse_precision_part(p, last, target);
+    }
+  }
+
+  if (p == last || *p == Char('}')) return p;
+  target.on_type(*p);
+  return p + 1;
+}
+
 // Parses [[fill] align] [sign] ['#'] ['0'] [width] ['.' precision] [type] from first
 // (after the ':') and returns the position after the last code unit it consumed;
 // the caller requires a '}' there. last is the end of the whole format string.
@@ -1619,6 +1653,21 @@ ZANT_SCAN_STEP constexpr const Char* parse_field_spec(const Char* first, const C
     }
   }
 
+  // A spec that starts with '.' or '0' not followed by an align code unit (so not a
+  // fill): "{:.2f}", "{:.10f}", "{:04}", "{:08x}". It has no fill, align, sign or '#',
+  // and the sections that look for them are skipped.
+  if ((*p == Char('.') || *p == Char('0')) && p + 1 != last && !is_align_char(p[1])) {
+    if (*p == Char('.')) return parse_spec_from_width(p, last, target);
+    target.on_zero();
+    return parse_spec_from_width(p + 1, last, target);
+  }
+  // An align code unit with no fill before it and a width of 1 to 9 after it
+  // ("{:>20}", "{:<8}", "{:^5s}"): no sign, '#' or zero flag can follow.
+  if (is_align_char(*p) && p + 1 != last && p[1] >= Char('1') && p[1] <= Char('9')) {
+    target.on_align(align_of(*p));
+    return parse_spec_from_width(p + 1, last, target);
+  }
+
   if (p + 1 != last && is_align_char(p[1])) {
     if (*p == Char('{')) throw_format_error("invalid fill character '{'");
     target.on_fill(*p);
@@ -1645,19 +1694,7 @@ ZANT_SCAN_STEP constexpr const Char* parse_field_spec(const Char* first, const C
     if (++p == last) return p;
   }
 
-  if (is_digit(*p)) {
-    target.on_width(read_decimal_count(p, last));
-  } else if (*p == Char('{')) {
-    p = parse_nested_count(p + 1, last, target,
-                           [&](const auto& id) { target.on_dynamic_width(id); });
-  }
-
-  if (p == last) return p;
-  if (*p == Char('.')) p = parse_precision_part(p, last, target);
-
-  if (p == last || *p == Char('}')) return p;
-  target.on_type(*p);
-  return p + 1;
+  return parse_spec_from_width(p, last, target);
 }
 
 // Emits literal text [first, last) through driver, where "}}" stands for '}' and a
@@ -2362,6 +2399,13 @@ template <arg_kind K, typename Char>
 ZANT_API void write_sole(buffer<Char>& out,
                          typename kind_slot<buffer_context<Char>, K>::type value);
 
+// Whether format_str is exactly "{}". A literal's test folds away at compile time.
+template <typename Char>
+constexpr bool is_sole_field(basic_string_view<Char> format_str) {
+  return format_str.size() == 2 && format_str[0] == Char('{') &&
+         format_str[1] == Char('}');
+}
+
 // Writes value into buf and returns true when format_str is exactly "{}" and the
 // value is of a built-in kind (and, for text, lies outside buf's storage); otherwise
 // writes nothing and returns false, and the caller takes the general path (named and
@@ -2375,9 +2419,7 @@ inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> form
   if constexpr (k == named_arg_kind || k == custom_kind) {
     return false;
   } else {
-    if (format_str.size() != 2 || format_str[0] != Char('{') ||
-        format_str[1] != Char('}'))
-      return false;
+    if (!is_sole_field(format_str)) return false;
     // The writer would copy the text after growing the buffer, which may free it.
     if constexpr (k == cstring_kind || k == string_kind) {
       if (ZANT_UNLIKELY(arg_points_into_storage(buf, value))) return false;
@@ -2387,6 +2429,53 @@ inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> form
   }
 }
 
+// The decimal text of an integer, '-' first when negative is set, built in the string
+// that is returned (no other copy of it is made). Compiled into the library in a unit
+// of their own.
+ZANT_API std::string decimal_string(unsigned magnitude, bool negative);
+ZANT_API std::string decimal_string(unsigned long long magnitude, bool negative);
+ZANT_API std::wstring decimal_wstring(unsigned magnitude, bool negative);
+ZANT_API std::wstring decimal_wstring(unsigned long long magnitude, bool negative);
+
+// Whether values of T are stored as one of the four integer kinds, whose "{}" text is
+// their plain decimal digits.
+template <typename Char, typename T>
+constexpr bool has_integer_kind() {
+  constexpr arg_kind k = arg_mapper<buffer_context<Char>>::template kind_of<T>();
+  return k == int_kind || k == uint_kind || k == long_long_kind || k == ulong_long_kind;
+}
+
+// What format("{}", value) gives for a value of an integer kind: its digits written
+// straight into the string that is returned, without the driver or a memory buffer.
+template <typename Char, typename T>
+std::basic_string<Char> integer_text(const T& value) {
+  static_assert(has_integer_kind<Char, T>(), "integer_text needs an integer kind");
+  auto v = arg_mapper<buffer_context<Char>>::slot_value(value);
+  using magnitude_type = std::make_unsigned_t<decltype(v)>;
+  auto magnitude = static_cast<magnitude_type>(v);
+  bool negative = false;
+  if constexpr (std::is_signed<decltype(v)>::value) {
+    negative = v < 0;
+    if (negative) magnitude = 0 - magnitude;
+  }
+  if constexpr (std::is_same<Char, char>::value)
+    return decimal_string(magnitude, negative);
+  else
+    return decimal_wstring(magnitude, negative);
+}
+
+// What format and wformat do. "{}" of one integer, the most common call, builds its
+// string directly (the same text as the driver writes).
+template <typename Char, typename... Args>
+inline std::basic_string<Char> format_string_of(basic_string_view<Char> view,
+                                                const Args&... args) {
+  if constexpr (sizeof...(Args) == 1 && (has_integer_kind<Char, Args>() && ...)) {
+    if (is_sole_field(view)) return integer_text<Char>(args...);
+  }
+  return vformat(view, basic_format_args<buffer_context<Char>>(
+                           make_format_args<buffer_context<Char>>(args...)));
+}
+
 }  // namespace internal
 
 // Formats args according to format_str into a new std::string (std::wstring for a
@@ -2394,13 +2483,11 @@ inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> form
 // C++20, or written ZANT_CHECKED, does not compile).
 template <typename... Args>
 std::string format(format_string<Args...> format_str, const Args&... args) {
-  return vformat(format_str.get(),
-                 format_args(make_format_args<format_context>(args...)));
+  return internal::format_string_of(format_str.get(), args...);
 }
 template <typename... Args>
 std::wstring format(wformat_string<Args...> format_str, const Args&... args) {
-  return vformat(format_str.get(),
-                 wformat_args(make_format_args<wformat_context>(args...)));
+  return internal::format_string_of(format_str.get(), args...);
 }
 
 namespace internal {

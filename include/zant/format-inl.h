@@ -34,6 +34,66 @@ void append_decimal(buffer<char>& out, int value);
 
 namespace internal {
 
+// Short runs of code units written without a call: the fill of a padded field and
+// the text of a short string are mostly under 16 code units, where memset's and
+// memcpy's calls cost more than the stores. Narrow runs of 8 or more are written in
+// 8-byte stores, the last one overlapping the one before it; shorter ones in one or
+// two overlapping stores of 4, 2 or 1 bytes. Nothing outside [p, p + n) is written
+// and nothing outside [source, source + n) is read.
+template <typename Char>
+inline void fill_units(Char* p, size_t n, Char c) {
+  if constexpr (sizeof(Char) == 1) {
+    if (n <= 64) {
+      uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(c);
+      if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(p + i, &pattern, 8);
+        std::memcpy(p + n - 8, &pattern, 8);
+      } else if (n >= 4) {
+        uint32_t v = static_cast<uint32_t>(pattern);
+        std::memcpy(p, &v, 4);
+        std::memcpy(p + n - 4, &v, 4);
+      } else if (n >= 2) {
+        uint16_t v = static_cast<uint16_t>(pattern);
+        std::memcpy(p, &v, 2);
+        std::memcpy(p + n - 2, &v, 2);
+      } else if (n == 1) {
+        *p = c;
+      }
+      return;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) p[i] = c;
+}
+
+template <typename Char>
+inline void copy_units(Char* p, const Char* source, size_t n) {
+  if constexpr (sizeof(Char) == 1) {
+    if (n <= 16) {
+      if (n >= 8) {
+        uint64_t first, last;
+        std::memcpy(&first, source, 8);
+        std::memcpy(&last, source + n - 8, 8);
+        std::memcpy(p, &first, 8);
+        std::memcpy(p + n - 8, &last, 8);
+      } else if (n >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, source, 4);
+        std::memcpy(&last, source + n - 4, 4);
+        std::memcpy(p, &first, 4);
+        std::memcpy(p + n - 4, &last, 4);
+      } else if (n != 0) {
+        // 1 to 3: the first, the middle and the last (some of them the same).
+        Char a = source[0], b = source[n / 2], z = source[n - 1];
+        p[0] = a;
+        p[n / 2] = b;
+        p[n - 1] = z;
+      }
+      return;
+    }
+  }
+  if (n != 0) std::memcpy(p, source, n * sizeof(Char));
+}
+
 // Field bodies: what emit_aligned places in a field. A body reports size(), the
 // exact number of code units it writes, and write(p) writes exactly that many code
 // units starting at p.
@@ -47,7 +107,7 @@ struct text_body {
   size_t size() const { return length; }
   void write(Char* p) const {
     if constexpr (std::is_same<Char, Source>::value) {
-      if (length != 0) std::memcpy(p, data, length * sizeof(Char));
+      copy_units(p, data, length);
     } else {
       for (size_t i = 0; i < length; ++i) p[i] = static_cast<Char>(data[i]);
     }
@@ -178,9 +238,7 @@ class output_writer {
   void put_integer(long long value, const field_spec<Char>* spec);
   void put_integer(unsigned long long value, const field_spec<Char>* spec);
 
-  static void fill_n(Char* p, size_t n, Char c) {
-    for (size_t i = 0; i < n; ++i) p[i] = c;
-  }
+  static void fill_n(Char* p, size_t n, Char c) { fill_units(p, n, c); }
 
  protected:
   // The escaped forms of put_char and put_text (type '?'): the escaped text is made
@@ -348,8 +406,8 @@ struct integer_body {
   size_t size() const { return total; }
   void write(Char* p) const {
     for (int i = 0; i < prefix_size; ++i) *p++ = static_cast<Char>(prefix[i]);
-    for (size_t i = 0; i < pad_count; ++i) *p++ = pad_char;
-    digits.write(p);
+    fill_units(p, pad_count, pad_char);
+    digits.write(p + pad_count);
   }
 };
 
@@ -436,8 +494,7 @@ void output_writer<Char>::put_text(basic_string_view<Char> s,
                                    const field_spec<Char>* spec) {
   size_t length = s.size();
   if (!spec) {
-    Char* p = claim(length);
-    if (length != 0) std::memcpy(p, s.data(), length * sizeof(Char));
+    copy_units(claim(length), s.data(), length);
     return;
   }
   if (spec->type == '?') {
@@ -1446,6 +1503,18 @@ ZANT_ENTRY_INLINE void run_format(buffer<Char>& out, basic_string_view<Char> for
       format_str[1] == Char('}')) {
     driver.on_auto();
     driver.write_field(format_str.begin() + 1);
+    return;
+  }
+  // A format string that starts with a field with a spec ("{:>20}", "{:.2f}",
+  // "{:.10f}:{:04}") writes that field before the scan, as the scan's first step
+  // would, and leaves the scan the rest, if any.
+  if (format_str.size() > 2 && format_str[0] == Char('{') && format_str[1] == Char(':')) {
+    const Char* end = format_str.end();
+    driver.on_auto();
+    const Char* p = driver.write_field_with_spec(format_str.begin() + 2, end) + 1;
+    if (p != end)
+      scan_format_string(basic_string_view<Char>(p, static_cast<size_t>(end - p)),
+                         driver);
     return;
   }
   scan_format_string(format_str, driver);

@@ -480,35 +480,14 @@ size_t formatted_size(const std::locale& loc, wformat_string<Args...> format_str
 
 namespace internal {
 
-// The decimal text of an integer, '-' first when negative is set, built in the string
-// that is returned (no other copy of it is made).
-ZANT_API std::string decimal_string(unsigned magnitude, bool negative);
-ZANT_API std::string decimal_string(unsigned long long magnitude, bool negative);
-ZANT_API std::wstring decimal_wstring(unsigned magnitude, bool negative);
-ZANT_API std::wstring decimal_wstring(unsigned long long magnitude, bool negative);
-
 // What format("{}", value) gives, as a std::basic_string<Char>. An integer's digits are
 // written straight into the string; every other value is formatted into a memory
 // buffer and copied out.
 template <typename Char, typename T>
 std::basic_string<Char> text_of(const T& value) {
   using context = buffer_context<Char>;
-  using mapper = arg_mapper<context>;
-  constexpr arg_kind k = mapper::template kind_of<T>();
-  if constexpr (k == int_kind || k == uint_kind || k == long_long_kind ||
-                k == ulong_long_kind) {
-    auto v = mapper::slot_value(value);  // int, unsigned, long long or unsigned long long
-    using magnitude_type = std::make_unsigned_t<decltype(v)>;
-    auto magnitude = static_cast<magnitude_type>(v);
-    bool negative = false;
-    if constexpr (std::is_signed<decltype(v)>::value) {
-      negative = v < 0;
-      if (negative) magnitude = 0 - magnitude;
-    }
-    if constexpr (std::is_same<Char, char>::value)
-      return internal::decimal_string(magnitude, negative);
-    else
-      return internal::decimal_wstring(magnitude, negative);
+  if constexpr (has_integer_kind<Char, T>()) {
+    return integer_text<Char>(value);
   } else {
     static const Char braces[] = {Char('{'), Char('}')};
     basic_memory_buffer<Char> text;

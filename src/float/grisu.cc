@@ -22,12 +22,13 @@ namespace {
 // Adds one unit of the last digit to out[0..count), carrying; "999" becomes
 // "1000" (count grows by one, the exponent of the last digit stays).
 inline void increment_digits(char* out, int& count) {
-  ++out[count - 1];
-  for (int i = count - 1; i > 0 && out[i] > '9'; --i) {
-    out[i] = '0';
-    ++out[i - 1];
-  }
-  if (out[0] > '9') {
+  // The trailing nines become zeros and the digit before them goes up by one: one
+  // pass over the run, which fixed outputs such as 1.2339999999|9 carry through.
+  int i = count - 1;
+  while (i >= 0 && out[i] == '9') out[i--] = '0';
+  if (i >= 0) {
+    ++out[i];
+  } else {
     out[0] = '1';
     out[count++] = '0';
   }
