@@ -55,8 +55,10 @@ void write_formatted(std::FILE* f, const buffer<char>& text) {
 }  // namespace internal
 
 void vprint(std::FILE* f, string_view format_str, format_args args) {
+  // text is the call's own, new buffer: no argument can lie in its storage, so the
+  // test that vformat_to makes for that is skipped.
   basic_memory_buffer<char, inline_buffer_size> text;
-  vformat_to(text, format_str, args);
+  internal::vformat_to_unaliased(text, format_str, args);
   internal::write_formatted(f, text);
 }
 
@@ -64,7 +66,7 @@ namespace internal {
 
 void vprintln(std::FILE* f, string_view format_str, format_args args) {
   basic_memory_buffer<char, inline_buffer_size> text;
-  vformat_to(text, format_str, args);
+  vformat_to_unaliased(text, format_str, args);
   text.push_back('\n');
   write_formatted(f, text);
 }

@@ -66,8 +66,10 @@ void write_formatted(std::FILE* f, const buffer<wchar_t>& text) {
 }  // namespace internal
 
 void vprint(std::FILE* f, wstring_view format_str, wformat_args args) {
+  // text is the call's own, new buffer: no argument can lie in its storage, so the
+  // test that vformat_to makes for that is skipped.
   basic_memory_buffer<wchar_t, inline_buffer_size> text;
-  vformat_to(text, format_str, args);
+  internal::vformat_to_unaliased(text, format_str, args);
   internal::write_formatted(f, text);
 }
 
@@ -75,7 +77,7 @@ namespace internal {
 
 void vprintln(std::FILE* f, wstring_view format_str, wformat_args args) {
   basic_memory_buffer<wchar_t, inline_buffer_size> text;
-  vformat_to(text, format_str, args);
+  vformat_to_unaliased(text, format_str, args);
   text.push_back(L'\n');
   write_formatted(f, text);
 }
