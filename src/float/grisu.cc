@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "src/float/cached_powers.h"
@@ -34,9 +35,29 @@ inline void increment_digits(char* out, int& count) {
   }
 }
 
+// Writes the n decimal digits of value, which has exactly n, at out: two at a time
+// from the end, through the digit-pair table.
+inline void write_integral_digits(char* out, uint32_t value, int n) {
+  char* p = out + n;
+  while (value >= 100) {
+    p -= 2;
+    std::memcpy(p, &format_data::digit_pairs[(value % 100) * 2], 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    p -= 2;
+    std::memcpy(p, &format_data::digit_pairs[value * 2], 2);
+  } else {
+    *--p = static_cast<char>('0' + value);
+  }
+}
+
 // Shortest digits: generation stops at the first digit whose cut lies inside the
 // unsafe interval, and round_weed moves that digit towards the value.
 struct shortest_digit_handler {
+  // Each integral digit may be the last (see generate_digits).
+  static constexpr bool takes_integral_run = false;
+
   char* out;
   int count;
   uint64_t high_distance;  // scaled upper bound minus scaled value
@@ -59,6 +80,10 @@ struct shortest_digit_handler {
 // A given number of digits: significant digits, or in fixed style digits after the
 // point (turned into a total count once the integral digits are known).
 struct precision_digit_handler {
+  // The digits before the precision's last one need no decision, so the integral
+  // ones among them are written in one run (see generate_digits).
+  static constexpr bool takes_integral_run = true;
+
   char* out;
   int count;
   int precision;
@@ -124,10 +149,38 @@ digit_status generate_digits(diy_fp fp_value, uint64_t error, int& exp,
   digit_status status = handler.before_digits(
       format_data::powers_of_ten_u64[exp - 1] << shift, fp_value.f / 10, 10 * error, exp);
   if (status != digit_status::keep_going) return status;
-  // One jump into a run of integral digit steps, each dividing by the constant of
-  // its position; exp counts down from the digit count to zero through the run.
   uint32_t integral_digit;
   uint64_t remainder;
+  if constexpr (Handler::takes_integral_run) {
+    // The handler decides nothing before its precision's last digit, so the
+    // integral digits up to that one are written in one run, and the last one, if
+    // it is integral, goes to after_digit as the step of its position would hand it
+    // over: the same digits and verdicts as the steps below, without a call and two
+    // tests per digit.
+    int wanted = handler.precision - handler.count;
+    if (wanted > exp) {
+      write_integral_digits(handler.out + handler.count, integral, exp);
+      handler.count += exp;
+      exp = 0;
+    } else if (wanted >= 2) {
+      int below = exp - wanted;  // integral digits after the last one wanted
+      uint32_t power = static_cast<uint32_t>(format_data::powers_of_ten_u64[below]);
+      uint32_t head = integral / power;
+      write_integral_digits(handler.out + handler.count, head, wanted);
+      handler.count += wanted - 1;
+      exp = below;
+      remainder = (static_cast<uint64_t>(integral % power) << shift) + fractional;
+      status = handler.after_digit(static_cast<char>(head % 10),
+                                   static_cast<uint64_t>(power) << shift, remainder,
+                                   error, exp, true);
+      ZANT_ASSERT(status != digit_status::keep_going,
+                  "precision digits went on past their last one");
+      return status;
+    }
+  }
+  // One jump into a run of integral digit steps, each dividing by the constant of
+  // its position; exp counts down from the digit count to zero through the run (and
+  // is zero already when the run above has written every integral digit).
   // clang-format off
 #define ZANT_INTEGRAL_DIGIT(n, p)                                              \
   case n:                                                                      \
@@ -151,6 +204,8 @@ digit_status generate_digits(diy_fp fp_value, uint64_t error, int& exp,
     ZANT_INTEGRAL_DIGIT(2, 10u); [[fallthrough]];
     ZANT_INTEGRAL_DIGIT(1, 1u);
     break;
+    case 0:
+      break;
     default:
       ZANT_ASSERT(false, "integral digit count outside 1..10");
   }
