@@ -1046,55 +1046,22 @@ void put_float_field(output_writer<Char>& w, T value, field_spec<Char>& spec,
   w.emit_aligned(spec, layout);
 }
 
+static_assert(grisu_max_digits >= float_layout<char>::digit_room,
+              "the shortcuts' digit arrays can be read in fixed-size blocks");
+
+// The shortcuts below put Grisu's digits into a small local array and hand them
+// to float_layout with their spec ready-made: put_float_field's spec mapping, 500-char
+// digit buffer and alignment step are not needed for these fields. Both are inlined
+// into their callers (the argument writer's float entry points, and put_plain_float
+// for put_shortest): as calls of their own they cost each field some 20
+// instructions of register saving.
+
 // The shortest form of a float field without type, precision or width ("{}",
 // "{:+}"): appends the sign character for sign (nothing for none) and the shortest
 // digits of magnitude in the general layout with the point kept (1.0, 0.001,
 // 1e+16). Needs a finite magnitude >= 0 (holding a float value when single is set).
 // Returns false, having appended nothing, for a value whose shortest digits need
 // the exact fallback; the caller then takes the general float writer.
-bool put_shortest_float(buffer<char>& out, double magnitude, bool single, sign_mode sign);
-bool put_shortest_float(buffer<wchar_t>& out, double magnitude, bool single,
-                        sign_mode sign);
-
-// The fixed form of a double field with precision 1 to 17 and no width ("{:.10f}"):
-// appends the sign character for sign and magnitude with precision digits after
-// the point (0.0001234500, 12.5000000000). Needs a finite magnitude >= 0. Returns
-// false, having appended nothing, for zero, for precisions outside 1..17 and for
-// values whose digits Grisu cannot decide or that round below the first kept
-// decimal; the caller then takes the general float writer.
-bool put_fixed_float(buffer<char>& out, double magnitude, int precision, sign_mode sign);
-bool put_fixed_float(buffer<wchar_t>& out, double magnitude, int precision,
-                     sign_mode sign);
-
-// The fields that the shortcuts write (put_shortest_float, put_fixed_float), tried
-// before put_float_field, whose spec mapping and digit buffer they do not need:
-// "{:+}" and the like, with no type, precision or width, where nothing but the
-// sign differs from "{}"; and "{:.10f}" and the like, where without a width the
-// alignment and fill do nothing ('F' differs only for infinities and NaNs, which
-// are left to put_float_field). False when the field is not one of these or the
-// shortcut leaves the value to put_float_field.
-template <typename Char>
-ZANT_FLOAT_INLINE bool put_float_shortcut(buffer<Char>& out, double value,
-                                          const field_spec<Char>& spec, bool single) {
-  if (spec.width != 0 || !std::isfinite(value)) return false;
-  bool shortest = spec.type == 0 && spec.precision < 0;
-  if (!shortest && spec.type != 'f' && spec.type != 'F') return false;
-  sign_mode sign = take_sign(value, spec.sign);
-  return shortest
-             ? put_shortest_float(out, value, single, sign)
-             : put_fixed_float(out, value, spec.precision < 0 ? 6 : spec.precision, sign);
-}
-
-static_assert(grisu_max_digits >= float_layout<char>::digit_room,
-              "the shortcuts' digit arrays can be read in fixed-size blocks");
-
-// The shortcuts below put Grisu's digits into a small local array and hand them
-// to float_layout with their spec ready-made: put_float_field's spec mapping, 500-char
-// digit buffer and alignment step are not needed for these fields. put_shortest
-// is inlined into both of its callers: as a call of its own it cost the "{}" path
-// some 20 instructions of register saving per value.
-
-// "{}" with sign: the general style with the point kept, no precision.
 template <typename Char>
 ZANT_FLOAT_INLINE bool put_shortest(buffer<Char>& out, double magnitude, bool single,
                                     sign_mode sign) {
@@ -1121,9 +1088,12 @@ ZANT_FLOAT_INLINE bool put_shortest(buffer<Char>& out, double magnitude, bool si
   return true;
 }
 
-// "{:.Nf}" with sign, for the common form only: n digits ending at the last
-// requested decimal. Anything else (zero, a value that rounds to nothing, an
-// undecided rounding) is left to put_float_field.
+// The fixed form of a double field with precision 1 to 17 and no width ("{:.10f}"):
+// appends the sign character for sign and magnitude with precision digits after
+// the point (0.0001234500, 12.5000000000). Needs a finite magnitude >= 0. Returns
+// false, having appended nothing, for zero, for precisions outside 1..17 and for
+// values whose digits Grisu cannot decide or that round below the first kept
+// decimal; the caller then takes the general float writer.
 template <typename Char>
 ZANT_FLOAT_INLINE bool put_fixed(buffer<Char>& out, double magnitude, int precision,
                                  sign_mode sign) {
@@ -1142,6 +1112,24 @@ ZANT_FLOAT_INLINE bool put_fixed(buffer<Char>& out, double magnitude, int precis
   spec.keep_zeros = true;
   float_layout<Char>(digits, n, exp, spec, Char('.')).append_to(out);
   return true;
+}
+
+// The fields that the shortcuts write (put_shortest, put_fixed), tried
+// before put_float_field, whose spec mapping and digit buffer they do not need:
+// "{:+}" and the like, with no type, precision or width, where nothing but the
+// sign differs from "{}"; and "{:.10f}" and the like, where without a width the
+// alignment and fill do nothing ('F' differs only for infinities and NaNs, which
+// are left to put_float_field). False when the field is not one of these or the
+// shortcut leaves the value to put_float_field.
+template <typename Char>
+ZANT_FLOAT_INLINE bool put_float_shortcut(buffer<Char>& out, double value,
+                                          const field_spec<Char>& spec, bool single) {
+  if (spec.width != 0 || !std::isfinite(value)) return false;
+  bool shortest = spec.type == 0 && spec.precision < 0;
+  if (!shortest && spec.type != 'f' && spec.type != 'F') return false;
+  sign_mode sign = take_sign(value, spec.sign);
+  return shortest ? put_shortest(out, value, single, sign)
+                  : put_fixed(out, value, spec.precision < 0 ? 6 : spec.precision, sign);
 }
 
 // A float or double field without a spec. Infinities, NaNs and the values Grisu

@@ -28,14 +28,6 @@ void put_float_arg(output_writer<char>& w, long double value, field_spec<char>* 
   put_float_value(w, value, spec);
 }
 
-bool put_shortest_float(buffer<char>& out, double magnitude, bool single,
-                        sign_mode sign) {
-  return put_shortest(out, magnitude, single, sign);
-}
-bool put_fixed_float(buffer<char>& out, double magnitude, int precision, sign_mode sign) {
-  return put_fixed(out, magnitude, precision, sign);
-}
-
 }  // namespace internal
 }  // namespace v6
 }  // namespace zant
