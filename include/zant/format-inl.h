@@ -1231,7 +1231,9 @@ class arg_writer : public output_writer<Char> {
   void operator()(Char v) { this->put_char(v, spec_); }
   void operator()(float v) { put_float(v); }
   void operator()(double v) { put_float(v); }
-  void operator()(long double v) { put_float(v); }
+  // Out of line, as the C string writer below: their calls, which are no tail calls,
+  // would make the dispatch save registers for every field.
+  ZANT_NOINLINE void operator()(long double v) { put_float(v); }
   // A float goes to the float writers. Where they are linked by use, making a float
   // argument is what links them; an argument slot written by hand without that would
   // find them missing, which is reported rather than jumped into.
@@ -1246,7 +1248,7 @@ class arg_writer : public output_writer<Char> {
   }
   // A C string: as text, or with type 'p' its address (checked before the null test,
   // so "{:p}" of a null string prints 0x0).
-  void operator()(const Char* s) {
+  ZANT_NOINLINE void operator()(const Char* s) {
     check_type(cstring_kind);
     if (spec_ && spec_->type == 'p')
       this->put_pointer(reinterpret_cast<uintptr_t>(s), spec_);
