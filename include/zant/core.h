@@ -1447,6 +1447,18 @@ constexpr int read_decimal_count(const Char*& p, const Char* last) {
     ++p;
     return 0;
   }
+  // One or two digits, nearly every width and precision ("20", ".2", ".10"), read
+  // without the loop and its bounds.
+  int value = static_cast<int>(*p - Char('0'));
+  if (p + 1 == last || !is_digit(p[1])) {
+    ++p;
+    return value;
+  }
+  if (p + 2 == last || !is_digit(p[2])) {
+    value = value * 10 + static_cast<int>(p[1] - Char('0'));
+    p += 2;
+    return value;
+  }
   return read_number(p, last);
 }
 
