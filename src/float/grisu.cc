@@ -108,10 +108,10 @@ struct precision_digit_handler {
                            uint64_t error, int&, bool integral) {
     ZANT_ASSERT(remainder < divisor, "precision digit's remainder reached its divisor");
     out[count++] = static_cast<char>('0' + digit);
-    // Checked after every fractional digit, so the error, ten times larger per
-    // digit, never overflows.
-    if (!integral && (error >= divisor || error >= divisor - error))
-      return digit_status::failed;
+    // Checked after every fractional digit: the error is then ten times one below
+    // half the divisor (at most 2^59), so neither it nor its double overflows, and
+    // twice the error reaching the divisor is the error reaching half of it.
+    if (!integral && 2 * error >= divisor) return digit_status::failed;
     if (count < precision) return digit_status::keep_going;
     if (integral)
       ZANT_ASSERT(error == 1 && divisor > 2,
