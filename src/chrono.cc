@@ -494,6 +494,16 @@ inline Char* put_signed(Char* p, int64_t v, int min_digits) {
   return put_unsigned(p, to_uint128(magnitude), min_digits);
 }
 
+// The steps of a field's conversions (see chrono_spec): ops[0, count), whose text
+// starts at text, and the text up to end that they leave out, if any.
+template <typename Char>
+struct chrono_steps {
+  const chrono_op* ops;
+  int count;
+  const Char* text;
+  const Char* end;
+};
+
 // Writes the conversions of checked chrono specs, and the default forms. Nothing here
 // fails but the growth of the output: the value's fields are ready.
 template <typename Char>
@@ -502,59 +512,34 @@ class chrono_writer {
   chrono_writer(const chrono_fields& f, const chrono_value& v, int precision) noexcept
       : f_(f), v_(v), precision_(precision) {}
 
-  // Writes the conversions [spec, end), text that parse_chrono_spec accepted for v's
+  // Writes the steps s, parsed from text that parse_chrono_spec accepted for v's
   // subject, at p, where there is room for all of it (no %Q among them, see
   // room_for); returns the end of what it wrote.
-  Char* write_unchecked(Char* p, const Char* spec, const Char* end) const {
+  ZANT_CHRONO_INLINE Char* write_unchecked(Char* p, const chrono_steps<Char>& s) const {
     // The standard puts the '-' of a negative duration before the replacement of its
     // first conversion spec, with which a spec always starts.
     if (f_.negative) p = put_char(p, '-');
-    while (spec != end) {
-      Char c = *spec++;
-      if (c != Char('%')) {
-        *p++ = c;
-        continue;
-      }
-      char modifier = 0;
-      if (*spec == Char('E') || *spec == Char('O')) modifier = static_cast<char>(*spec++);
-      char letter = static_cast<char>(*spec++);
-      p = convert(p, letter, modifier);
-      if ((letter == 'S' || letter == 'T') && f_.fraction_size != 0) p = put_fraction(p);
-    }
+    const Char* text = s.text;
+    p = put_steps(p, s.ops, s.ops + s.count, text);
+    if (text != s.end) p = put_text(p, text, s.end);
     return p;
   }
 
-  // The room write_unchecked needs for spec.
+  // The room write_unchecked needs for spec: what it writes, and one code unit more,
+  // which a step's literal copy may write past the end.
   size_t room_for(const chrono_spec<Char>& spec) const {
     return spec.max_size +
            static_cast<size_t>(spec.fraction_fields) * (1 + f_.fraction_size) +
-           (f_.negative ? 1 : 0);
+           (f_.negative ? 1 : 0) + 1;
   }
 
   // The same output as write_unchecked, appended to out piece by piece, and %Q too:
   // for output that may not fit in out's storage, which grows no more than it needs.
-  void write_checked(buffer<Char>& out, const Char* spec, const Char* end) const {
-    Char scratch[max_conversion_size];
+  void write_checked(buffer<Char>& out, const chrono_steps<Char>& s) const {
     if (f_.negative) out.push_back(Char('-'));
-    while (spec != end) {
-      Char c = *spec++;
-      if (c != Char('%')) {
-        out.push_back(c);
-        continue;
-      }
-      char modifier = 0;
-      if (*spec == Char('E') || *spec == Char('O')) modifier = static_cast<char>(*spec++);
-      char letter = static_cast<char>(*spec++);
-      if (letter == 'Q') {
-        put_count(out, true);
-        continue;
-      }
-      out.append(scratch, convert(scratch, letter, modifier));
-      if ((letter == 'S' || letter == 'T') && f_.fraction_size != 0) {
-        out.push_back(Char('.'));
-        out.append(f_.fraction, f_.fraction + f_.fraction_size);
-      }
-    }
+    const Char* text = s.text;
+    append_steps(out, s.ops, s.ops + s.count, text);
+    append_text(out, text, s.end);
   }
 
   // A duration's default form: its count (with its own sign) and unit suffix.
@@ -565,6 +550,86 @@ class chrono_writer {
   }
 
  private:
+  // Writes the steps [op, last) at p, their text from text on, which it leaves after
+  // them. Each step's literal run starts with a copy of one code unit, made whether the
+  // run is empty or not (the text goes on at least to the field's closing '}', and the
+  // room has one code unit to spare), which spares a test in the usual runs of 0 and 1.
+  ZANT_CHRONO_INLINE Char* put_steps(Char* p, const chrono_op* op, const chrono_op* last,
+                                     const Char*& text) const {
+    const Char* t = text;
+    for (; op != last; ++op) {
+      chrono_op step = *op;  // a copy: the stores through p may alias it
+      char letter = step.letter();
+      t += step.text_size();
+      p = convert(p, letter, step.text_size() == 3);
+      if ((letter == 'S' || letter == 'T') && f_.fraction_size != 0) p = put_fraction(p);
+      size_t n = step.literal_size();
+      *p = *t;
+      if (n > 1) std::memcpy(p + 1, t + 1, (n - 1) * sizeof(Char));
+      p += n;
+      t += n;
+    }
+    text = t;
+    return p;
+  }
+
+  // Writes the checked conversion text [text, end) at p, as put_steps writes its steps:
+  // for what the kept steps of a spec leave out.
+  ZANT_CHRONO_NOINLINE Char* put_text(Char* p, const Char* text, const Char* end) const {
+    while (text != end) {
+      Char c = *text++;
+      if (c != Char('%')) {
+        *p++ = c;
+        continue;
+      }
+      bool modified = *text == Char('E') || *text == Char('O');
+      if (modified) ++text;
+      char letter = static_cast<char>(*text++);
+      p = convert(p, letter, modified);
+      if ((letter == 'S' || letter == 'T') && f_.fraction_size != 0) p = put_fraction(p);
+    }
+    return p;
+  }
+
+  // One conversion appended to out, %Q and the sub-second digits of %S and %T too.
+  void append_conversion(buffer<Char>& out, char letter, bool modified) const {
+    if (letter == 'Q') {
+      put_count(out, true);
+      return;
+    }
+    Char scratch[max_conversion_size];
+    out.append(scratch, convert(scratch, letter, modified));
+    if ((letter == 'S' || letter == 'T') && f_.fraction_size != 0) {
+      out.push_back(Char('.'));
+      out.append(f_.fraction, f_.fraction + f_.fraction_size);
+    }
+  }
+
+  // put_steps, appended to out.
+  void append_steps(buffer<Char>& out, const chrono_op* op, const chrono_op* last,
+                    const Char*& text) const {
+    for (; op != last; ++op) {
+      text += op->text_size();
+      append_conversion(out, op->letter(), op->text_size() == 3);
+      out.append(text, text + op->literal_size());
+      text += op->literal_size();
+    }
+  }
+
+  // put_text, appended to out.
+  void append_text(buffer<Char>& out, const Char* text, const Char* end) const {
+    while (text != end) {
+      Char c = *text++;
+      if (c != Char('%')) {
+        out.push_back(c);
+        continue;
+      }
+      bool modified = *text == Char('E') || *text == Char('O');
+      if (modified) ++text;
+      append_conversion(out, static_cast<char>(*text++), modified);
+    }
+  }
+
   bool dated() const {
     return v_.subject == chrono_subject::sys_time || v_.subject == chrono_subject::tm;
   }
@@ -667,9 +732,9 @@ class chrono_writer {
   }
 
   // One conversion but %Q, without the sub-second digits of %S and %T, into room for
-  // max_conversion_size code units. The E and O modifiers change nothing in the
-  // classic locale but the colon of %Ez and %Oz.
-  ZANT_CHRONO_INLINE Char* convert(Char* p, char c, char modifier) const {
+  // max_conversion_size code units. The E and O modifiers (modified) change nothing in
+  // the classic locale but the colon of %Ez and %Oz.
+  ZANT_CHRONO_INLINE Char* convert(Char* p, char c, bool modified) const {
     switch (c) {
       case 'a':
       case 'A':
@@ -747,12 +812,12 @@ class chrono_writer {
       case 'Y':
         return put_signed(p, f_.year, 4);
       case 'z':  // UTC; %Ez and %Oz put a colon between hours and minutes
-        return modifier != 0 ? put_ascii(p, "+00:00", 6) : put_ascii(p, "+0000", 5);
+        return modified ? put_ascii(p, "+00:00", 6) : put_ascii(p, "+0000", 5);
       case 'Z':
         return put_ascii(p, "UTC", 3);
       case '%':
         return put_char(p, '%');
-      default:  // %Q is written by write_checked
+      default:  // %Q is written by append_steps
         ZANT_ASSERT(false, "unchecked chrono conversion");
         return p;
     }
@@ -794,31 +859,32 @@ ZANT_CHRONO_INLINE void write_fields(buffer<Char>& out, const chrono_spec<Char>&
                                      int precision) {
   size_t start = out.size();
   chrono_writer<Char> writer(fields, value, precision);
-  const Char* first = spec.conversions;
-  const Char* last = spec.conversions_end;
+  chrono_steps<Char> steps{spec.ops, spec.op_count, spec.conversions,
+                           spec.conversions_end};
   size_t room = 0;
   bool counts_written = spec.counts_written;
   // A time point and a std::tm default to "%F %T", a duration to its count and unit.
-  static constexpr Char default_form[] = {Char('%'), Char('F'), Char(' '), Char('%'),
-                                          Char('T')};
-  if (first != last) {
+  // The text ends in the '}' of a field, which put_steps may read.
+  static constexpr Char default_form[] = {Char('%'), Char('F'), Char(' '),
+                                          Char('%'), Char('T'), Char('}')};
+  static constexpr chrono_op default_steps[] = {chrono_op::make('F', 2, 1),
+                                                chrono_op::make('T', 2, 0)};
+  if (steps.text != steps.end) {
     room = writer.room_for(spec);
   } else if (value.subject == chrono_subject::sys_time ||
              value.subject == chrono_subject::tm) {
-    first = default_form;
-    last = default_form + 5;
-    room = 26 + 1 + 8 + 1 + fields.fraction_size;  // "%F %T.fraction"
+    steps = {default_steps, 2, default_form, default_form + 5};
+    room = 26 + 1 + 8 + 1 + fields.fraction_size + 1;  // "%F %T.fraction" and 1
   } else {
-    first = last = nullptr;
     counts_written = true;
   }
   if (!counts_written && out.capacity() - start >= room) {
     // The output surely fits: written straight into the storage.
-    Char* end = writer.write_unchecked(out.data() + start, first, last);
+    Char* end = writer.write_unchecked(out.data() + start, steps);
     ZANT_ASSERT(end <= out.data() + start + room, "chrono output beyond its room");
     out.resize(static_cast<size_t>(end - out.data()));
-  } else if (first != last) {
-    writer.write_checked(out, first, last);
+  } else if (steps.text != steps.end) {
+    writer.write_checked(out, steps);
   } else {
     writer.write_duration_default(out);
   }

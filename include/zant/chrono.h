@@ -23,16 +23,43 @@ enum class chrono_subject : unsigned char {
   tm               // a std::tm: a date and a time of day, without a time zone
 };
 
-// The checked spec of one chrono field. The conversion specs are kept as the text that
+// One step of a checked chrono spec, as its parse found it: a conversion spec and the
+// literal code units that follow it in the text, which the writer copies from there.
+// The E and O modifiers change nothing in the classic locale but the colon of %Ez and
+// %Oz; a step says only whether there was one (text_size 3). Packed into 32 bits,
+// which the parse stores at once: the letter in bits 0-7, the conversion spec's code
+// units (2, or 3 with a modifier) in bits 8-15, the literal code units after it in
+// bits 16-31.
+struct chrono_op {
+  unsigned bits = 0;
+
+  static constexpr chrono_op make(char letter, unsigned text_size,
+                                  unsigned literal_size) {
+    return {static_cast<unsigned char>(letter) | text_size << 8 | literal_size << 16};
+  }
+  constexpr char letter() const { return static_cast<char>(bits & 0xFF); }
+  constexpr unsigned text_size() const { return (bits >> 8) & 0xFF; }
+  constexpr unsigned literal_size() const { return bits >> 16; }
+};
+
+// The steps a chrono spec keeps. A spec with more (a dozen conversions is a long one)
+// or with a literal run of more than 65535 code units keeps those before it, and the
+// writer reads the rest from the text again.
+constexpr int chrono_kept_ops = 12;
+
+// The checked spec of one chrono field. Its conversion specs are the text that
 // parse_chrono_spec checked, [conversions, conversions_end) of the format string (which
-// outlives the field), and are read again as the value is written: a spec of any length
-// needs no storage, the check is a single pass that a compile-time check can run on its
-// own, and the writer's second pass over checked text is a plain loop. Empty for a
-// field without conversion specs, which writes the default form.
+// outlives the field), taken apart into ops[0, op_count): the writer goes from step to
+// step without reading the text again but for the literals, and reads only what the
+// kept steps leave out as text. Empty for a field without conversion specs, which
+// writes the default form. Everything here is a literal type, so that a parse can fill
+// it in a constant expression (the compile-time checks of format strings).
 template <typename Char>
 struct chrono_spec {
   const Char* conversions = nullptr;
   const Char* conversions_end = nullptr;
+  chrono_op ops[chrono_kept_ops] = {};
+  int op_count = 0;
   // The most code units the conversions write, literal text included, leaving out the
   // sub-second digits (and their point) of each of the fraction_fields %S and %T, and
   // what %Q writes (counts_written is set then).
@@ -306,19 +333,18 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
   size_t size = 0;
   unsigned traits = 0;
   int fractions = 0;
+  // One step a round: a conversion spec at p, then the literal run up to the next one
+  // or the closing '}'. The first keep steps are kept (fewer when a literal run is too
+  // long for its step).
+  int count = 0;
+  int keep = chrono_kept_ops;
   for (;;) {
-    if (p == last) throw_format_error("missing '}' in format string");
-    Char c = *p++;
-    if (c != Char('%')) {
-      if (c == Char('}')) break;
-      if (c == Char('{')) throw_format_error("invalid chrono specifier");
-      ++size;  // a literal
-      continue;
-    }
-    if (p == last) throw_format_error("missing chrono conversion after '%'");
+    if (++p == last) throw_format_error("missing chrono conversion after '%'");
     unsigned info = chrono_conversion_entry(*p++);
     unsigned required = subject_bit;
+    unsigned text_size = 2;
     if ((info & is_modifier) != 0) {
+      text_size = 3;
       required |= info & (takes_e_modifier | takes_o_modifier);
       if (p == last) throw_format_error("missing chrono conversion after '%'");
       info = chrono_conversion_entry(*p++);
@@ -331,11 +357,31 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
         throw_format_error("invalid chrono modifier");
       throw_format_error("chrono conversion not applicable to this type");
     }
-    size += (info >> size_shift) & 0xFF;
+    // A checked letter is ASCII.
+    char letter = static_cast<char>(p[-1]);
+    const Char* run = p;
+    for (;;) {
+      if (p == last) throw_format_error("missing '}' in format string");
+      Char c = *p;
+      if (c == Char('%') || c == Char('}')) break;
+      if (c == Char('{')) throw_format_error("invalid chrono specifier");
+      ++p;
+    }
+    size_t literal_size = static_cast<size_t>(p - run);
+    size += ((info >> size_shift) & 0xFF) + literal_size;
     traits |= info;
     fractions += (info & shows_fraction) != 0 ? 1 : 0;
+    if (count < keep) {
+      if (literal_size > 0xFFFF)
+        keep = count;
+      else
+        spec.ops[count] =
+            chrono_op::make(letter, text_size, static_cast<unsigned>(literal_size));
+    }
+    ++count;
+    if (*p == Char('}')) break;
   }
-  --p;  // the closing '}'
+  spec.op_count = count < keep ? count : keep;
   spec.conversions_end = p;
   spec.max_size = size;
   spec.fraction_fields = fractions;
