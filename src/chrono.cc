@@ -263,7 +263,7 @@ void split_floating_duration(const chrono_value& v, int precision, chrono_fields
   f.fraction_size = fraction.size();
 }
 
-void set_date_from_days(int64_t days, chrono_fields& f) {
+ZANT_CHRONO_INLINE void set_date_from_days(int64_t days, chrono_fields& f) {
   civil::day_fields d = civil::fields_from_days(days);
   f.year = d.year;
   f.month = d.month;
@@ -350,13 +350,17 @@ ZANT_CHRONO_INLINE void split_time_point(const chrono_value& v, chrono_fields& f
     split_any_time_point(v, f, digits);
     return;
   }
-  civil::floor_division s = floor_divide_by_power_of_ten(v.signed_count, width);
+  civil::floor_division s = width == 0
+                                ? civil::floor_division{v.signed_count, 0}
+                                : floor_divide_by_power_of_ten(v.signed_count, width);
   civil::floor_division day = civil::floor_divide(s.quotient, 86400);
   set_date_from_days(day.quotient, f);
-  uint64_t second_of_day = static_cast<uint64_t>(day.remainder);
-  f.second = static_cast<int>(second_of_day % 60);
-  f.minute = static_cast<int>(second_of_day / 60 % 60);
-  f.hour_of_day = static_cast<int>(second_of_day / 3600);
+  // Below 86400: 32-bit arithmetic.
+  uint32_t second_of_day = static_cast<uint32_t>(day.remainder);
+  uint32_t minute_of_day = second_of_day / 60;
+  f.second = static_cast<int>(second_of_day - minute_of_day * 60);
+  f.minute = static_cast<int>(minute_of_day % 60);
+  f.hour_of_day = static_cast<int>(minute_of_day / 60);
   f.hours = to_uint128(static_cast<uint64_t>(f.hour_of_day));
   if (width != 0) fraction_digits(static_cast<uint64_t>(s.remainder), width, digits);
 }
@@ -494,11 +498,13 @@ inline Char* put_signed(Char* p, int64_t v, int min_digits) {
   return put_unsigned(p, to_uint128(magnitude), min_digits);
 }
 
-// The steps of a field's conversions (see chrono_spec): ops[0, count), whose text
-// starts at text, and the text up to end that they leave out, if any.
+// The steps of a field's conversions (see chrono_spec): count of them, their codes
+// and literal runs, whose text starts at text, and the text up to end that they leave
+// out, if any.
 template <typename Char>
 struct chrono_steps {
-  const chrono_op* ops;
+  const unsigned char* codes;
+  const unsigned char* literals;
   int count;
   const Char* text;
   const Char* end;
@@ -520,7 +526,7 @@ class chrono_writer {
     // first conversion spec, with which a spec always starts.
     if (f_.negative) p = put_char(p, '-');
     const Char* text = s.text;
-    p = put_steps(p, s.ops, s.ops + s.count, text);
+    p = put_steps(p, s, text);
     if (text != s.end) p = put_text(p, text, s.end);
     return p;
   }
@@ -538,7 +544,7 @@ class chrono_writer {
   void write_checked(buffer<Char>& out, const chrono_steps<Char>& s) const {
     if (f_.negative) out.push_back(Char('-'));
     const Char* text = s.text;
-    append_steps(out, s.ops, s.ops + s.count, text);
+    append_steps(out, s, text);
     append_text(out, text, s.end);
   }
 
@@ -550,20 +556,20 @@ class chrono_writer {
   }
 
  private:
-  // Writes the steps [op, last) at p, their text from text on, which it leaves after
-  // them. Each step's literal run starts with a copy of one code unit, made whether the
-  // run is empty or not (the text goes on at least to the field's closing '}', and the
-  // room has one code unit to spare), which spares a test in the usual runs of 0 and 1.
-  ZANT_CHRONO_INLINE Char* put_steps(Char* p, const chrono_op* op, const chrono_op* last,
+  // Writes the steps s at p, their text from text on, which it leaves after them. Each
+  // step's literal run starts with a copy of one code unit, made whether the run is
+  // empty or not (the text goes on at least to the field's closing '}', and the room
+  // has one code unit to spare), which spares a test in the usual runs of 0 and 1.
+  ZANT_CHRONO_INLINE Char* put_steps(Char* p, const chrono_steps<Char>& s,
                                      const Char*& text) const {
     const Char* t = text;
-    for (; op != last; ++op) {
-      chrono_op step = *op;  // a copy: the stores through p may alias it
-      char letter = step.letter();
-      t += step.text_size();
-      p = convert(p, letter, step.text_size() == 3);
+    for (int i = 0; i < s.count; ++i) {
+      unsigned char code = s.codes[i];
+      size_t n = s.literals[i];
+      t += chrono_step_text_size(code);
+      char letter = static_cast<char>(code & 0x7F);
+      p = convert(p, letter, (code & chrono_modified) != 0);
       if ((letter == 'S' || letter == 'T') && f_.fraction_size != 0) p = put_fraction(p);
-      size_t n = step.literal_size();
       *p = *t;
       if (n > 1) std::memcpy(p + 1, t + 1, (n - 1) * sizeof(Char));
       p += n;
@@ -606,13 +612,15 @@ class chrono_writer {
   }
 
   // put_steps, appended to out.
-  void append_steps(buffer<Char>& out, const chrono_op* op, const chrono_op* last,
+  void append_steps(buffer<Char>& out, const chrono_steps<Char>& s,
                     const Char*& text) const {
-    for (; op != last; ++op) {
-      text += op->text_size();
-      append_conversion(out, op->letter(), op->text_size() == 3);
-      out.append(text, text + op->literal_size());
-      text += op->literal_size();
+    for (int i = 0; i < s.count; ++i) {
+      unsigned char code = s.codes[i];
+      text += chrono_step_text_size(code);
+      append_conversion(out, static_cast<char>(code & 0x7F),
+                        (code & chrono_modified) != 0);
+      out.append(text, text + s.literals[i]);
+      text += s.literals[i];
     }
   }
 
@@ -859,21 +867,21 @@ ZANT_CHRONO_INLINE void write_fields(buffer<Char>& out, const chrono_spec<Char>&
                                      int precision) {
   size_t start = out.size();
   chrono_writer<Char> writer(fields, value, precision);
-  chrono_steps<Char> steps{spec.ops, spec.op_count, spec.conversions,
-                           spec.conversions_end};
+  chrono_steps<Char> steps{spec.step_codes, spec.step_literals, spec.step_count,
+                           spec.conversions, spec.conversions_end};
   size_t room = 0;
   bool counts_written = spec.counts_written;
   // A time point and a std::tm default to "%F %T", a duration to its count and unit.
   // The text ends in the '}' of a field, which put_steps may read.
   static constexpr Char default_form[] = {Char('%'), Char('F'), Char(' '),
                                           Char('%'), Char('T'), Char('}')};
-  static constexpr chrono_op default_steps[] = {chrono_op::make('F', 2, 1),
-                                                chrono_op::make('T', 2, 0)};
+  static constexpr unsigned char default_codes[] = {'F', 'T'};
+  static constexpr unsigned char default_literals[] = {1, 0};
   if (steps.text != steps.end) {
     room = writer.room_for(spec);
   } else if (value.subject == chrono_subject::sys_time ||
              value.subject == chrono_subject::tm) {
-    steps = {default_steps, 2, default_form, default_form + 5};
+    steps = {default_codes, default_literals, 2, default_form, default_form + 5};
     room = 26 + 1 + 8 + 1 + fields.fraction_size + 1;  // "%F %T.fraction" and 1
   } else {
     counts_written = true;
@@ -902,15 +910,34 @@ void write_floating_duration(buffer<Char>& out, const chrono_spec<Char>& spec,
   write_fields(out, spec, value, fields, width, precision);
 }
 
+// The nested width or precision field of spec whose code (see chrono_spec::width_arg)
+// is not -1.
+template <typename Char>
+count_ref<Char> chrono_count_ref(const chrono_spec<Char>& spec, int code) {
+  count_ref<Char> ref;
+  if (code >= 0) {
+    ref.source = count_source::index;
+    ref.index = code;
+    return ref;
+  }
+  const Char* name = spec.conversions - (-2 - static_cast<ptrdiff_t>(code));
+  const Char* end = name;
+  while (*end != Char('}')) ++end;  // a checked name
+  ref.source = count_source::name;
+  ref.name = basic_string_view<Char>(name, static_cast<size_t>(end - name));
+  return ref;
+}
+
 template <typename Char>
 void write_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
                   const chrono_value& value) {
   int width = spec.width;
-  if (spec.dynamic_width.source != count_source::none)
-    width = width_from_arg(count_arg(ctx, spec.dynamic_width));
+  if (spec.width_arg != -1)
+    width = width_from_arg(count_arg(ctx, chrono_count_ref(spec, spec.width_arg)));
   int precision = spec.precision;
-  if (spec.dynamic_precision.source != count_source::none)
-    precision = precision_from_arg(count_arg(ctx, spec.dynamic_precision));
+  if (spec.precision_arg != -1)
+    precision =
+        precision_from_arg(count_arg(ctx, chrono_count_ref(spec, spec.precision_arg)));
   // The float writer's limit, tested here so that nothing of the field is written
   // when it fails.
   if (precision > max_float_precision) throw_format_error("number is too big");
