@@ -498,6 +498,19 @@ inline Char* put_signed(Char* p, int64_t v, int min_digits) {
   return put_unsigned(p, to_uint128(magnitude), min_digits);
 }
 
+// chrono_step_text_size for every code, for one load a step.
+struct step_text_size_table {
+  unsigned char sizes[256];
+};
+constexpr step_text_size_table make_step_text_size_table() {
+  step_text_size_table t{};
+  for (int c = 0; c < 256; ++c)
+    t.sizes[c] =
+        static_cast<unsigned char>(chrono_step_text_size(static_cast<unsigned char>(c)));
+  return t;
+}
+constexpr step_text_size_table step_text_sizes = make_step_text_size_table();
+
 // The steps of a field's conversions (see chrono_spec): count of them, their codes
 // and literal runs, whose text starts at text, and the text up to end that they leave
 // out, if any.
@@ -566,10 +579,9 @@ class chrono_writer {
     for (int i = 0; i < s.count; ++i) {
       unsigned char code = s.codes[i];
       size_t n = s.literals[i];
-      t += chrono_step_text_size(code);
+      t += step_text_sizes.sizes[code];
       char letter = static_cast<char>(code & 0x7F);
-      p = convert(p, letter, (code & chrono_modified) != 0);
-      if ((letter == 'S' || letter == 'T') && f_.fraction_size != 0) p = put_fraction(p);
+      p = convert<true>(p, letter, (code & chrono_modified) != 0);
       *p = *t;
       if (n > 1) std::memcpy(p + 1, t + 1, (n - 1) * sizeof(Char));
       p += n;
@@ -591,8 +603,7 @@ class chrono_writer {
       bool modified = *text == Char('E') || *text == Char('O');
       if (modified) ++text;
       char letter = static_cast<char>(*text++);
-      p = convert(p, letter, modified);
-      if ((letter == 'S' || letter == 'T') && f_.fraction_size != 0) p = put_fraction(p);
+      p = convert<true>(p, letter, modified);
     }
     return p;
   }
@@ -604,7 +615,7 @@ class chrono_writer {
       return;
     }
     Char scratch[max_conversion_size];
-    out.append(scratch, convert(scratch, letter, modified));
+    out.append(scratch, convert<false>(scratch, letter, modified));
     if ((letter == 'S' || letter == 'T') && f_.fraction_size != 0) {
       out.push_back(Char('.'));
       out.append(f_.fraction, f_.fraction + f_.fraction_size);
@@ -616,7 +627,7 @@ class chrono_writer {
                     const Char*& text) const {
     for (int i = 0; i < s.count; ++i) {
       unsigned char code = s.codes[i];
-      text += chrono_step_text_size(code);
+      text += step_text_sizes.sizes[code];
       append_conversion(out, static_cast<char>(code & 0x7F),
                         (code & chrono_modified) != 0);
       out.append(text, text + s.literals[i]);
@@ -739,9 +750,11 @@ class chrono_writer {
     return put_ascii(p, "]s", 2);
   }
 
-  // One conversion but %Q, without the sub-second digits of %S and %T, into room for
-  // max_conversion_size code units. The E and O modifiers (modified) change nothing in
-  // the classic locale but the colon of %Ez and %Oz.
+  // One conversion but %Q, into room for max_conversion_size code units, and with
+  // fraction the sub-second digits of %S and %T too (they may be many more). The E and
+  // O modifiers (modified) change nothing in the classic locale but the colon of %Ez
+  // and %Oz.
+  template <bool fraction>
   ZANT_CHRONO_INLINE Char* convert(Char* p, char c, bool modified) const {
     switch (c) {
       case 'a':
@@ -799,11 +812,14 @@ class chrono_writer {
         p = put_char(put_hours(p), ':');
         return put2(p, f_.minute);
       case 'S':
-        return put2(p, f_.second);
+        p = put2(p, f_.second);
+        return fraction && f_.fraction_size != 0 ? put_fraction(p) : p;
       case 't':
         return put_char(p, '\t');
       case 'T':
-      case 'X':  // the classic locale's time is "%H:%M:%S"
+        p = put_time(p);
+        return fraction && f_.fraction_size != 0 ? put_fraction(p) : p;
+      case 'X':  // the classic locale's time is "%H:%M:%S", without sub-second digits
         return put_time(p);
       case 'u':
         return put_char(p, static_cast<char>('0' + (f_.weekday == 0 ? 7 : f_.weekday)));

@@ -308,19 +308,20 @@ static_assert(chrono_run_size(chrono_conversion_info('T'), 8) ==
                           chrono_run_size(chrono_conversion_info('S'), 16),
               "%T writes what %H:%M:%S writes");
 
-// Parses and checks a chrono spec starting at first (after the ':', or the closing '}'
-// of a field without a spec) up to at most last, the end of the format string:
+// Parses and checks a chrono spec of a field of subject starting at first (after the
+// ':', or the closing '}' of a field without a spec) up to at most last, the end of
+// the format string:
 //   [[fill] align] [width] ['.' precision] [conversion-spec {conversion-spec | literal}]
 // with align one of < > ^, width and precision digits or a nested field ({}, {n},
 // {name}), a conversion-spec '%' with an optional E or O modifier and a letter, and a
 // literal any code unit but '{', '}' and '%'. Fills spec and returns the position of
 // the field's closing '}'. Throws format_error with one fixed message per kind of
 // fault (listed in docs/chrono.md). ctx supplies the argument numbering of nested
-// fields (next_arg_id, check_arg_id). Runs in constant expressions.
-template <typename Char, typename ParseContext>
+// fields (next_arg_id, check_arg_id). Runs in constant expressions. The subject is a
+// template argument, which folds what depends on it into constants.
+template <chrono_subject subject, typename Char, typename ParseContext>
 constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
-                                        chrono_subject subject, chrono_spec<Char>& spec,
-                                        ParseContext& ctx) {
+                                        chrono_spec<Char>& spec, ParseContext& ctx) {
   const Char* p = first;
   if (p == last) throw_format_error("missing '}' in format string");
   if (*p == Char('}')) return p;
@@ -377,12 +378,13 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
     if (*p != Char('%')) throw_format_error("invalid chrono specifier");
   }
 
-  bool duration =
+  constexpr bool duration =
       subject == chrono_subject::duration || subject == chrono_subject::float_duration;
-  unsigned subject_bit = duration                              ? applies_to_duration
-                         : subject == chrono_subject::sys_time ? applies_to_sys_time
-                                                               : applies_to_tm;
-  int size_shift = duration ? 16 : 8;
+  constexpr unsigned subject_bit = duration ? applies_to_duration
+                                   : subject == chrono_subject::sys_time
+                                       ? applies_to_sys_time
+                                       : applies_to_tm;
+  constexpr int size_shift = duration ? 16 : 8;
   spec.conversions = p;
   size_t size = 0;
   unsigned traits = 0;
@@ -495,7 +497,23 @@ constexpr bool check_chrono_spec(const Char* first, const Char* last,
                                  chrono_subject subject) {
   chrono_spec<Char> spec;
   chrono_check_numbering numbering;
-  return parse_chrono_spec(first, last, subject, spec, numbering) + 1 == last;
+  const Char* end = nullptr;
+  switch (subject) {
+    case chrono_subject::duration:
+      end = parse_chrono_spec<chrono_subject::duration>(first, last, spec, numbering);
+      break;
+    case chrono_subject::float_duration:
+      end =
+          parse_chrono_spec<chrono_subject::float_duration>(first, last, spec, numbering);
+      break;
+    case chrono_subject::sys_time:
+      end = parse_chrono_spec<chrono_subject::sys_time>(first, last, spec, numbering);
+      break;
+    case chrono_subject::tm:
+      end = parse_chrono_spec<chrono_subject::tm>(first, last, spec, numbering);
+      break;
+  }
+  return end + 1 == last;
 }
 
 // The decimals that show every value of a period num / den seconds (in lowest terms)
@@ -592,7 +610,7 @@ template <typename Rep, typename Period, typename Char>
 struct formatter<std::chrono::duration<Rep, Period>, Char> {
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     const Char* end =
-        internal::parse_chrono_spec(ctx.begin(), ctx.end(), subject, spec_, ctx);
+        internal::parse_chrono_spec<subject>(ctx.begin(), ctx.end(), spec_, ctx);
     internal::check_chrono_counts(ctx, spec_);
     return end;
   }
@@ -616,8 +634,8 @@ struct formatter<std::chrono::duration<Rep, Period>, Char> {
 template <typename Duration, typename Char>
 struct formatter<std::chrono::time_point<std::chrono::system_clock, Duration>, Char> {
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
-    const Char* end = internal::parse_chrono_spec(
-        ctx.begin(), ctx.end(), internal::chrono_subject::sys_time, spec_, ctx);
+    const Char* end = internal::parse_chrono_spec<internal::chrono_subject::sys_time>(
+        ctx.begin(), ctx.end(), spec_, ctx);
     internal::check_chrono_counts(ctx, spec_);
     return end;
   }
@@ -641,8 +659,8 @@ struct formatter<std::chrono::time_point<std::chrono::system_clock, Duration>, C
 template <typename Char>
 struct formatter<std::tm, Char> {
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
-    const Char* end = internal::parse_chrono_spec(
-        ctx.begin(), ctx.end(), internal::chrono_subject::tm, spec_, ctx);
+    const Char* end = internal::parse_chrono_spec<internal::chrono_subject::tm>(
+        ctx.begin(), ctx.end(), spec_, ctx);
     internal::check_chrono_counts(ctx, spec_);
     return end;
   }
