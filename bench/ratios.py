@@ -42,6 +42,7 @@ TARGETS = {
     ("mixed", "snprintf"): 0.35,
     ("mixed", "absl"): 0.5,
     ("padded_string", "snprintf"): 0.3,
+    ("timestamp", "strftime"): 0.5,
 }
 
 

@@ -263,7 +263,7 @@ void split_floating_duration(const chrono_value& v, int precision, chrono_fields
   f.fraction_size = fraction.size();
 }
 
-void set_date_from_days(int64_t days, chrono_fields& f) {
+ZANT_CHRONO_INLINE void set_date_from_days(int64_t days, chrono_fields& f) {
   civil::day_fields d = civil::fields_from_days(days);
   f.year = d.year;
   f.month = d.month;
@@ -350,13 +350,17 @@ ZANT_CHRONO_INLINE void split_time_point(const chrono_value& v, chrono_fields& f
     split_any_time_point(v, f, digits);
     return;
   }
-  civil::floor_division s = floor_divide_by_power_of_ten(v.signed_count, width);
+  civil::floor_division s = width == 0
+                                ? civil::floor_division{v.signed_count, 0}
+                                : floor_divide_by_power_of_ten(v.signed_count, width);
   civil::floor_division day = civil::floor_divide(s.quotient, 86400);
   set_date_from_days(day.quotient, f);
-  uint64_t second_of_day = static_cast<uint64_t>(day.remainder);
-  f.second = static_cast<int>(second_of_day % 60);
-  f.minute = static_cast<int>(second_of_day / 60 % 60);
-  f.hour_of_day = static_cast<int>(second_of_day / 3600);
+  // Below 86400: 32-bit arithmetic.
+  uint32_t second_of_day = static_cast<uint32_t>(day.remainder);
+  uint32_t minute_of_day = second_of_day / 60;
+  f.second = static_cast<int>(second_of_day - minute_of_day * 60);
+  f.minute = static_cast<int>(minute_of_day % 60);
+  f.hour_of_day = static_cast<int>(minute_of_day / 60);
   f.hours = to_uint128(static_cast<uint64_t>(f.hour_of_day));
   if (width != 0) fraction_digits(static_cast<uint64_t>(s.remainder), width, digits);
 }
@@ -494,6 +498,31 @@ inline Char* put_signed(Char* p, int64_t v, int min_digits) {
   return put_unsigned(p, to_uint128(magnitude), min_digits);
 }
 
+// chrono_step_text_size for every code, for one load a step.
+struct step_text_size_table {
+  unsigned char sizes[256];
+};
+constexpr step_text_size_table make_step_text_size_table() {
+  step_text_size_table t{};
+  for (int c = 0; c < 256; ++c)
+    t.sizes[c] =
+        static_cast<unsigned char>(chrono_step_text_size(static_cast<unsigned char>(c)));
+  return t;
+}
+constexpr step_text_size_table step_text_sizes = make_step_text_size_table();
+
+// The steps of a field's conversions (see chrono_spec): count of them, their codes
+// and literal runs, whose text starts at text, and the text up to end that they leave
+// out, if any.
+template <typename Char>
+struct chrono_steps {
+  const unsigned char* codes;
+  const unsigned char* literals;
+  int count;
+  const Char* text;
+  const Char* end;
+};
+
 // Writes the conversions of checked chrono specs, and the default forms. Nothing here
 // fails but the growth of the output: the value's fields are ready.
 template <typename Char>
@@ -502,59 +531,34 @@ class chrono_writer {
   chrono_writer(const chrono_fields& f, const chrono_value& v, int precision) noexcept
       : f_(f), v_(v), precision_(precision) {}
 
-  // Writes the conversions [spec, end), text that parse_chrono_spec accepted for v's
+  // Writes the steps s, parsed from text that parse_chrono_spec accepted for v's
   // subject, at p, where there is room for all of it (no %Q among them, see
   // room_for); returns the end of what it wrote.
-  Char* write_unchecked(Char* p, const Char* spec, const Char* end) const {
+  ZANT_CHRONO_INLINE Char* write_unchecked(Char* p, const chrono_steps<Char>& s) const {
     // The standard puts the '-' of a negative duration before the replacement of its
     // first conversion spec, with which a spec always starts.
     if (f_.negative) p = put_char(p, '-');
-    while (spec != end) {
-      Char c = *spec++;
-      if (c != Char('%')) {
-        *p++ = c;
-        continue;
-      }
-      char modifier = 0;
-      if (*spec == Char('E') || *spec == Char('O')) modifier = static_cast<char>(*spec++);
-      char letter = static_cast<char>(*spec++);
-      p = convert(p, letter, modifier);
-      if ((letter == 'S' || letter == 'T') && f_.fraction_size != 0) p = put_fraction(p);
-    }
+    const Char* text = s.text;
+    p = put_steps(p, s, text);
+    if (text != s.end) p = put_text(p, text, s.end);
     return p;
   }
 
-  // The room write_unchecked needs for spec.
+  // The room write_unchecked needs for spec: what it writes, and one code unit more,
+  // which a step's literal copy may write past the end.
   size_t room_for(const chrono_spec<Char>& spec) const {
     return spec.max_size +
            static_cast<size_t>(spec.fraction_fields) * (1 + f_.fraction_size) +
-           (f_.negative ? 1 : 0);
+           (f_.negative ? 1 : 0) + 1;
   }
 
   // The same output as write_unchecked, appended to out piece by piece, and %Q too:
   // for output that may not fit in out's storage, which grows no more than it needs.
-  void write_checked(buffer<Char>& out, const Char* spec, const Char* end) const {
-    Char scratch[max_conversion_size];
+  void write_checked(buffer<Char>& out, const chrono_steps<Char>& s) const {
     if (f_.negative) out.push_back(Char('-'));
-    while (spec != end) {
-      Char c = *spec++;
-      if (c != Char('%')) {
-        out.push_back(c);
-        continue;
-      }
-      char modifier = 0;
-      if (*spec == Char('E') || *spec == Char('O')) modifier = static_cast<char>(*spec++);
-      char letter = static_cast<char>(*spec++);
-      if (letter == 'Q') {
-        put_count(out, true);
-        continue;
-      }
-      out.append(scratch, convert(scratch, letter, modifier));
-      if ((letter == 'S' || letter == 'T') && f_.fraction_size != 0) {
-        out.push_back(Char('.'));
-        out.append(f_.fraction, f_.fraction + f_.fraction_size);
-      }
-    }
+    const Char* text = s.text;
+    append_steps(out, s, text);
+    append_text(out, text, s.end);
   }
 
   // A duration's default form: its count (with its own sign) and unit suffix.
@@ -565,6 +569,86 @@ class chrono_writer {
   }
 
  private:
+  // Writes the steps s at p, their text from text on, which it leaves after them. Each
+  // step's literal run starts with a copy of one code unit, made whether the run is
+  // empty or not (the text goes on at least to the field's closing '}', and the room
+  // has one code unit to spare), which spares a test in the usual runs of 0 and 1.
+  ZANT_CHRONO_INLINE Char* put_steps(Char* p, const chrono_steps<Char>& s,
+                                     const Char*& text) const {
+    const Char* t = text;
+    for (int i = 0; i < s.count; ++i) {
+      unsigned char code = s.codes[i];
+      size_t n = s.literals[i];
+      t += step_text_sizes.sizes[code];
+      char letter = static_cast<char>(code & 0x7F);
+      p = convert<true>(p, letter, (code & chrono_modified) != 0);
+      *p = *t;
+      if (n > 1) std::memcpy(p + 1, t + 1, (n - 1) * sizeof(Char));
+      p += n;
+      t += n;
+    }
+    text = t;
+    return p;
+  }
+
+  // Writes the checked conversion text [text, end) at p, as put_steps writes its steps:
+  // for what the kept steps of a spec leave out.
+  ZANT_CHRONO_NOINLINE Char* put_text(Char* p, const Char* text, const Char* end) const {
+    while (text != end) {
+      Char c = *text++;
+      if (c != Char('%')) {
+        *p++ = c;
+        continue;
+      }
+      bool modified = *text == Char('E') || *text == Char('O');
+      if (modified) ++text;
+      char letter = static_cast<char>(*text++);
+      p = convert<true>(p, letter, modified);
+    }
+    return p;
+  }
+
+  // One conversion appended to out, %Q and the sub-second digits of %S and %T too.
+  void append_conversion(buffer<Char>& out, char letter, bool modified) const {
+    if (letter == 'Q') {
+      put_count(out, true);
+      return;
+    }
+    Char scratch[max_conversion_size];
+    out.append(scratch, convert<false>(scratch, letter, modified));
+    if ((letter == 'S' || letter == 'T') && f_.fraction_size != 0) {
+      out.push_back(Char('.'));
+      out.append(f_.fraction, f_.fraction + f_.fraction_size);
+    }
+  }
+
+  // put_steps, appended to out.
+  void append_steps(buffer<Char>& out, const chrono_steps<Char>& s,
+                    const Char*& text) const {
+    for (int i = 0; i < s.count; ++i) {
+      unsigned char code = s.codes[i];
+      text += step_text_sizes.sizes[code];
+      append_conversion(out, static_cast<char>(code & 0x7F),
+                        (code & chrono_modified) != 0);
+      out.append(text, text + s.literals[i]);
+      text += s.literals[i];
+    }
+  }
+
+  // put_text, appended to out.
+  void append_text(buffer<Char>& out, const Char* text, const Char* end) const {
+    while (text != end) {
+      Char c = *text++;
+      if (c != Char('%')) {
+        out.push_back(c);
+        continue;
+      }
+      bool modified = *text == Char('E') || *text == Char('O');
+      if (modified) ++text;
+      append_conversion(out, static_cast<char>(*text++), modified);
+    }
+  }
+
   bool dated() const {
     return v_.subject == chrono_subject::sys_time || v_.subject == chrono_subject::tm;
   }
@@ -666,10 +750,12 @@ class chrono_writer {
     return put_ascii(p, "]s", 2);
   }
 
-  // One conversion but %Q, without the sub-second digits of %S and %T, into room for
-  // max_conversion_size code units. The E and O modifiers change nothing in the
-  // classic locale but the colon of %Ez and %Oz.
-  ZANT_CHRONO_INLINE Char* convert(Char* p, char c, char modifier) const {
+  // One conversion but %Q, into room for max_conversion_size code units, and with
+  // fraction the sub-second digits of %S and %T too (they may be many more). The E and
+  // O modifiers (modified) change nothing in the classic locale but the colon of %Ez
+  // and %Oz.
+  template <bool fraction>
+  ZANT_CHRONO_INLINE Char* convert(Char* p, char c, bool modified) const {
     switch (c) {
       case 'a':
       case 'A':
@@ -726,11 +812,14 @@ class chrono_writer {
         p = put_char(put_hours(p), ':');
         return put2(p, f_.minute);
       case 'S':
-        return put2(p, f_.second);
+        p = put2(p, f_.second);
+        return fraction && f_.fraction_size != 0 ? put_fraction(p) : p;
       case 't':
         return put_char(p, '\t');
       case 'T':
-      case 'X':  // the classic locale's time is "%H:%M:%S"
+        p = put_time(p);
+        return fraction && f_.fraction_size != 0 ? put_fraction(p) : p;
+      case 'X':  // the classic locale's time is "%H:%M:%S", without sub-second digits
         return put_time(p);
       case 'u':
         return put_char(p, static_cast<char>('0' + (f_.weekday == 0 ? 7 : f_.weekday)));
@@ -747,12 +836,12 @@ class chrono_writer {
       case 'Y':
         return put_signed(p, f_.year, 4);
       case 'z':  // UTC; %Ez and %Oz put a colon between hours and minutes
-        return modifier != 0 ? put_ascii(p, "+00:00", 6) : put_ascii(p, "+0000", 5);
+        return modified ? put_ascii(p, "+00:00", 6) : put_ascii(p, "+0000", 5);
       case 'Z':
         return put_ascii(p, "UTC", 3);
       case '%':
         return put_char(p, '%');
-      default:  // %Q is written by write_checked
+      default:  // %Q is written by append_steps
         ZANT_ASSERT(false, "unchecked chrono conversion");
         return p;
     }
@@ -794,31 +883,32 @@ ZANT_CHRONO_INLINE void write_fields(buffer<Char>& out, const chrono_spec<Char>&
                                      int precision) {
   size_t start = out.size();
   chrono_writer<Char> writer(fields, value, precision);
-  const Char* first = spec.conversions;
-  const Char* last = spec.conversions_end;
+  chrono_steps<Char> steps{spec.step_codes, spec.step_literals, spec.step_count,
+                           spec.conversions, spec.conversions_end};
   size_t room = 0;
   bool counts_written = spec.counts_written;
   // A time point and a std::tm default to "%F %T", a duration to its count and unit.
-  static constexpr Char default_form[] = {Char('%'), Char('F'), Char(' '), Char('%'),
-                                          Char('T')};
-  if (first != last) {
+  // The text ends in the '}' of a field, which put_steps may read.
+  static constexpr Char default_form[] = {Char('%'), Char('F'), Char(' '),
+                                          Char('%'), Char('T'), Char('}')};
+  static constexpr unsigned char default_codes[] = {'F', 'T'};
+  static constexpr unsigned char default_literals[] = {1, 0};
+  if (steps.text != steps.end) {
     room = writer.room_for(spec);
   } else if (value.subject == chrono_subject::sys_time ||
              value.subject == chrono_subject::tm) {
-    first = default_form;
-    last = default_form + 5;
-    room = 26 + 1 + 8 + 1 + fields.fraction_size;  // "%F %T.fraction"
+    steps = {default_codes, default_literals, 2, default_form, default_form + 5};
+    room = 26 + 1 + 8 + 1 + fields.fraction_size + 1;  // "%F %T.fraction" and 1
   } else {
-    first = last = nullptr;
     counts_written = true;
   }
   if (!counts_written && out.capacity() - start >= room) {
     // The output surely fits: written straight into the storage.
-    Char* end = writer.write_unchecked(out.data() + start, first, last);
+    Char* end = writer.write_unchecked(out.data() + start, steps);
     ZANT_ASSERT(end <= out.data() + start + room, "chrono output beyond its room");
     out.resize(static_cast<size_t>(end - out.data()));
-  } else if (first != last) {
-    writer.write_checked(out, first, last);
+  } else if (steps.text != steps.end) {
+    writer.write_checked(out, steps);
   } else {
     writer.write_duration_default(out);
   }
@@ -836,15 +926,34 @@ void write_floating_duration(buffer<Char>& out, const chrono_spec<Char>& spec,
   write_fields(out, spec, value, fields, width, precision);
 }
 
+// The nested width or precision field of spec whose code (see chrono_spec::width_arg)
+// is not -1.
+template <typename Char>
+count_ref<Char> chrono_count_ref(const chrono_spec<Char>& spec, int code) {
+  count_ref<Char> ref;
+  if (code >= 0) {
+    ref.source = count_source::index;
+    ref.index = code;
+    return ref;
+  }
+  const Char* name = spec.conversions - (-2 - static_cast<ptrdiff_t>(code));
+  const Char* end = name;
+  while (*end != Char('}')) ++end;  // a checked name
+  ref.source = count_source::name;
+  ref.name = basic_string_view<Char>(name, static_cast<size_t>(end - name));
+  return ref;
+}
+
 template <typename Char>
 void write_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
                   const chrono_value& value) {
   int width = spec.width;
-  if (spec.dynamic_width.source != count_source::none)
-    width = width_from_arg(count_arg(ctx, spec.dynamic_width));
+  if (spec.width_arg != -1)
+    width = width_from_arg(count_arg(ctx, chrono_count_ref(spec, spec.width_arg)));
   int precision = spec.precision;
-  if (spec.dynamic_precision.source != count_source::none)
-    precision = precision_from_arg(count_arg(ctx, spec.dynamic_precision));
+  if (spec.precision_arg != -1)
+    precision =
+        precision_from_arg(count_arg(ctx, chrono_count_ref(spec, spec.precision_arg)));
   // The float writer's limit, tested here so that nothing of the field is written
   // when it fails.
   if (precision > max_float_precision) throw_format_error("number is too big");

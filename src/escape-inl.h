@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "src/format_data.h"
+#include "src/os/utf_codec.h"
 #include "src/unicode_tables.h"
 #include "zant/format.h"
 
@@ -63,39 +64,12 @@ struct decoded {
   bool valid;
 };
 
-// Decodes the UTF-8 sequence at p (p < end, *p above 0x7F). The second byte's range
-// depends on the lead byte (Unicode's table of well-formed sequences): that rules out
-// overlong forms, surrogates and values above U+10FFFF, and makes the bytes read
-// before a misfit exactly the maximal subpart.
+// Decodes the UTF-8 sequence at p (p < end, *p above 0x7F) as the codec reads it:
+// an ill-formed sequence takes the bytes of its maximal subpart.
 inline decoded decode_at(const char* p, const char* end) noexcept {
-  uint32_t lead = unit_value(p[0]);
-  int trail;
-  uint32_t cp, lo = 0x80, hi = 0xBF;
-  if (lead < 0xC2 || lead > 0xF4) {
-    return {0, 1, false};  // a continuation byte, C0, C1 or F5..FF: starts nothing
-  } else if (lead < 0xE0) {
-    trail = 1;
-    cp = lead & 0x1F;
-  } else if (lead < 0xF0) {
-    trail = 2;
-    cp = lead & 0x0F;
-    if (lead == 0xE0) lo = 0xA0;
-    if (lead == 0xED) hi = 0x9F;
-  } else {
-    trail = 3;
-    cp = lead & 0x07;
-    if (lead == 0xF0) lo = 0x90;
-    if (lead == 0xF4) hi = 0x8F;
-  }
-  for (int i = 1; i <= trail; ++i) {
-    if (end - p <= i) return {0, i, false};  // truncated by the end of the text
-    uint32_t byte = unit_value(p[i]);
-    if (byte < lo || byte > hi) return {0, i, false};
-    lo = 0x80;
-    hi = 0xBF;
-    cp = cp << 6 | (byte & 0x3F);
-  }
-  return {cp, trail + 1, true};
+  utf::utf8_char c = utf::read_utf8(reinterpret_cast<const unsigned char*>(p),
+                                    reinterpret_cast<const unsigned char*>(end));
+  return {c.valid ? c.value : 0, static_cast<int>(c.length), c.valid};
 }
 
 static_assert(sizeof(wchar_t) == 2 || sizeof(wchar_t) == 4,

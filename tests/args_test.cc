@@ -25,7 +25,7 @@ struct zant::formatter<user_type> {
 
 enum unscoped : long long { unscoped_value = -3 };
 
-TEST(ArgKindTest, TypesMapToTheirKinds) {
+TEST(ArgsKindTest, TypesMapToTheirKinds) {
   static_assert(kind_of<format_context, int>() == zant::int_kind, "");
   static_assert(kind_of<format_context, unsigned>() == zant::uint_kind, "");
   static_assert(kind_of<format_context, long long>() == zant::long_long_kind, "");
@@ -69,7 +69,7 @@ TEST(ArgKindTest, TypesMapToTheirKinds) {
                 "");
 }
 
-TEST(ArgListTest, PackedDescriptorOfTheAssertionReport) {
+TEST(ArgsListTest, PackedDescriptorOfTheAssertionReport) {
   auto store = zant::make_format_args("file.cc", 12, "message");
   zant::format_args args(store);
   EXPECT_TRUE(args.is_packed());
@@ -77,7 +77,7 @@ TEST(ArgListTest, PackedDescriptorOfTheAssertionReport) {
   EXPECT_EQ(args.descriptor(), 13389u);
 }
 
-TEST(ArgListTest, PackedGetBeyondTheEndIsNone) {
+TEST(ArgsListTest, PackedGetBeyondTheEndIsNone) {
   auto store = zant::make_format_args(1, 'c', 2.5);
   zant::format_args args(store);
   EXPECT_EQ(args.get(0).kind(), zant::int_kind);
@@ -96,7 +96,7 @@ TEST(ArgListTest, PackedGetBeyondTheEndIsNone) {
   }
 }
 
-TEST(ArgListTest, TwelveArgumentsArePackedAndThirteenAreNot) {
+TEST(ArgsListTest, TwelveArgumentsArePackedAndThirteenAreNot) {
   auto twelve = zant::make_format_args(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11);
   zant::format_args a(twelve);
   EXPECT_TRUE(a.is_packed());
@@ -112,7 +112,7 @@ TEST(ArgListTest, TwelveArgumentsArePackedAndThirteenAreNot) {
   EXPECT_EQ(b.get(13).kind(), zant::none_kind);
 }
 
-TEST(ArgListTest, UnpackedListOfTwenty) {
+TEST(ArgsListTest, UnpackedListOfTwenty) {
   std::vector<zant::basic_format_arg<format_context>> v;
   for (int i = 0; i < 20; ++i)
     v.push_back(zant::internal::make_arg<format_context>(i * 10));
@@ -125,7 +125,7 @@ TEST(ArgListTest, UnpackedListOfTwenty) {
   EXPECT_THROW(zant::vformat("{20}", args), zant::format_error);
 }
 
-TEST(NamedArgTest, ReachableByPositionAndByName) {
+TEST(ArgsNamedTest, ReachableByPositionAndByName) {
   EXPECT_EQ(zant::format("{0} {x}", zant::arg("x", 42)), "42 42");
   EXPECT_EQ(zant::format(L"{0} {x}", zant::arg(L"x", L"wide")), L"wide wide");
   auto store = zant::make_format_args(zant::arg("x", 42));
@@ -134,7 +134,7 @@ TEST(NamedArgTest, ReachableByPositionAndByName) {
   EXPECT_EQ(args.raw_kind(0), zant::named_arg_kind);
 }
 
-TEST(NamedArgTest, FirstOfTwoEqualNamesWinsAndLengthsMustMatch) {
+TEST(ArgsNamedTest, FirstOfTwoEqualNamesWinsAndLengthsMustMatch) {
   EXPECT_EQ(zant::format("{a}", zant::arg("a", 1), zant::arg("a", 2)), "1");
   try {
     zant::format("{ab}", zant::arg("abc", 1));
@@ -146,7 +146,7 @@ TEST(NamedArgTest, FirstOfTwoEqualNamesWinsAndLengthsMustMatch) {
   EXPECT_EQ(zant::format("{ab}{abc}", zant::arg("abc", 1), zant::arg("ab", 2)), "21");
 }
 
-TEST(NamedArgTest, NamesInAnUnpackedList) {
+TEST(ArgsNamedTest, NamesInAnUnpackedList) {
   auto store = zant::make_format_args(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
                                       zant::arg("n", 12), zant::arg("m", "em"));
   zant::format_args args(store);
@@ -154,7 +154,7 @@ TEST(NamedArgTest, NamesInAnUnpackedList) {
   EXPECT_EQ(zant::vformat("{m}{n}{12}", args), "em1212");
 }
 
-TEST(NamedArgTest, NameTableIsBuiltOnlyWhenANameIsUsed) {
+TEST(ArgsNamedTest, NameTableIsBuiltOnlyWhenANameIsUsed) {
   auto store = zant::make_format_args(zant::arg("n", 1), 2);
   zant::format_args args(store);
   zant::memory_buffer buf;
@@ -190,7 +190,7 @@ struct kind_recorder {
   std::string operator()(zant::monostate) { return "none"; }
 };
 
-TEST(VisitTest, EveryKindReachesItsAlternative) {
+TEST(ArgsVisitTest, EveryKindReachesItsAlternative) {
   std::string s = "str";
   user_type u;
   auto store = zant::make_format_args(1, 2u, 3ll, 4ull, true, 'c', 1.0f, 2.0, 3.0L, "cs",
@@ -212,7 +212,7 @@ TEST(VisitTest, EveryKindReachesItsAlternative) {
       "none");
 }
 
-TEST(CustomArgTest, ParseContextStartsAtTheClosingBrace) {
+TEST(ArgsCustomTest, ParseContextStartsAtTheClosingBrace) {
   EXPECT_EQ(zant::format("[{}]", user_type()), "[U]");
   EXPECT_EQ(zant::format("[{:}]", user_type()), "[U]");
 }

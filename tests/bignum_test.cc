@@ -39,7 +39,7 @@ std::string decimal(const bignum& x) {
   return digits.empty() ? "0" : digits;
 }
 
-TEST(bignum, assign_shift_multiply) {
+TEST(BignumTest, assign_shift_multiply) {
   bignum x;
   EXPECT_EQ(decimal(x), "0");
   x.assign(0x123456789abcdefull);
@@ -60,7 +60,7 @@ TEST(bignum, assign_shift_multiply) {
   EXPECT_EQ(decimal(x), "9");
 }
 
-TEST(bignum, powers_of_ten) {
+TEST(BignumTest, powers_of_ten) {
   bignum x;
   std::string expected = "1";
   for (int k = 0; k <= 340; ++k) {
@@ -94,7 +94,7 @@ void make(bignum& x, u128 value, int words = 0) {
   x.shift_left(32 * words);
 }
 
-TEST(bignum, comparisons) {
+TEST(BignumTest, comparisons) {
   struct row {
     int line;
     u128 a, b, c;
@@ -137,7 +137,7 @@ TEST(bignum, comparisons) {
 
 // compare_bignums, compare_sum and take_quotient_digit against 128-bit arithmetic on
 // random words at random word exponents.
-TEST(bignum, random_against_wide_integers) {
+TEST(BignumTest, random_against_wide_integers) {
   std::mt19937_64 rng(11);
   auto random_value = [&](int bits) {
     u128 v = (u128(rng()) << 64) | rng();
@@ -180,7 +180,7 @@ TEST(bignum, random_against_wide_integers) {
 // Quotients far beyond a decimal digit, against 128-bit arithmetic: the estimate
 // from the top words is never above the quotient and at most one below it, and
 // the quotient step corrects it to the exact quotient and remainder.
-TEST(bignum, quotient_estimate_against_wide_integers) {
+TEST(BignumTest, quotient_estimate_against_wide_integers) {
   std::mt19937_64 rng(17);
   auto random_value = [&](int bits) {
     u128 v = (u128(rng()) << 64) | rng();
@@ -223,7 +223,7 @@ digits_result exact(double v, bool single = false) {
   return {std::string(buf.data(), buf.size()), first};
 }
 
-TEST(exact_shortest, named_values) {
+TEST(BignumExactShortestTest, named_values) {
   struct row {
     int line;
     double value;
@@ -257,7 +257,7 @@ TEST(exact_shortest, named_values) {
 }
 
 // The exact algorithm alone, on random doubles and floats, against std::to_chars.
-TEST(exact_shortest, random_values_match_to_chars) {
+TEST(BignumExactShortestTest, random_values_match_to_chars) {
   std::mt19937_64 rng(5);
   for (int i = 0; i < 20000; ++i) {
     uint64_t bits = rng() & 0x7fffffffffffffff;

@@ -44,7 +44,7 @@ using logged_buffer = zant::basic_memory_buffer<char, 500, logging_allocator<cha
 
 }  // namespace
 
-TEST(MemoryBufferTest, GrowsByHalfOrToTheRequest) {
+TEST(BufferTest, GrowsByHalfOrToTheRequest) {
   zant::memory_buffer buf;
   EXPECT_EQ(buf.capacity(), 500u);
   buf.resize(501);
@@ -60,7 +60,7 @@ TEST(MemoryBufferTest, GrowsByHalfOrToTheRequest) {
   EXPECT_EQ(big.capacity(), 2000u);
 }
 
-TEST(MemoryBufferTest, FiveHundredFitAndTheNextOneGrowsOnce) {
+TEST(BufferTest, FiveHundredFitAndTheNextOneGrowsOnce) {
   allocation_log log;
   {
     logged_buffer buf{logging_allocator<char>(&log)};
@@ -75,7 +75,7 @@ TEST(MemoryBufferTest, FiveHundredFitAndTheNextOneGrowsOnce) {
   EXPECT_EQ(log.freed, std::vector<size_t>{750});  // exactly one block, with its capacity
 }
 
-TEST(MemoryBufferTest, SecondGrowthReturnsTheFirstBlock) {
+TEST(BufferTest, SecondGrowthReturnsTheFirstBlock) {
   allocation_log log;
   {
     logged_buffer buf{logging_allocator<char>(&log)};
@@ -89,7 +89,7 @@ TEST(MemoryBufferTest, SecondGrowthReturnsTheFirstBlock) {
   EXPECT_EQ(log.freed, (std::vector<size_t>{750, 1125}));
 }
 
-TEST(MemoryBufferTest, NeverGrownFreesNothing) {
+TEST(BufferTest, NeverGrownFreesNothing) {
   allocation_log log;
   {
     logged_buffer buf{logging_allocator<char>(&log)};
@@ -100,7 +100,7 @@ TEST(MemoryBufferTest, NeverGrownFreesNothing) {
   EXPECT_TRUE(log.freed.empty());
 }
 
-TEST(MemoryBufferTest, EmptyAppendNeverEnlarges) {
+TEST(BufferTest, EmptyAppendNeverEnlarges) {
   allocation_log log;
   logged_buffer buf{logging_allocator<char>(&log)};
   buf.resize(500);
@@ -110,7 +110,7 @@ TEST(MemoryBufferTest, EmptyAppendNeverEnlarges) {
   EXPECT_TRUE(log.allocated.empty());
 }
 
-TEST(MemoryBufferTest, ResizeToZeroKeepsCapacity) {
+TEST(BufferTest, ResizeToZeroKeepsCapacity) {
   zant::memory_buffer buf;
   buf.resize(1000);
   buf.resize(0);
@@ -118,7 +118,7 @@ TEST(MemoryBufferTest, ResizeToZeroKeepsCapacity) {
   EXPECT_EQ(buf.capacity(), 1000u);
 }
 
-TEST(MemoryBufferTest, AppendConvertsAndMoves) {
+TEST(BufferTest, AppendConvertsAndMoves) {
   zant::wmemory_buffer w;
   const char narrow[] = "ab";
   w.append(narrow, narrow + 2);
@@ -136,7 +136,7 @@ TEST(MemoryBufferTest, AppendConvertsAndMoves) {
   EXPECT_EQ(to_string(d), "ab");
 }
 
-TEST(MemoryBufferTest, DigitBuffersOfThirtyTwo) {
+TEST(BufferTest, DigitBuffersOfThirtyTwo) {
   zant::basic_memory_buffer<unsigned, 32> bigits;
   EXPECT_EQ(bigits.capacity(), 32u);
   for (unsigned i = 0; i < 33; ++i) bigits.push_back(i);
@@ -144,7 +144,7 @@ TEST(MemoryBufferTest, DigitBuffersOfThirtyTwo) {
   EXPECT_EQ(bigits[32], 32u);
 }
 
-TEST(StringViewTest, ConstructionAndEquality) {
+TEST(BufferStringViewTest, ConstructionAndEquality) {
   zant::string_view a("abc");
   EXPECT_EQ(a.size(), 3u);
   std::string s("ab\0c", 4);

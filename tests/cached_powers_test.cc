@@ -12,7 +12,7 @@ namespace zant {
 namespace internal {
 namespace {
 
-TEST(cached_powers, telling_rows) {
+TEST(CachedPowersTest, telling_rows) {
   struct row {
     int line;
     int index;
@@ -34,7 +34,7 @@ TEST(cached_powers, telling_rows) {
 // Row i must be 10^k (k = -348 + 8 i) rounded to nearest: with the approximation
 // a = f * 2^e, |a - 10^k| < 2^e / 2, strictly (no row is a tie). Both sides are
 // scaled to integers: by 2^t with t = max(0, -e) + 1 and by 10^m with m = max(0, -k).
-TEST(cached_powers, every_row_is_the_nearest_64_bit_approximation) {
+TEST(CachedPowersTest, every_row_is_the_nearest_64_bit_approximation) {
   for (int i = 0; i < cached_power_count; ++i) {
     SCOPED_TRACE(i);
     int k = cached_power_first_exponent + cached_power_step * i;
@@ -58,7 +58,7 @@ TEST(cached_powers, every_row_is_the_nearest_64_bit_approximation) {
 
 // Over every binary exponent a left-justified double can have, the chosen power
 // brings the product into the window.
-TEST(cached_powers, choice_lands_every_double_in_the_window) {
+TEST(CachedPowersTest, choice_lands_every_double_in_the_window) {
   int lowest = 1 << 30, highest = -(1 << 30);
   for (int e = -1137; e <= 960; ++e) {
     SCOPED_TRACE(e);

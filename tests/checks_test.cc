@@ -95,7 +95,7 @@ void check_agreement(const std::vector<check_row>& rows) {
   }
 }
 
-TEST(CheckTest, AgreesWithTheFormattingCall) {
+TEST(ChecksTest, AgreesWithTheFormattingCall) {
   std::vector<check_row> rows = {
       {__LINE__, "", "ok"},
       {__LINE__, "{} {} {:.1f} {} {:>5} {:c} {:d} {:p} {:+}", "ok"},
@@ -164,7 +164,7 @@ TEST(CheckTest, AgreesWithTheFormattingCall) {
   check_agreement<wchar_t>(rows);
 }
 
-TEST(CheckTest, ValueFaultsAndNamesAreLeftToTheFormattingCall) {
+TEST(ChecksTest, ValueFaultsAndNamesAreLeftToTheFormattingCall) {
   using zant::named_arg;
   // A negative width, a null string, a float precision beyond the writers' limit.
   EXPECT_EQ((check_outcome<char, int, long long>("{:{}}")), "ok");
@@ -222,7 +222,7 @@ void sweep(std::mt19937& random, int count) {
   EXPECT_GT(checked, count / 4);
 }
 
-TEST(CheckTest, AgreesWithTheFormattingCallOnRandomStrings) {
+TEST(ChecksTest, AgreesWithTheFormattingCallOnRandomStrings) {
   std::mt19937 random(20241213);
   sweep<char>(random, 30000);
   sweep<wchar_t>(random, 10000);
@@ -310,7 +310,7 @@ constexpr bool parse_is_checked() {
   return zant::internal::checked_arg_of<char, T>().has_parse;
 }
 
-TEST(CheckTest, FormattersWhoseParseCanRunAreChecked) {
+TEST(ChecksTest, FormattersWhoseParseCanRunAreChecked) {
   static_assert(!parse_is_checked<plain_type>(), "");
   static_assert(parse_is_checked<constant_type>(), "");
   static_assert(!parse_is_checked<refusing_type>(), "");
@@ -364,7 +364,7 @@ std::string joined(zant::format_string<Args...> format_str, Args&&... args) {
   return "<" + zant::format(format_str, args...) + ">";
 }
 
-TEST(FormatStringTest, FrontEndsTakeCheckedAndRunTimeStrings) {
+TEST(ChecksFormatStringTest, FrontEndsTakeCheckedAndRunTimeStrings) {
   EXPECT_EQ(joined("{}-{}", 1, std::string("two")), "<1-two>");
   int three = 3;
   EXPECT_EQ(joined("{:x}", three), "<3>");  // an lvalue: Args is int&
@@ -385,7 +385,7 @@ TEST(FormatStringTest, FrontEndsTakeCheckedAndRunTimeStrings) {
 
 constexpr std::string_view namespace_view = "[{}]";
 
-TEST(FormatStringTest, WhatMakesAFormatString) {
+TEST(ChecksFormatStringTest, WhatMakesAFormatString) {
   using narrow = zant::format_string<int>;
   // runtime_format and ZANT_CHECKED in every language version; the literals and
   // constant views too (checked in C++20).

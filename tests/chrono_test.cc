@@ -571,6 +571,117 @@ TEST(ChronoTest, WideCodeUnits) {
             "01" + long_text + "02");
 }
 
+// However many steps (a conversion spec and the literal text after it) a spec has,
+// and however long its literal runs are, it writes what its conversion specs write
+// one field each, with the literal text between them: specs beyond the steps a spec
+// keeps, runs beyond the length a step keeps, and the runs %Y-%m-%d and %H:%M:%S
+// (which the parser takes as %F and %T) and the near misses of them.
+TEST(ChronoTest, SpecsOfManyStepsAndLongRuns) {
+  // A spec as its pieces: conversion specs and literal text.
+  struct spec_row {
+    int line;
+    std::vector<std::string> pieces;
+  };
+  std::string run_255(255, 'a'), run_256(256, 'b'), run_700(700, 'c');
+  const spec_row rows[] = {
+      {__LINE__, {"%Y", "-", "%m", "-", "%d", " ", "%H", ":", "%M", ":", "%S"}},
+      {__LINE__, {"%Y", "-", "%m", "-", "%d", "T", "%H", ":", "%M", ":", "%S", "%Ez"}},
+      {__LINE__, {"%Y", "-", "%m", "-", "%d", "%H", ":", "%M", ":", "%S"}},
+      {__LINE__, {"%H", ":", "%M", ":", "%S", "%Y", "-", "%m", "-", "%d"}},
+      {__LINE__, {"%Y", "-", "%m", "-", "%e"}},
+      {__LINE__, {"%Y", "/", "%m", "/", "%d"}},
+      {__LINE__, {"%EY", "-", "%m", "-", "%d"}},
+      {__LINE__, {"%Y", "-", "%Om", "-", "%d"}},
+      {__LINE__, {"%Y", "-", "%m", "-", "%Od"}},
+      {__LINE__, {"%Y", "-", "%m", "-"}},
+      {__LINE__, {"%Y", "-", "%m"}},
+      {__LINE__, {"%Y", "-", "%m", "%d"}},
+      {__LINE__, {"%Y", "--", "%m", "-", "%d"}},
+      {__LINE__, {"%OH", ":", "%M", ":", "%S"}},
+      {__LINE__, {"%H", ":", "%M", ":", "%OS"}},
+      {__LINE__, {"%H", ":", "%M", ":", "%S", "%S"}},
+      {__LINE__, {"%H", ":", "%M", ".", "%S"}},
+      {__LINE__, {"%H", ":", "%M", ":"}},
+      {__LINE__, {"%%", "Y-", "%m", "-", "%d"}},
+      // More steps than a spec keeps: the first eight, then the text.
+      {__LINE__,
+       {"%a", " ", "%b", " ", "%e", " ", "%H", ":", "%M", ":", "%S", " ", "%Z", " ",
+        "%Y"}},
+      {__LINE__,
+       {"%j", "|",  "%U", "|",  "%W", "|",  "%V", "|",  "%G", "|",  "%g", "|",  "%u",
+        "|",  "%w", "|",  "%y", "|",  "%C", "|",  "%I", "|",  "%p", "|",  "%R", "|",
+        "%T", "|",  "%D", "|",  "%F", "|",  "%c", "|",  "%x", "|",  "%X", "|",  "%z"}},
+      {__LINE__, {"%d", "%d", "%d", "%d", "%d", "%d", "%d", "%d"}},
+      {__LINE__, {"%d", "%d", "%d", "%d", "%d", "%d", "%d", "%d", "%d"}},
+      {__LINE__, {"%d", "%d", "%d", "%d", "%d", "%d", "%d", "%d",  "%Y",  "-",  "%m", "-",
+                  "%d", " ",  "%H", ":",  "%M", ":",  "%S", "%Ez", "%Oz", "%S", "%T"}},
+      // Literal runs at and beyond the length a step keeps.
+      {__LINE__, {"%H", run_255, "%M"}},
+      {__LINE__, {"%H", run_256, "%M"}},
+      {__LINE__, {"%H", run_255, "%M", run_256, "%S", run_255}},
+      {__LINE__, {"%a", "-", "%b", "-",     "%d", "-", "%H", "-", "%M", "-",
+                  "%S", "-", "%y", run_700, "%Y", "-", "%m", "-", "%d", run_700}},
+  };
+  sys_time<milliseconds> time_point(milliseconds(1234567890123));
+  sys_seconds before_1970(seconds(-1234567890));
+  std::tm broken_down = make_tm(2024, 2, 29, 7, 5, 9);
+  // The text of the spec, or of one piece, for value; a literal piece is itself.
+  auto text_of = [](const std::string& spec, const auto& value, bool wide) {
+    std::string format = "{:" + spec + "}";
+    return wide ? outcome<wchar_t>(format, value) : outcome<char>(format, value);
+  };
+  for (const spec_row& r : rows) {
+    std::string spec;
+    for (const std::string& piece : r.pieces) spec += piece;
+    SCOPED_TRACE(testing::Message() << "row at line " << r.line << ": " << spec);
+    bool zone =
+        spec.find('z') != std::string::npos || spec.find('Z') != std::string::npos;
+    for (bool wide : {false, true}) {
+      auto check_value = [&](const auto& value, const char* what) {
+        std::string expected;
+        for (const std::string& piece : r.pieces)
+          expected += piece[0] == '%' ? text_of(piece, value, wide) : piece;
+        EXPECT_EQ(text_of(spec, value, wide), expected) << what << (wide ? " wide" : "");
+      };
+      check_value(time_point, "milliseconds");
+      check_value(before_1970, "before 1970");
+      if (!zone) check_value(broken_down, "std::tm");
+    }
+    // Near the end of a buffer's storage the output goes piece by piece.
+    std::string expected = text_of(spec, time_point, false);
+    for (size_t filled : {0, 10, 39, 40}) {
+      zant::basic_memory_buffer<char, 40> buf;
+      std::string prefix(filled, '.');
+      buf.append(prefix.data(), prefix.data() + prefix.size());
+      zant::format_to(buf, zant::runtime_format("{:" + spec + "}"), time_point);
+      EXPECT_EQ(zant::to_string(buf), prefix + expected) << filled;
+    }
+  }
+  // A duration's runs, whose hours may have any number of digits and whose sign comes
+  // once, before the first conversion.
+  check({
+      ROW("{:%H:%M:%S}", "-26:05:07.089",
+          -milliseconds(((26 * 60 + 5) * 60 + 7) * 1000 + 89)),
+      ROW("{:%H:%M:%S|%H:%M:%OS}", "2562047788015215:30:07|2562047788015215:30:07",
+          seconds(LLONG_MAX)),
+      ROW("{:%H:%M:%S%H:%M:%S}", "-01:00:0001:00:00", hours(-1)),
+      ROW("{:*^20%H:%M:%S}", "******01:02:03******", seconds(3723)),
+      ROW("{:%H:%M:%S}", "00:00:01", duration<double>(1.5)),
+      ROW("{:.1%H:%M:%S %Q}", "00:00:01.5 1.5", duration<double>(1.5)),
+      ROW("{:>{}%Y-%m-%d}|", "  2009-02-13|", sys_seconds(seconds(1234567890)), 12),
+  });
+  // Named nested fields, found again by the writer in the spec's text.
+  EXPECT_EQ(zant::format("{:*>{width}.{precision}%H:%M:%S}|", duration<double>(1.25),
+                         zant::arg("precision", 3), zant::arg("width", 14)),
+            "**00:00:01.250|");
+  EXPECT_EQ(zant::format(L"{:*>{width}.{precision}%H:%M:%S}|", duration<double>(1.25),
+                         zant::arg(L"precision", 3), zant::arg(L"width", 14)),
+            L"**00:00:01.250|");
+  EXPECT_EQ(zant::format("{:>{a_rather_long_name}}|", sys_seconds(seconds(1234567890)),
+                         zant::arg("a_rather_long_name", 21)),
+            "  2009-02-13 23:31:30|");
+}
+
 // A failing field leaves nothing of itself in the output; the fields before it stay.
 TEST(ChronoTest, NothingOfAFailingFieldIsWritten) {
   zant::memory_buffer buf;

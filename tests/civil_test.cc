@@ -193,6 +193,31 @@ TEST(CivilTest, RandomDaysOverTheWholeRange) {
   }
 }
 
+// The days from 0000-03-01 up to about 2.9 million years later are worked out in 32-bit
+// arithmetic, those outside by 400-year cycles: the walk across both edges of that
+// range (the second starts 1000 days before the 2^30-th day after 0000-03-01), from
+// a January 1 counted year by year from the epoch.
+TEST(CivilTest, DaysAcrossTheEdgesOfThe32BitRange) {
+  const int64_t march_0 = -719468;  // 0000-03-01
+  for (int64_t edge : {march_0, march_0 + (int64_t{1} << 30)}) {
+    SCOPED_TRACE(edge);
+    int64_t year = 1970 + (edge - 1000) / 366;  // a year that starts before edge - 1000
+    if (edge - 1000 < 0) year = -4;
+    naive_day n{naive_days_of_january_1(year), year, 1, 1, 0, 0};
+    n.weekday = static_cast<int>(((4 + n.days) % 7 + 7) % 7);
+    while (n.days < edge - 1000) n.advance();
+    for (; n.days < edge + 1000; n.advance()) {
+      civil::day_fields f = civil::fields_from_days(n.days);
+      ASSERT_EQ(f.year, n.year) << n.days;
+      ASSERT_EQ(f.month, n.month) << n.days;
+      ASSERT_EQ(f.day, n.day) << n.days;
+      ASSERT_EQ(f.weekday, n.weekday) << n.days;
+      ASSERT_EQ(f.yday, n.yday) << n.days;
+      ASSERT_EQ(civil::days_from_civil(n.year, n.month, n.day), n.days);
+    }
+  }
+}
+
 // Usable in constant expressions.
 static_assert(civil::days_from_civil(2000, 3, 1) == 11017, "2000-03-01");
 static_assert(civil::fields_from_days(11016).day == 29, "2000-02-29");

@@ -53,7 +53,7 @@ namespace {
 // ---- The sequences
 // ---------------------------------------------------------------------------
 
-TEST(TextStyleTest, EachStyleIsOneSequenceOfEffectsThenForegroundThenBackground) {
+TEST(ColorTextStyleTest, EachStyleIsOneSequenceOfEffectsThenForegroundThenBackground) {
   struct row {
     int line;
     text_style style;
@@ -100,7 +100,7 @@ TEST(TextStyleTest, EachStyleIsOneSequenceOfEffectsThenForegroundThenBackground)
   }
 }
 
-TEST(TextStyleTest, TheSixteenColorsAre30To37And90To97OrTheirBackgrounds) {
+TEST(ColorTextStyleTest, TheSixteenColorsAre30To37And90To97OrTheirBackgrounds) {
   struct row {
     int line;
     ansi_color color;
@@ -135,14 +135,14 @@ TEST(TextStyleTest, TheSixteenColorsAre30To37And90To97OrTheirBackgrounds) {
   }
 }
 
-TEST(TextStyleTest, TheEmptyStyleWritesNoSequence) {
+TEST(ColorTextStyleTest, TheEmptyStyleWritesNoSequence) {
   EXPECT_TRUE(text_style().empty());
   EXPECT_EQ(zant::format(text_style(), "{}|{:>3}", "plain", 7), "plain|  7");
   EXPECT_EQ(zant::format(text_style(), L"{}", L"w"), L"w");
   EXPECT_EQ(zant::format("[{}]", with_style(5, text_style())), "[5]");
 }
 
-TEST(TextStyleTest, StylesAreMadeAtCompileTime) {
+TEST(ColorTextStyleTest, StylesAreMadeAtCompileTime) {
   constexpr text_style s =
       text_effect::bold | foreground(ansi_color::red) | background(rgb_color(1, 2, 3));
   static_assert(s.has_effect(text_effect::bold) && !s.has_effect(text_effect::faint),
@@ -157,7 +157,7 @@ TEST(TextStyleTest, StylesAreMadeAtCompileTime) {
   EXPECT_EQ(zant::format(s, "k"), "\x1b[1;31;48;2;1;2;3mk" + reset);
 }
 
-TEST(TextStyleTest, TwoColorsOfOneKindDoNotCombine) {
+TEST(ColorTextStyleTest, TwoColorsOfOneKindDoNotCombine) {
   struct row {
     int line;
     text_style a, b;
@@ -184,7 +184,7 @@ TEST(TextStyleTest, TwoColorsOfOneKindDoNotCombine) {
   EXPECT_EQ(zant::format(text_effect::bold | text_effect::bold, ""), "\x1b[1m" + reset);
 }
 
-TEST(TextStyleTest, AColorBeyondTheSixteenIsAFormatError) {
+TEST(ColorTextStyleTest, AColorBeyondTheSixteenIsAFormatError) {
   const text_style styles[] = {foreground(static_cast<ansi_color>(16)),
                                background(static_cast<ansi_color>(255))};
   for (const text_style& s : styles) {
@@ -197,7 +197,7 @@ TEST(TextStyleTest, AColorBeyondTheSixteenIsAFormatError) {
 // ---- with_style
 // ------------------------------------------------------------------------------
 
-TEST(WithStyleTest, TheValueIsPaddedInsideTheSequences) {
+TEST(ColorWithStyleTest, TheValueIsPaddedInsideTheSequences) {
   const text_style red = foreground(ansi_color::red);
   const std::string on = "\x1b[31m";
   struct row {
@@ -243,7 +243,7 @@ TEST(WithStyleTest, TheValueIsPaddedInsideTheSequences) {
             4 + on.size() + reset.size());
 }
 
-TEST(WithStyleTest, TheValuesSpecIsCheckedByItsFormatter) {
+TEST(ColorWithStyleTest, TheValuesSpecIsCheckedByItsFormatter) {
   struct row {
     int line;
     const char* format;
@@ -285,7 +285,7 @@ TEST(WithStyleTest, TheValuesSpecIsCheckedByItsFormatter) {
 // ---- Printing
 // --------------------------------------------------------------------------------
 
-TEST(StyledPrintTest, FilesGetTheSequencesToo) {
+TEST(ColorStyledPrintTest, FilesGetTheSequencesToo) {
   temp_path path("color_print");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -298,7 +298,7 @@ TEST(StyledPrintTest, FilesGetTheSequencesToo) {
                              reset + "[\x1b[100ms" + reset + "]");
 }
 
-TEST(StyledPrintTest, StdoutForms) {
+TEST(ColorStyledPrintTest, StdoutForms) {
   std::string printed;
   {
     file_testing::redirect out(stdout, 1, "color_stdout");
@@ -309,7 +309,7 @@ TEST(StyledPrintTest, StdoutForms) {
   EXPECT_EQ(printed, "\x1b[1m1 of 2" + reset + "\x1b[32mok" + reset);
 }
 
-TEST(StyledPrintTest, FailuresAsForPrint) {
+TEST(ColorStyledPrintTest, FailuresAsForPrint) {
   temp_path path("color_failures");
   path.write("");
   std::FILE* f = std::fopen(path.c_str(), "rb");

@@ -137,7 +137,7 @@ const char* const null_device = "/dev/null";
 // Files, pipes and the null device are no consoles (the null device is a character
 // device, which is what the quick test lets through to GetConsoleMode); nor, on Linux,
 // is a terminal. Escape sequences need no enabling on any of them.
-TEST(FindConsoleTest, FilesPipesAndDevicesAreNoConsoles) {
+TEST(ConsoleFindTest, FilesPipesAndDevicesAreNoConsoles) {
   temp_path path("find_console");
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
@@ -160,7 +160,7 @@ TEST(FindConsoleTest, FilesPipesAndDevicesAreNoConsoles) {
   std::fclose(file);
 }
 
-TEST(FindConsoleTest, ThePlatformLayerReportsWhyAStreamIsNoConsole) {
+TEST(ConsoleFindTest, ThePlatformLayerReportsWhyAStreamIsNoConsole) {
   temp_path path("stream_console");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -174,7 +174,7 @@ TEST(FindConsoleTest, ThePlatformLayerReportsWhyAStreamIsNoConsole) {
 }
 
 #if defined(__linux__)
-TEST(FindConsoleTest, ATerminalIsNoConsoleOnLinux) {
+TEST(ConsoleFindTest, ATerminalIsNoConsoleOnLinux) {
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master == -1 || grantpt(master) != 0 || unlockpt(master) != 0)
     GTEST_SKIP() << "no pseudo-terminal";

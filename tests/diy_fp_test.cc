@@ -20,7 +20,7 @@ double from_bits(uint64_t bits) {
   return v;
 }
 
-TEST(diy_fp, decomposes_exactly) {
+TEST(DiyFpTest, decomposes_exactly) {
   struct row {
     int line;
     double value;
@@ -45,7 +45,7 @@ TEST(diy_fp, decomposes_exactly) {
   }
 }
 
-TEST(diy_fp, left_justifies_normals_and_subnormals) {
+TEST(DiyFpTest, left_justifies_normals_and_subnormals) {
   diy_fp one = left_justify(diy_fp_from_double(1.0));
   EXPECT_EQ(one.f, two_to(63));
   EXPECT_EQ(one.e, -63);
@@ -65,7 +65,7 @@ TEST(diy_fp, left_justifies_normals_and_subnormals) {
 }
 
 // The exact boundaries, as f * 2^e with a common exponent, from the neighbours.
-TEST(diy_fp, double_boundaries_are_the_midpoints_to_the_neighbours) {
+TEST(DiyFpTest, double_boundaries_are_the_midpoints_to_the_neighbours) {
   struct row {
     int line;
     double value;
@@ -112,7 +112,7 @@ TEST(diy_fp, double_boundaries_are_the_midpoints_to_the_neighbours) {
   }
 }
 
-TEST(diy_fp, binary32_boundaries_are_the_midpoints_to_the_float_neighbours) {
+TEST(DiyFpTest, binary32_boundaries_are_the_midpoints_to_the_float_neighbours) {
   struct row {
     int line;
     float value;
@@ -153,7 +153,7 @@ TEST(diy_fp, binary32_boundaries_are_the_midpoints_to_the_float_neighbours) {
   }
 }
 
-TEST(diy_fp, multiply_rounded_rounds_half_up) {
+TEST(DiyFpTest, multiply_rounded_rounds_half_up) {
   diy_fp p = multiply_rounded({two_to(63), -63}, {0x9C40000000000000, -50});
   EXPECT_EQ(p.f, 0x4E20000000000000u);  // exactly 10000 * 2^49
   EXPECT_EQ(p.e, -49);

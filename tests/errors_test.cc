@@ -42,7 +42,7 @@ class unable_to_grow : public zant::internal::buffer<char> {
 // ---- system_error and windows_error
 // -----------------------------------------------------
 
-TEST(SystemErrorTest, JoinsTheFormattedMessageWithTheErrnoText) {
+TEST(ErrorsSystemErrorTest, JoinsTheFormattedMessageWithTheErrnoText) {
   zant::system_error e(2, "cannot open file {}", "x");
   EXPECT_EQ(e.error_code(), 2);
   EXPECT_EQ(std::string(e.what()), "cannot open file x: " + errno_text_of(2));
@@ -52,7 +52,7 @@ TEST(SystemErrorTest, JoinsTheFormattedMessageWithTheErrnoText) {
             "cannot duplicate 3 to -1: " + errno_text_of(EACCES));
 }
 
-TEST(SystemErrorTest, CopiesKeepTheMessageAndTheCode) {
+TEST(ErrorsSystemErrorTest, CopiesKeepTheMessageAndTheCode) {
   zant::system_error original(EBADF, "cannot close file");
   zant::system_error copy = original;
   EXPECT_EQ(copy.error_code(), EBADF);
@@ -64,7 +64,7 @@ TEST(SystemErrorTest, CopiesKeepTheMessageAndTheCode) {
   }
 }
 
-TEST(SystemErrorTest, LongMessagesAreKeptWhole) {
+TEST(ErrorsSystemErrorTest, LongMessagesAreKeptWhole) {
   // A message of any length is kept when the system has a text; only the fallback is
   // bounded by 500 characters.
   std::string long_name(700, 'p');
@@ -73,14 +73,14 @@ TEST(SystemErrorTest, LongMessagesAreKeptWhole) {
             "cannot open file " + long_name + ": " + errno_text_of(ENOENT));
 }
 
-TEST(SystemErrorTest, AMalformedFormatStringThrowsFormatError) {
+TEST(ErrorsSystemErrorTest, AMalformedFormatStringThrowsFormatError) {
   EXPECT_THROW(zant::system_error(2, zant::runtime_format("cannot open file {")),
                zant::format_error);
   EXPECT_THROW(zant::windows_error(2, zant::runtime_format("cannot open file }")),
                zant::format_error);
 }
 
-TEST(WindowsErrorTest, UsesTheSystemTextForWindowsCodes) {
+TEST(ErrorsWindowsErrorTest, UsesTheSystemTextForWindowsCodes) {
   for (int code : {87, 1113}) {
     SCOPED_TRACE(code);
     std::string text = windows_text_of(code);
@@ -97,7 +97,7 @@ TEST(WindowsErrorTest, UsesTheSystemTextForWindowsCodes) {
   }
 }
 
-TEST(WindowsErrorTest, IsASystemError) {
+TEST(ErrorsWindowsErrorTest, IsASystemError) {
   try {
     throw zant::windows_error(1113, "cannot convert");
   } catch (const zant::system_error& e) {
@@ -105,7 +105,7 @@ TEST(WindowsErrorTest, IsASystemError) {
   }
 }
 
-TEST(WindowsErrorTest, ACodeWithoutATextFallsBackToTheNumber) {
+TEST(ErrorsWindowsErrorTest, ACodeWithoutATextFallsBackToTheNumber) {
   ASSERT_EQ(windows_text_of(unknown_windows_code), "");
   zant::windows_error e(unknown_windows_code, "cannot {}", "frobnicate");
   EXPECT_EQ(std::string(e.what()),
@@ -124,7 +124,7 @@ struct fallback_row {
   bool message_kept;  // else the line is "error " and the code alone
 };
 
-TEST(WriteErrorCodeMessageTest, KeepsTheMessageOnlyWhenTheLineFits500) {
+TEST(ErrorsWriteErrorCodeMessageTest, KeepsTheMessageOnlyWhenTheLineFits500) {
   const fallback_row rows[] = {
       {__LINE__, 5, 0, true},          {__LINE__, 5, 10, true},
       {__LINE__, 5, 491, true},        {__LINE__, 5, 492, false},
@@ -151,7 +151,7 @@ TEST(WriteErrorCodeMessageTest, KeepsTheMessageOnlyWhenTheLineFits500) {
   }
 }
 
-TEST(WriteErrorCodeMessageTest, FallsBackToTheBareCodeWhenOutCannotGrow) {
+TEST(ErrorsWriteErrorCodeMessageTest, FallsBackToTheBareCodeWhenOutCannotGrow) {
   unable_to_grow<10> ten;
   zant::write_error_code_message(ten, 2, "cannot open file");
   EXPECT_EQ(ten.str(), "error 2");
@@ -163,7 +163,7 @@ TEST(WriteErrorCodeMessageTest, FallsBackToTheBareCodeWhenOutCannotGrow) {
 // ---- lookup_errno_text
 // ---------------------------------------------------------------------
 
-TEST(LookupErrnoTextTest, ATextThatFillsTheBufferCountsAsCut) {
+TEST(ErrorsLookupErrnoTextTest, ATextThatFillsTheBufferCountsAsCut) {
   std::string text = errno_text_of(ENOENT);
   std::vector<char> storage(text.size() + 2, 'x');
   char* data = storage.data();
@@ -178,7 +178,7 @@ TEST(LookupErrnoTextTest, ATextThatFillsTheBufferCountsAsCut) {
   EXPECT_EQ(zant::internal::lookup_errno_text(ENOENT, data, 1), ERANGE);
 }
 
-TEST(LookupErrnoTextDeathTest, NeedsABuffer) {
+TEST(ErrorsLookupErrnoTextDeathTest, NeedsABuffer) {
   char* none = nullptr;
   EXPECT_DEATH(zant::internal::lookup_errno_text(2, none, 10),
                "assertion failed: invalid buffer");
@@ -199,7 +199,7 @@ struct writer_row {
   std::string expected;
 };
 
-TEST(MessageWritersTest, WriteTheSystemTextOrTheFallback) {
+TEST(ErrorsMessageWritersTest, WriteTheSystemTextOrTheFallback) {
   const std::string long_message(600, 'L');
   const writer_row rows[] = {
       {__LINE__, zant::write_errno_message, ENOENT, "cannot open file a",
@@ -228,7 +228,7 @@ TEST(MessageWritersTest, WriteTheSystemTextOrTheFallback) {
   }
 }
 
-TEST(MessageWritersTest, NeverThrowWhenOutCannotGrow) {
+TEST(ErrorsMessageWritersTest, NeverThrowWhenOutCannotGrow) {
   // The system text does not fit, nor does the long fallback; the bare code does.
   unable_to_grow<16> errno_out;
   zant::write_errno_message(errno_out, ENOENT, "cannot open file");

@@ -176,7 +176,7 @@ const std::vector<text_row>& text_rows() {
   return rows;
 }
 
-TEST(escaped_string, valid_text_narrow_and_wide) {
+TEST(EscapedStringTest, valid_text_narrow_and_wide) {
   for (const text_row& r : text_rows()) {
     SCOPED_TRACE(r.line);
     EXPECT_EQ(escaped_string(utf8_of(r.input)), utf8_of(r.expected));
@@ -193,7 +193,7 @@ struct narrow_row {
   std::string expected;
 };
 
-TEST(escaped_string, ill_formed_utf8_is_written_byte_by_byte) {
+TEST(EscapedStringTest, ill_formed_utf8_is_written_byte_by_byte) {
   const narrow_row rows[] = {
       {__LINE__, "\xc3\x28", "\"\\x{c3}(\""},  // the standard's example
       // Bytes that start no sequence.
@@ -255,7 +255,7 @@ struct wide_row {
   const wchar_t* expected_utf32;
 };
 
-TEST(escaped_string, ill_formed_wide_text_is_written_unit_by_unit) {
+TEST(EscapedStringTest, ill_formed_wide_text_is_written_unit_by_unit) {
   const wide_row rows[] = {
       {__LINE__, {0xD800}, L"\"\\x{d800}\"", L"\"\\x{d800}\""},
       {__LINE__, {0xDC00}, L"\"\\x{dc00}\"", L"\"\\x{dc00}\""},
@@ -313,7 +313,7 @@ std::string ascii_escape(char c, char quote) {
   return std::string(1, c);
 }
 
-TEST(escaped_string, every_ascii_code_unit) {
+TEST(EscapedStringTest, every_ascii_code_unit) {
   for (int i = 0; i < 0x80; ++i) {
     SCOPED_TRACE(i);
     char c = static_cast<char>(i);
@@ -330,7 +330,7 @@ TEST(escaped_string, every_ascii_code_unit) {
 // Every unit that ends a run of plain ASCII, after runs of every length up to well
 // beyond where long runs are scanned by words, and before runs of every length, so
 // that it falls at every position of a word.
-TEST(escaped_string, units_that_end_plain_runs_of_every_length) {
+TEST(EscapedStringTest, units_that_end_plain_runs_of_every_length) {
   struct special {
     std::string narrow, narrow_escaped;
     std::wstring wide, wide_escaped;
@@ -365,7 +365,7 @@ TEST(escaped_string, units_that_end_plain_runs_of_every_length) {
   }
 }
 
-TEST(escaped_char, every_ascii_code_unit) {
+TEST(EscapedCharTest, every_ascii_code_unit) {
   for (int i = 0; i < 0x80; ++i) {
     SCOPED_TRACE(i);
     char c = static_cast<char>(i);
@@ -375,7 +375,7 @@ TEST(escaped_char, every_ascii_code_unit) {
   }
 }
 
-TEST(escaped_char, quotes_and_code_units_beyond_ascii) {
+TEST(EscapedCharTest, quotes_and_code_units_beyond_ascii) {
   // The standard's example: the character's own quote is escaped, the other is not.
   EXPECT_EQ(escaped_char('\''), "'\\''");
   EXPECT_EQ(escaped_char('"'), "'\"'");
@@ -426,7 +426,7 @@ TEST(escaped_char, quotes_and_code_units_beyond_ascii) {
 
 // Random text of printable ASCII, the characters with short escapes, controls and two
 // printable characters beyond ASCII, far longer than a memory buffer's inline storage.
-TEST(escaped_string, long_mixed_text) {
+TEST(EscapedStringTest, long_mixed_text) {
   const std::u32string alphabet =
       U"abcdefghijklmnopqrstuvwxyz0123456789 "
       U".,;'\"\\\t\n\r\x01\x1f\x7f\u00E9\u4E16\u0085";
@@ -454,7 +454,7 @@ TEST(escaped_string, long_mixed_text) {
 }
 
 // A sequence cut by the end of the view is ill-formed, whatever follows in memory.
-TEST(escaped_string, the_view_ends_the_text) {
+TEST(EscapedStringTest, the_view_ends_the_text) {
   const char narrow[] = "a\xc3\xa9\xe2\x82\xac";
   EXPECT_EQ(escaped_string(std::string(narrow, 2)), "\"a\\x{c3}\"");
   EXPECT_EQ(escaped_string(std::string(narrow + 3, 2)), "\"\\x{e2}\\x{82}\"");
@@ -472,7 +472,7 @@ TEST(escaped_string, the_view_ends_the_text) {
   EXPECT_EQ(to_string(wout), L"'\\x{d83d}'");
 }
 
-TEST(escaped_string, appends_to_what_the_buffer_holds) {
+TEST(EscapedStringTest, appends_to_what_the_buffer_holds) {
   memory_buffer out;
   const char prefix[] = "prefix:";
   out.append(prefix, prefix + 7);
@@ -488,7 +488,7 @@ TEST(escaped_string, appends_to_what_the_buffer_holds) {
   EXPECT_EQ(to_string(wout), L"prefix:\"a\\tb\"'\\n'");
 }
 
-TEST(escaped_string_death, text_in_the_output_buffer_is_a_broken_invariant) {
+TEST(EscapedStringDeathTest, text_in_the_output_buffer_is_a_broken_invariant) {
   memory_buffer out;
   const char text[] = "abc";
   out.append(text, text + 3);
@@ -498,7 +498,7 @@ TEST(escaped_string_death, text_in_the_output_buffer_is_a_broken_invariant) {
 
 // ---- The table ---------------------------------------------------------------------
 
-TEST(code_point_classes, the_table_is_well_formed) {
+TEST(EscapeCodePointClassesTest, the_table_is_well_formed) {
   ASSERT_GE(code_point_class_count, 2u);
   EXPECT_EQ(code_point_classes[0] >> 2, 0u);
   EXPECT_EQ(code_point_classes[code_point_class_count - 1] >> 2, code_point_limit);
@@ -524,7 +524,7 @@ TEST(code_point_classes, the_table_is_well_formed) {
   }
 }
 
-TEST(code_point_classes, telling_code_points) {
+TEST(EscapeCodePointClassesTest, telling_code_points) {
   using cls = code_point_class;
   const struct {
     int line;
@@ -637,7 +637,7 @@ const unicode_properties* shared_properties(std::string& failure) {
     GTEST_SKIP() << zant_failure_;                                 \
   }
 
-TEST(code_point_classes, every_code_point_has_its_class_in_the_data_files) {
+TEST(EscapeCodePointClassesTest, every_code_point_has_its_class_in_the_data_files) {
   ZANT_NEED_UNICODE_PROPERTIES(p);
   ASSERT_EQ(p.version, unicode_tables_version)
       << "the table is from another Unicode version than the data files; regenerate "
@@ -706,7 +706,7 @@ std::vector<uint32_t> sweep_code_points() {
 // and escaped characters alike. The text goes in strings of 4096 code points, each
 // starting with the last of the one before, so that the lookups cross every
 // interval's ends within a string.
-TEST(escaped_string, all_code_points_against_the_data_files) {
+TEST(EscapedStringTest, all_code_points_against_the_data_files) {
   ZANT_NEED_UNICODE_PROPERTIES(p);
   std::vector<uint32_t> cps = sweep_code_points();
   constexpr size_t chunk = 4096;

@@ -526,7 +526,7 @@ TEST_F(FileHandlesTest, CreatePipeFailsWhenNoDescriptorIsLeft) {
 }
 #endif
 
-TEST(SystemPageSizeTest, IsThePlatformsPageSize) {
+TEST(FileHandlesSystemPageSizeTest, IsThePlatformsPageSize) {
   long size = zant::system_page_size();
   EXPECT_GT(size, 0);
   EXPECT_EQ(size & (size - 1), 0) << "a power of two";

@@ -26,7 +26,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-TEST(float_allocation, shortest_and_fast_precision_output_allocates_nothing) {
+TEST(FloatAllocTest, shortest_and_fast_precision_output_allocates_nothing) {
   std::mt19937_64 rng(8);
   zant::memory_buffer out;
   std::size_t fallbacks = 0;

@@ -70,7 +70,7 @@ void check_rows(const std::vector<row>& rows) {
 const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
-TEST(float_format, default_shortest) {
+TEST(FloatFormatTest, default_shortest) {
   check_rows({
       {__LINE__, "{}", 1.0, "1.0"},
       {__LINE__, "{}", 0.0, "0.0"},
@@ -102,7 +102,7 @@ TEST(float_format, default_shortest) {
   });
 }
 
-TEST(float_format, general_style) {
+TEST(FloatFormatTest, general_style) {
   check_rows({
       {__LINE__, "{:g}", 1.0, "1"},
       {__LINE__, "{:g}", 1e6, "1e+06"},
@@ -128,7 +128,7 @@ TEST(float_format, general_style) {
   });
 }
 
-TEST(float_format, exponent_style) {
+TEST(FloatFormatTest, exponent_style) {
   check_rows({
       {__LINE__, "{:e}", 1.0, "1.000000e+00"},
       {__LINE__, "{:.0e}", 12345.0, "1e+04"},
@@ -143,7 +143,7 @@ TEST(float_format, exponent_style) {
   });
 }
 
-TEST(float_format, fixed_style) {
+TEST(FloatFormatTest, fixed_style) {
   check_rows({
       {__LINE__, "{:f}", 1.0, "1.000000"},
       {__LINE__, "{:.2f}", 0.001, "0.00"},
@@ -169,7 +169,7 @@ TEST(float_format, fixed_style) {
   });
 }
 
-TEST(float_format, sign_alignment_and_width) {
+TEST(FloatFormatTest, sign_alignment_and_width) {
   check_rows({
       {__LINE__, "{:+08.2f}", 3.14159, "+0003.14"},
       {__LINE__, "{:08.2f}", -3.14159, "-0003.14"},
@@ -190,7 +190,7 @@ TEST(float_format, sign_alignment_and_width) {
   });
 }
 
-TEST(float_format, infinities_and_nans) {
+TEST(FloatFormatTest, infinities_and_nans) {
   check_rows({
       {__LINE__, "{}", inf, "inf"},
       {__LINE__, "{}", -inf, "-inf"},
@@ -219,7 +219,7 @@ TEST(float_format, infinities_and_nans) {
   });
 }
 
-TEST(float_format, hexadecimal) {
+TEST(FloatFormatTest, hexadecimal) {
   const number values[] = {1.0, -1.0, 0.1, 1e300, 5e-324, 0.0, -0.0, 3.0f, 1.0L / 3};
   for (const number& v : values) {
     for (const char* type : {"a", "A"}) {
@@ -276,7 +276,7 @@ std::string localized(const char* format_str, double value) {
   return narrow(std::basic_string<Char>(buf.data(), buf.size()));
 }
 
-TEST(float_format, locale_decimal_point) {
+TEST(FloatFormatTest, locale_decimal_point) {
   struct lrow {
     int line;
     const char* format;
@@ -302,7 +302,7 @@ TEST(float_format, locale_decimal_point) {
 // whatever setlocale says, every other float field is written as under "C". The
 // rows cover each path that goes through the C runtime (hexadecimal, precisions
 // beyond the fast path, the 80-bit long double) and the library's own writers.
-TEST(float_format, c_locale_does_not_change_output) {
+TEST(FloatFormatTest, c_locale_does_not_change_output) {
   ZANT_NEED_C_LOCALES();
   struct crow {
     const char* format;
@@ -337,7 +337,7 @@ TEST(float_format, c_locale_does_not_change_output) {
 
 // A float field that fails leaves nothing of itself in the output: under numeric
 // alignment the sign that goes before the fill is written with the rest of the field.
-TEST(float_format, failed_field_leaves_no_sign_behind) {
+TEST(FloatFormatTest, failed_field_leaves_no_sign_behind) {
   const char* formats[] = {"ok {:+010.2147483647e}", "ok {:*=+10.2147483647f}",
                            "ok {:=9.2147483647}", "ok {:+010.2147483647a}",
                            "ok {:010.2147483647G}"};
@@ -360,7 +360,7 @@ TEST(float_format, failed_field_leaves_no_sign_behind) {
   EXPECT_EQ(outcome<char>("{:+012.1a}", -1.5), "-0x0001.8p+0");
 }
 
-TEST(float_format, bad_input) {
+TEST(FloatFormatTest, bad_input) {
   check_rows({
       {__LINE__, "{:%}", 1.0, "error: invalid type specifier"},
       {__LINE__, "{:d}", 1.0, "error: invalid type specifier"},
@@ -391,7 +391,7 @@ TEST(float_format, bad_input) {
   EXPECT_EQ(text, expected);
 }
 
-TEST(float_format, presentation_types_map_to_styles_and_flags) {
+TEST(FloatFormatTest, presentation_types_map_to_styles_and_flags) {
   using zant::internal::float_style;
   struct prow {
     int line;
@@ -441,7 +441,7 @@ TEST(float_format, presentation_types_map_to_styles_and_flags) {
   }
 }
 
-TEST(float_format, exponent_digits) {
+TEST(FloatFormatTest, exponent_digits) {
   struct erow {
     int exp;
     const char* text;
@@ -511,7 +511,7 @@ void check_shortest(T v) {
     ASSERT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
 }
 
-TEST(float_format, shortest_reads_back_and_matches_to_chars) {
+TEST(FloatFormatTest, shortest_reads_back_and_matches_to_chars) {
   std::mt19937_64 rng(4242);
   for (int i = 0; i < 20000; ++i) {
     uint64_t bits = rng();
@@ -562,7 +562,7 @@ void check_short_path(T v) {
   }
 }
 
-TEST(float_format, short_path_matches_general_writer) {
+TEST(FloatFormatTest, short_path_matches_general_writer) {
   std::vector<double> doubles = {0.0,
                                  -0.0,
                                  1.0,
@@ -638,7 +638,7 @@ void check_fixed_path(T v, int precision) {
   }
 }
 
-TEST(float_format, fixed_path_matches_general_writer) {
+TEST(FloatFormatTest, fixed_path_matches_general_writer) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> doubles = {0.0,
@@ -761,7 +761,7 @@ void check_fields_near_the_capacity() {
   }
 }
 
-TEST(float_format, fields_ending_near_the_capacity) {
+TEST(FloatFormatTest, fields_ending_near_the_capacity) {
   check_fields_near_the_capacity<char>();
   check_fields_near_the_capacity<wchar_t>();
 }
@@ -803,7 +803,7 @@ std::vector<double> precision_values() {
   return values;
 }
 
-TEST(float_format, precision_styles_match_snprintf) {
+TEST(FloatFormatTest, precision_styles_match_snprintf) {
   const char* styles[] = {"e", "E", "f", "F", "g", "a"};
   std::vector<char> expected(2000);
   for (double v : precision_values()) {
@@ -836,7 +836,7 @@ TEST(float_format, precision_styles_match_snprintf) {
   }
 }
 
-TEST(float_format, long_double_precision_matches_snprintf) {
+TEST(FloatFormatTest, long_double_precision_matches_snprintf) {
   const long double values[] = {1.0L / 3,
                                 2.5L,
                                 0.1L,

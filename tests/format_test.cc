@@ -16,7 +16,7 @@ using test::cstr;
 using test::named_int;
 using test::text;
 
-TEST(ScannerTest, LiteralTextAndBraces) {
+TEST(FormatScannerTest, LiteralTextAndBraces) {
   test::check_rows({
       {__LINE__, "", {}, ""},
       {__LINE__, "abc", {}, "abc"},
@@ -74,7 +74,7 @@ TEST(ScannerTest, LiteralTextAndBraces) {
   });
 }
 
-TEST(ScannerTest, EmbeddedNulIsLiteralText) {
+TEST(FormatScannerTest, EmbeddedNulIsLiteralText) {
   std::string fmt("a\0{}b", 5);
   EXPECT_EQ(zant::vformat(fmt, zant::make_format_args(1)), std::string("a\0"
                                                                        "1b",
@@ -85,14 +85,14 @@ TEST(ScannerTest, EmbeddedNulIsLiteralText) {
                                                                           4));
 }
 
-TEST(ScannerTest, WideCodeUnitsThatNarrowToBracesAreText) {
+TEST(FormatScannerTest, WideCodeUnitsThatNarrowToBracesAreText) {
   // Every delimiter test compares the whole code unit: U+017B narrows to '{' and
   // U+017D to '}' when cut to a byte, and must stay literal text.
   std::wstring fmt = L"\u017B\u017D{}";
   EXPECT_EQ(zant::format(zant::runtime_format(fmt), 1), L"\u017B\u017D1");
 }
 
-TEST(SpecParserTest, FillAlignWidth) {
+TEST(FormatSpecParserTest, FillAlignWidth) {
   test::check_rows({
       {__LINE__, "{:}", {text{"ab"}}, "ab"},
       {__LINE__, "{:<}", {text{"ab"}}, "ab"},
@@ -131,7 +131,7 @@ TEST(SpecParserTest, FillAlignWidth) {
   });
 }
 
-TEST(SpecParserTest, HugeLiteralWidthIsAccepted) {
+TEST(FormatSpecParserTest, HugeLiteralWidthIsAccepted) {
   // The width alone is accepted; writing it would need 2 GiB, so only the parse is
   // checked: a following bad type fails before anything is claimed.
   EXPECT_THROW(
@@ -146,7 +146,7 @@ TEST(SpecParserTest, HugeLiteralWidthIsAccepted) {
       zant::format_error);
 }
 
-TEST(SpecParserTest, NulTypeCodeUnitIsNotAbsentType) {
+TEST(FormatSpecParserTest, NulTypeCodeUnitIsNotAbsentType) {
   std::string fmt("{:\0}", 4);
   EXPECT_THROW(zant::vformat(fmt, zant::make_format_args("x")), zant::format_error);
   std::wstring wfmt = L"{:\u0173}";  // narrows to 's' when cut to a byte
@@ -207,7 +207,7 @@ void check_one_unit_specs(const std::vector<Char>& units) {
   }
 }
 
-TEST(SpecParserTest, OneUnitSpecsMatchTheFullParse) {
+TEST(FormatSpecParserTest, OneUnitSpecsMatchTheFullParse) {
   std::vector<char> narrow;
   for (int c = -128; c < 128; ++c) narrow.push_back(static_cast<char>(c));
   check_one_unit_specs(narrow);
@@ -224,7 +224,7 @@ TEST(SpecParserTest, OneUnitSpecsMatchTheFullParse) {
   EXPECT_EQ(zant::format(L"{:+}|{:3}|{:e}", 1, L"a", 1.5), L"+1|a  |1.500000e+00");
 }
 
-TEST(SpecCheckTest, FlagsByKind) {
+TEST(FormatSpecCheckTest, FlagsByKind) {
   test::check_rows({
       {__LINE__, "{:+}", {42u}, "error: format specifier requires signed argument"},
       {__LINE__, "{:+}", {42ull}, "error: format specifier requires signed argument"},
@@ -297,7 +297,7 @@ void check_types_of(zant::arg_kind kind, const T& value) {
   }
 }
 
-TEST(SpecCheckTest, KindTableTypesAreTheWritersOwn) {
+TEST(FormatSpecCheckTest, KindTableTypesAreTheWritersOwn) {
   check_types_of(zant::int_kind, 42);
   check_types_of(zant::uint_kind, 42u);
   check_types_of(zant::long_long_kind, -42ll);
@@ -312,7 +312,7 @@ TEST(SpecCheckTest, KindTableTypesAreTheWritersOwn) {
   check_types_of(zant::pointer_kind, static_cast<const void*>(nullptr));
 }
 
-TEST(DynamicSpecTest, WidthAndPrecisionFromArguments) {
+TEST(FormatDynamicSpecTest, WidthAndPrecisionFromArguments) {
   test::check_rows({
       {__LINE__, "{:{}}", {text{"ab"}, 5}, "ab   "},
       {__LINE__, "{:>{}}", {text{"ab"}, 5u}, "   ab"},
@@ -349,7 +349,7 @@ TEST(DynamicSpecTest, WidthAndPrecisionFromArguments) {
   });
 }
 
-TEST(DynamicSpecTest, LargestWidthArgumentIsAccepted) {
+TEST(FormatDynamicSpecTest, LargestWidthArgumentIsAccepted) {
   // 2147483647 is a valid width; the type check after it fails first, so nothing
   // of that size is ever claimed.
   try {
@@ -363,7 +363,7 @@ TEST(DynamicSpecTest, LargestWidthArgumentIsAccepted) {
 // Every prefix of each of these format strings either formats or throws
 // format_error, and never reads past its end (the prefix is copied to a heap block
 // of exactly its size, so the sanitizers of the asan lane catch any overread).
-TEST(BadInputTest, EveryPrefixFormatsOrThrows) {
+TEST(FormatBadInputTest, EveryPrefixFormatsOrThrows) {
   const char* formats[] = {
       "{}",
       "{0}",
@@ -416,7 +416,7 @@ TEST(BadInputTest, EveryPrefixFormatsOrThrows) {
 
 // Seeded random strings over the alphabet of the format language: each formats or
 // throws format_error, with the string in a heap block of exactly its size.
-TEST(BadInputTest, RandomFormatStringsFormatOrThrow) {
+TEST(FormatBadInputTest, RandomFormatStringsFormatOrThrow) {
   const char alphabet[] = "{}{}{}:<>^=*+- #0123456789.{}xXbBodnscpaw_";
   std::mt19937 rng(12345);
   for (int i = 0; i < 20000; ++i) {
@@ -451,7 +451,7 @@ TEST(BadInputTest, RandomFormatStringsFormatOrThrow) {
   }
 }
 
-TEST(DriverTest, VformatToKeepsOutputAppendedBeforeAnError) {
+TEST(FormatDriverTest, VformatToKeepsOutputAppendedBeforeAnError) {
   zant::memory_buffer buf;
   buf.push_back('>');
   EXPECT_THROW(zant::vformat_to(buf, "ab{}cd{:q}", zant::make_format_args(1, 2)),
@@ -464,7 +464,7 @@ TEST(DriverTest, VformatToKeepsOutputAppendedBeforeAnError) {
   EXPECT_EQ(to_string(wbuf), L"x}");  // up to the last complete pair
 }
 
-TEST(DriverTest, FormatToAppendsAndReturnsTheBuffer) {
+TEST(FormatDriverTest, FormatToAppendsAndReturnsTheBuffer) {
   zant::memory_buffer buf;
   zant::format_to(buf, "{}-", 1);
   zant::buffer<char>& out = zant::format_to(buf, "{}", std::string("two"));
@@ -528,7 +528,7 @@ void check_shortcut_specs() {
   }
 }
 
-TEST(SpecParserTest, ShortcutSpecsMakeTheFullGrammarsCalls) {
+TEST(FormatSpecParserTest, ShortcutSpecsMakeTheFullGrammarsCalls) {
   check_shortcut_specs<char>();
   check_shortcut_specs<wchar_t>();
 }
@@ -536,7 +536,7 @@ TEST(SpecParserTest, ShortcutSpecsMakeTheFullGrammarsCalls) {
 // A format string that starts with a field with a spec writes that field before the
 // scan of the rest: the output, the argument numbering and the errors are the
 // scan's.
-TEST(DriverTest, LeadingFieldWithSpecThenTheRest) {
+TEST(FormatDriverTest, LeadingFieldWithSpecThenTheRest) {
   using zant::runtime_format;
   EXPECT_EQ(zant::format(runtime_format("{:>5}|"), "ab"), "   ab|");
   EXPECT_EQ(zant::format(runtime_format("{:.2f}{}"), 2.5, 7), "2.507");
@@ -634,12 +634,12 @@ void check_sole_fields() {
   EXPECT_EQ(to_string(buf), test::widen<Char>("5"));
 }
 
-TEST(DriverTest, SoleFieldWritesWhatTheScanWrites) {
+TEST(FormatDriverTest, SoleFieldWritesWhatTheScanWrites) {
   check_sole_fields<char>();
   check_sole_fields<wchar_t>();
 }
 
-TEST(DriverTest, FormatAcceptsEveryFormatStringType) {
+TEST(FormatDriverTest, FormatAcceptsEveryFormatStringType) {
   std::string s = "{}";
   std::wstring ws = L"{}";
   const char* p = "<{}>";
@@ -664,7 +664,7 @@ TEST(DriverTest, FormatAcceptsEveryFormatStringType) {
   EXPECT_EQ(zant::format(ZANT_CHECKED("[{}]"), 3), "[3]");
 }
 
-TEST(DriverTest, LongOutputGrowsTheBuffer) {
+TEST(FormatDriverTest, LongOutputGrowsTheBuffer) {
   std::string big(3000, 'x');
   EXPECT_EQ(zant::format("{}{}", big, 1), big + "1");
   EXPECT_EQ(zant::format("{:>3001}", "y"), std::string(3000, ' ') + "y");
@@ -693,7 +693,7 @@ struct zant::formatter<point, Char> {
   }
 };
 
-TEST(CustomTest, UserFormatterParsesItsSpecAndWritesNestedOutput) {
+TEST(FormatCustomTest, UserFormatterParsesItsSpecAndWritesNestedOutput) {
   point p{1, 2};
   EXPECT_EQ(zant::format("a{}b", p), "a(1, 2)b");
   EXPECT_EQ(zant::format("{:r}", p), "[2, 1]");
@@ -708,7 +708,7 @@ TEST(CustomTest, UserFormatterParsesItsSpecAndWritesNestedOutput) {
   }
 }
 
-TEST(CustomTest, NestedFieldsOfTheUserTypeAreIndependentCalls) {
+TEST(FormatCustomTest, NestedFieldsOfTheUserTypeAreIndependentCalls) {
   // The nested format_to call has its own numbering: the outer manual indices are
   // unaffected by the inner automatic ones.
   EXPECT_EQ(zant::format("{1}{0}", point{5, 6}, point{7, 8}), "(7, 8)(5, 6)");
@@ -751,14 +751,14 @@ void check_parse_position_in_every_form() {
   }
 }
 
-TEST(CustomTest, ParsePositionIsCheckedWithAndWithoutSpec) {
+TEST(FormatCustomTest, ParsePositionIsCheckedWithAndWithoutSpec) {
   check_parse_position_in_every_form<char>();
   check_parse_position_in_every_form<wchar_t>();
 }
 
 // ----- The debug presentation '?' of strings and characters
 
-TEST(DebugPresentationTest, EscapesQuotesAndAlignsStringsAndCharacters) {
+TEST(FormatDebugPresentationTest, EscapesQuotesAndAlignsStringsAndCharacters) {
   using test::cstr;
   using test::text;
   test::check_rows({
@@ -809,7 +809,7 @@ TEST(DebugPresentationTest, EscapesQuotesAndAlignsStringsAndCharacters) {
   });
 }
 
-TEST(DebugPresentationTest, EncodedTextNarrowAndWide) {
+TEST(FormatDebugPresentationTest, EncodedTextNarrowAndWide) {
   // From the escape writer's rules: NUL and controls as \u{..}, ill-formed UTF-8 byte
   // by byte, printable text beyond ASCII as itself, a lone combining mark escaped.
   EXPECT_EQ(zant::format("{:?}", std::string("\0 \n \t \x02 \x1b", 9)),

@@ -85,7 +85,7 @@ float from_bits32(uint32_t bits) {
   return v;
 }
 
-TEST(float_to_digits, shortest_named_values) {
+TEST(GrisuTest, shortest_named_values) {
   struct row {
     int line;
     double value;
@@ -131,7 +131,7 @@ void check_shortest_float(float v) {
   ASSERT_EQ(std::strtof(as_text(d).c_str(), nullptr), v) << std::hexfloat << v;
 }
 
-TEST(float_to_digits, shortest_doubles_match_to_chars_and_read_back) {
+TEST(GrisuTest, shortest_doubles_match_to_chars_and_read_back) {
   std::mt19937_64 rng(20240601);
   for (int i = 0; i < 30000; ++i) {
     double v = std::fabs(from_bits(rng()));
@@ -163,7 +163,7 @@ TEST(float_to_digits, shortest_doubles_match_to_chars_and_read_back) {
     check_shortest_double(v);
 }
 
-TEST(float_to_digits, shortest_floats_match_to_chars_and_read_back) {
+TEST(GrisuTest, shortest_floats_match_to_chars_and_read_back) {
   std::mt19937 rng(77);
   for (int i = 0; i < 30000; ++i) {
     float v = from_bits32(static_cast<uint32_t>(rng()) & 0x7fffffff);
@@ -204,16 +204,16 @@ void check_gay_table(const char* name, bool single) {
   EXPECT_GT(rows, 0);
 }
 
-TEST(float_to_digits, gay_shortest_doubles) {
+TEST(GrisuTest, gay_shortest_doubles) {
   check_gay_table("gay_shortest.tsv", false);
 }
-TEST(float_to_digits, gay_shortest_floats) {
+TEST(GrisuTest, gay_shortest_floats) {
   check_gay_table("gay_shortest_single.tsv", true);
 }
 
 // The Grisu shortest path decides more than 99% of random doubles on its own, and
 // every case it declines still comes out right through the exact fallback.
-TEST(float_to_digits, fast_path_decides_nearly_every_double) {
+TEST(GrisuTest, fast_path_decides_nearly_every_double) {
   std::mt19937_64 rng(1234);
   int values = 0, declined = 0;
   for (int i = 0; i < 100000; ++i) {
@@ -293,7 +293,7 @@ std::vector<double> precision_sample() {
   return values;
 }
 
-TEST(float_to_digits, precision_digits_match_snprintf) {
+TEST(GrisuTest, precision_digits_match_snprintf) {
   for (double v : precision_sample()) {
     if (v == 0) continue;
     for (int precision = 0; precision <= 40; ++precision) {
@@ -313,7 +313,7 @@ TEST(float_to_digits, precision_digits_match_snprintf) {
   }
 }
 
-TEST(float_to_digits, precision_named_values) {
+TEST(GrisuTest, precision_named_values) {
   struct row {
     int line;
     double value;
@@ -357,7 +357,7 @@ TEST(float_to_digits, precision_named_values) {
   EXPECT_EQ(big.digits.substr(301), std::string(17, '0'));
 }
 
-TEST(float_to_digits, grisu_precision_declines_ties_and_large_fixed_values) {
+TEST(GrisuTest, grisu_precision_declines_ties_and_large_fixed_values) {
   char out[grisu_max_digits];
   int count = 0, exp10 = 0;
   EXPECT_FALSE(grisu_precision(2.5, 0, true, out, count, exp10));
@@ -368,7 +368,7 @@ TEST(float_to_digits, grisu_precision_declines_ties_and_large_fixed_values) {
   EXPECT_EQ(std::string(out, static_cast<size_t>(count)), "100");  // untrimmed
 }
 
-TEST(float_to_digits, decide_rounding_verdicts) {
+TEST(GrisuTest, decide_rounding_verdicts) {
   EXPECT_EQ(decide_rounding(100, 10, 1), round_verdict::round_down);
   EXPECT_EQ(decide_rounding(100, 90, 1), round_verdict::round_up);
   EXPECT_EQ(decide_rounding(100, 50, 1), round_verdict::undecided);  // exact half
@@ -382,7 +382,7 @@ TEST(float_to_digits, decide_rounding_verdicts) {
   EXPECT_EQ(decide_rounding(big, 3, 1), round_verdict::round_down);
 }
 
-TEST(float_to_digits, long_double) {
+TEST(GrisuTest, long_double) {
   // As wide as double or wider, long double values read back exactly and agree with
   // the runtime's printf at a precision.
   const long double values[] = {1.0L, 0.1L, 1.0L / 3, 1e300L, 5e-324L, 123.456L, 2.5L};

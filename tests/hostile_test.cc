@@ -158,7 +158,7 @@ void check_largest_width_fails_cleanly() {
   }
 }
 
-TEST(HugeSpecTest, LargestWidthFailsWithBadAllocAndKeepsTheBuffer) {
+TEST(HostileHugeSpecTest, LargestWidthFailsWithBadAllocAndKeepsTheBuffer) {
   check_largest_width_fails_cleanly<char>();
   check_largest_width_fails_cleanly<wchar_t>();
 }
@@ -200,12 +200,12 @@ void check_large_width_formats() {
   EXPECT_EQ(buf[size_t(width) - 1], Char('5'));
 }
 
-TEST(HugeSpecTest, LargeWidthUnderTheLimitFormatsCompletely) {
+TEST(HostileHugeSpecTest, LargeWidthUnderTheLimitFormatsCompletely) {
   check_large_width_formats<char>();
   check_large_width_formats<wchar_t>();
 }
 
-TEST(HugeSpecTest, LargestPrecisionCutsNothing) {
+TEST(HostileHugeSpecTest, LargestPrecisionCutsNothing) {
   test::check_rows({
       {__LINE__, "{:.2147483647}", {text{"abc"}}, "abc"},
       {__LINE__, "{:.2147483647}", {cstr{"abc"}}, "abc"},
@@ -224,7 +224,7 @@ TEST(HugeSpecTest, LargestPrecisionCutsNothing) {
   });
 }
 
-TEST(HugeSpecTest, LargestWidthWithEmptyBodyStillFails) {
+TEST(HostileHugeSpecTest, LargestWidthWithEmptyBodyStillFails) {
   // An empty string or a zero-precision cut leaves the whole width to fill.
   capped_buffer<char> buf;
   EXPECT_THROW(append_to(buf, std::string("{:2147483647}"), std::string()),
@@ -234,7 +234,7 @@ TEST(HugeSpecTest, LargestWidthWithEmptyBodyStillFails) {
   EXPECT_EQ(buf.size(), 0u);
 }
 
-TEST(NestedSpecTest, DynamicWidthAndPrecisionForEveryKind) {
+TEST(HostileNestedSpecTest, DynamicWidthAndPrecisionForEveryKind) {
   const void* p16 = reinterpret_cast<const void*>(uintptr_t(16));
   test::check_rows({
       {__LINE__, "{:>{}.{}}", {text{"abcdef"}, 8, 3}, "     abc"},
@@ -277,7 +277,7 @@ TEST(NestedSpecTest, DynamicWidthAndPrecisionForEveryKind) {
   });
 }
 
-TEST(NameTest, LongNamesAreFoundWhole) {
+TEST(HostileNameTest, LongNamesAreFoundWhole) {
   for (size_t length : {size_t(1), size_t(64), size_t(4096), size_t(100000)}) {
     SCOPED_TRACE(testing::Message() << "name of " << length << " code units");
     std::string name(length, 'n');
@@ -306,7 +306,7 @@ TEST(NameTest, LongNamesAreFoundWhole) {
   }
 }
 
-TEST(NameTest, ManyNamedArgumentsAndDuplicates) {
+TEST(HostileNameTest, ManyNamedArgumentsAndDuplicates) {
   // 300 named arguments (the unpacked list form), each found by its name; the first
   // of two equal names wins.
   std::vector<std::string> names;
@@ -375,12 +375,12 @@ void check_nul_and_malformed_units() {
   }
 }
 
-TEST(CodeUnitTest, NulsAndMalformedUnitsInFormatStrings) {
+TEST(HostileCodeUnitTest, NulsAndMalformedUnitsInFormatStrings) {
   check_nul_and_malformed_units<char>();
   check_nul_and_malformed_units<wchar_t>();
 }
 
-TEST(CodeUnitTest, WideUnitsBeyondBytesAreFillAndTextButNeverTypes) {
+TEST(HostileCodeUnitTest, WideUnitsBeyondBytesAreFillAndTextButNeverTypes) {
   // Lone surrogates and, where wchar_t is 32 bits, units beyond U+10FFFF.
   std::vector<wchar_t> odd = {wchar_t(0xD800), wchar_t(0xDFFF), wchar_t(0xFFFF)};
   if (sizeof(wchar_t) == 4) {
@@ -405,7 +405,7 @@ TEST(CodeUnitTest, WideUnitsBeyondBytesAreFillAndTextButNeverTypes) {
   }
 }
 
-TEST(ManyFieldsTest, ThousandsOfFieldsInOneString) {
+TEST(HostileManyFieldsTest, ThousandsOfFieldsInOneString) {
   // 20000 fields on one argument, with and without specs.
   std::string fmt, expected;
   for (int i = 0; i < 10000; ++i) {
@@ -450,7 +450,7 @@ TEST(ManyFieldsTest, ThousandsOfFieldsInOneString) {
   });
 }
 
-TEST(ManyFieldsTest, ErrorAfterThousandsOfFieldsKeepsTheirOutput) {
+TEST(HostileManyFieldsTest, ErrorAfterThousandsOfFieldsKeepsTheirOutput) {
   std::string fmt;
   for (int i = 0; i < 3000; ++i) fmt += "{}";
   fmt += "}";
@@ -552,7 +552,7 @@ std::string printf_text(const char* conversion, double v) {
   return s;
 }
 
-TEST(GrowthTest, EveryWriterCrossesTheInlineStorage) {
+TEST(HostileGrowthTest, EveryWriterCrossesTheInlineStorage) {
   static const std::string long_text = rep(700, 's');
   const void* p = reinterpret_cast<const void*>(uintptr_t(0xabcdef));
   std::string hundred_digits;
@@ -638,7 +638,7 @@ void check_user_formatter_growth() {
   }
 }
 
-TEST(GrowthTest, UserFormatterCrossesTheInlineStorage) {
+TEST(HostileGrowthTest, UserFormatterCrossesTheInlineStorage) {
   check_user_formatter_growth<char>();
   check_user_formatter_growth<wchar_t>();
 }
@@ -762,7 +762,7 @@ void check_views_of_the_destination_everywhere() {
   }
 }
 
-TEST(AliasTest, TextArgumentsAndFormatStringsInTheDestinationReadAsCopies) {
+TEST(HostileAliasTest, TextArgumentsAndFormatStringsInTheDestinationReadAsCopies) {
   check_views_of_the_destination_everywhere<char>();
   check_views_of_the_destination_everywhere<wchar_t>();
 }
@@ -842,7 +842,7 @@ void check_views_of_iterator_destinations(size_t length) {
   }
 }
 
-TEST(AliasTest, TextInTheDestinationOfTheIteratorFormsReadsAsACopy) {
+TEST(HostileAliasTest, TextInTheDestinationOfTheIteratorFormsReadsAsACopy) {
   for (size_t length : {size_t(3), size_t(300), size_t(600)}) {
     check_views_of_iterator_destinations<char>(length);
     check_views_of_iterator_destinations<wchar_t>(length);
@@ -878,7 +878,7 @@ void check_grouping_against_streams(const std::locale& loc, T value) {
       << "value " << value;
 }
 
-TEST(LocaleTest, OddGroupingsMatchTheStandardStreams) {
+TEST(HostileLocaleTest, OddGroupingsMatchTheStandardStreams) {
   // The standard streams group with the same facet by the same rules: a group size of
   // 0 or less or CHAR_MAX ends the grouping, and the last size repeats.
   const std::string groupings[] = {
@@ -926,7 +926,7 @@ struct zant::formatter<index_probe, Char> {
 namespace {
 
 // A negative index has no argument, in the packed and in the unpacked list alike.
-TEST(UserFormatterTest, NegativeIndexIsOutOfRangeInEveryList) {
+TEST(HostileUserFormatterTest, NegativeIndexIsOutOfRangeInEveryList) {
   for (int index : {-1, -2, INT_MIN}) {
     SCOPED_TRACE(index);
     index_probe probe{index};
@@ -936,7 +936,7 @@ TEST(UserFormatterTest, NegativeIndexIsOutOfRangeInEveryList) {
   }
 }
 
-TEST(UserFormatterTest, IndexPastTheEndIsOutOfRangeInEveryList) {
+TEST(HostileUserFormatterTest, IndexPastTheEndIsOutOfRangeInEveryList) {
   // Two arguments in the packed list, fourteen in the unpacked one.
   for (int index : {2, 11, 12, 13, 100, INT_MAX}) {
     SCOPED_TRACE(index);
@@ -988,7 +988,7 @@ namespace {
   }
 }
 
-TEST(HugeSpecTest, PrintfOutOfMemoryIsBadAlloc) {
+TEST(HostileHugeSpecTest, PrintfOutOfMemoryIsBadAlloc) {
   EXPECT_EXIT(format_long_precision_with_little_memory(), testing::ExitedWithCode(0), "");
 }
 #endif
@@ -1056,7 +1056,7 @@ void check_largest_precision(T value) {
   }
 }
 
-TEST(HugeSpecTest, LargestFloatPrecisionFormatsOrFailsWithBadAlloc) {
+TEST(HostileHugeSpecTest, LargestFloatPrecisionFormatsOrFailsWithBadAlloc) {
   for (double v :
        {1.0, 0.1, -2.5, 1e300, 5e-324, 0.0, HUGE_VAL, -HUGE_VAL, double(NAN)}) {
     check_largest_precision<char>(v);
@@ -1068,7 +1068,7 @@ TEST(HugeSpecTest, LargestFloatPrecisionFormatsOrFailsWithBadAlloc) {
 }
 
 // Long precisions under the limit give exactly snprintf's digits.
-TEST(HugeSpecTest, LongFloatPrecisionMatchesSnprintf) {
+TEST(HostileHugeSpecTest, LongFloatPrecisionMatchesSnprintf) {
   for (double v : {0.1, 1e300, 5e-324, 1.0 / 3, 123456.789}) {
     for (const char* type : {"e", "f"}) {
       for (int precision : {18, 100, 1074, 1100, 20000}) {

@@ -14,7 +14,7 @@
 
 using zant::internal::decimal_digit_count;
 
-TEST(DigitCountTest, EveryPowerOfTenBoundary) {
+TEST(IntegerDigitCountTest, EveryPowerOfTenBoundary) {
   EXPECT_EQ(decimal_digit_count(uint32_t(0)), 1);
   EXPECT_EQ(decimal_digit_count(uint64_t(0)), 1);
   uint64_t p = 1;
@@ -36,7 +36,7 @@ TEST(DigitCountTest, EveryPowerOfTenBoundary) {
   EXPECT_EQ(decimal_digit_count(static_cast<unsigned long long>(UINT64_MAX)), 20);
 }
 
-TEST(DigitCountTest, EveryBitLengthAgreesWithToChars) {
+TEST(IntegerDigitCountTest, EveryBitLengthAgreesWithToChars) {
   // The approximation (b * 1233) >> 12 is checked at both ends of every bit length.
   for (int b = 1; b <= 64; ++b) {
     uint64_t lo = b == 1 ? 0 : uint64_t(1) << (b - 1);
@@ -52,7 +52,7 @@ TEST(DigitCountTest, EveryBitLengthAgreesWithToChars) {
   }
 }
 
-TEST(DigitCountTest, FormatDataTables) {
+TEST(IntegerDigitCountTest, FormatDataTables) {
   const auto& d = zant::internal::format_data::digit_pairs;
   for (int n = 0; n < 100; ++n) {
     EXPECT_EQ(d[2 * n], '0' + n / 10);
@@ -213,7 +213,7 @@ TEST(IntegerTest, UnscopedEnumsAreTheirIntegers) {
   EXPECT_EQ(zant::format("{}", static_cast<short>(scoped_enum::a)), "7");
 }
 
-TEST(AppendDecimalTest, AppendsAfterExistingText) {
+TEST(IntegerAppendDecimalTest, AppendsAfterExistingText) {
   zant::memory_buffer buf;
   buf.push_back('[');
   zant::internal::append_decimal(buf, -2147483647 - 1);

@@ -89,7 +89,7 @@ using zant::via_ostream;
 // ---- via_ostream
 // ---------------------------------------------------------------------------
 
-TEST(ViaOstreamTest, FormatsTheTextOfOperatorShiftWithTheSpecOfAString) {
+TEST(OstreamViaOstreamTest, FormatsTheTextOfOperatorShiftWithTheSpecOfAString) {
   struct row {
     int line;
     std::string text;
@@ -125,7 +125,7 @@ TEST(ViaOstreamTest, FormatsTheTextOfOperatorShiftWithTheSpecOfAString) {
   }
 }
 
-TEST(ViaOstreamTest, WideCallsWriteThroughAWideStream) {
+TEST(OstreamViaOstreamTest, WideCallsWriteThroughAWideStream) {
   struct row {
     int line;
     std::wstring text;
@@ -144,7 +144,7 @@ TEST(ViaOstreamTest, WideCallsWriteThroughAWideStream) {
   }
 }
 
-TEST(ViaOstreamTest, SpecsThatAStringRefusesAreFormatErrors) {
+TEST(OstreamViaOstreamTest, SpecsThatAStringRefusesAreFormatErrors) {
   struct row {
     int line;
     const char* format;
@@ -169,7 +169,7 @@ TEST(ViaOstreamTest, SpecsThatAStringRefusesAreFormatErrors) {
   }
 }
 
-TEST(ViaOstreamTest, TheSpecIsCheckedWithTheFormatString) {
+TEST(OstreamViaOstreamTest, TheSpecIsCheckedWithTheFormatString) {
   // What a constant format string's check finds (at compile time in C++20 and for
   // ZANT_CHECKED strings; tests/compile_fail has those), run here at run time.
   auto check = [](const char* s) {
@@ -187,7 +187,7 @@ TEST(ViaOstreamTest, TheSpecIsCheckedWithTheFormatString) {
   EXPECT_EQ(check("{0:{0}}"), "width is not integer");
 }
 
-TEST(ViaOstreamTest, TheCallsLocaleReachesTheStream) {
+TEST(OstreamViaOstreamTest, TheCallsLocaleReachesTheStream) {
   struct comma_thousands : std::numpunct<char> {
     char do_thousands_sep() const override { return ','; }
     std::string do_grouping() const override { return "\3"; }
@@ -204,7 +204,7 @@ TEST(ViaOstreamTest, TheCallsLocaleReachesTheStream) {
   EXPECT_EQ(global, "1,234,567");
 }
 
-TEST(ViaOstreamTest, LongTextsGoWhole) {
+TEST(OstreamViaOstreamTest, LongTextsGoWhole) {
   for (int count : {499, 500, 501, 5000}) {
     SCOPED_TRACE(count);
     EXPECT_EQ(zant::format("{}", via_ostream(repeated{'r', count})),
@@ -228,7 +228,7 @@ class fixed_buffer : public zant::buffer<char> {
   char store_[8];
 };
 
-TEST(ViaOstreamTest, FailuresOfTheOperatorAndOfTheOutputLeaveAsTheyAre) {
+TEST(OstreamViaOstreamTest, FailuresOfTheOperatorAndOfTheOutputLeaveAsTheyAre) {
   // A failure that the operator only states in the stream's bits is a format_error.
   try {
     zant::format("{}", via_ostream(refused{}));
@@ -274,7 +274,7 @@ TEST(OstreamFormatterTest, ATypeDerivingFromItFormatsThroughItsOperator) {
 // ---- print and println to streams
 // ----------------------------------------------------------
 
-TEST(StreamPrintTest, WritesTheTextAndNothingElse) {
+TEST(OstreamStreamPrintTest, WritesTheTextAndNothingElse) {
   std::ostringstream out;
   out << "<";
   zant::print(out, "{}-{:>4}|", 42, "ab");
@@ -292,7 +292,7 @@ TEST(StreamPrintTest, WritesTheTextAndNothingElse) {
   EXPECT_EQ(wide.str(), L"w\u00e9:**7**|<1 2>\n!");
 }
 
-TEST(StreamPrintTest, TheStreamsWidthAndFlagsDoNotApply) {
+TEST(OstreamStreamPrintTest, TheStreamsWidthAndFlagsDoNotApply) {
   std::ostringstream out;
   out.width(10);
   out.fill('*');
@@ -301,7 +301,7 @@ TEST(StreamPrintTest, TheStreamsWidthAndFlagsDoNotApply) {
   EXPECT_EQ(out.str(), "255|ab");
 }
 
-TEST(StreamPrintTest, LongTextsGoInOneWrite) {
+TEST(OstreamStreamPrintTest, LongTextsGoInOneWrite) {
   // A stream buffer that records the size of each write it is handed.
   struct recording_buf : std::streambuf {
     std::string text;
@@ -325,7 +325,7 @@ TEST(StreamPrintTest, LongTextsGoInOneWrite) {
   EXPECT_EQ(sb.writes, std::vector<std::streamsize>{2002});
 }
 
-TEST(StreamPrintTest, FailuresAreTheStreams) {
+TEST(OstreamStreamPrintTest, FailuresAreTheStreams) {
   // A malformed format string: nothing reaches the stream.
   std::ostringstream out;
   EXPECT_THROW(zant::print(out, zant::runtime_format("ab{}}"), 1), zant::format_error);

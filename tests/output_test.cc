@@ -292,14 +292,14 @@ void check_format_to_n(const row& r) {
   }
 }
 
-TEST(FormatToNTest, NeverWritesPastTheCountAndTellsTheWholeLength) {
+TEST(OutputFormatToNTest, NeverWritesPastTheCountAndTellsTheWholeLength) {
   for (const row& r : rows()) {
     check_format_to_n<char>(r);
     check_format_to_n<wchar_t>(r);
   }
 }
 
-TEST(FormattedSizeTest, IsTheLengthOfWhatFormatGives) {
+TEST(OutputFormattedSizeTest, IsTheLengthOfWhatFormatGives) {
   for (const row& r : rows()) {
     SCOPED_TRACE(testing::Message() << "row at line " << r.line << ": " << r.format);
     reference<char> ref = reference_of<char>(r);

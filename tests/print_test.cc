@@ -181,7 +181,7 @@ TEST(PrintTest, APipeWithoutReaderRefusesTheWrite) {
 #endif
 }
 
-TEST(CheckedFwriteTest, WritesItemsOrThrows) {
+TEST(PrintCheckedFwriteTest, WritesItemsOrThrows) {
   temp_path path("checked_fwrite");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -194,7 +194,7 @@ TEST(CheckedFwriteTest, WritesItemsOrThrows) {
   EXPECT_EQ(std::memcmp(bytes.data(), items, sizeof(items)), 0);
 }
 
-TEST(CheckedFwriteTest, ItemsOfSizeZeroAreWrittenWithoutFailure) {
+TEST(PrintCheckedFwriteTest, ItemsOfSizeZeroAreWrittenWithoutFailure) {
   // fwrite counts no item of size 0 as written: that is all there is to write, not a
   // short write.
   temp_path path("checked_fwrite_size_zero");
@@ -412,7 +412,7 @@ const std::vector<wide_row>& wide_rows() {
   return rows;
 }
 
-TEST(WidePrintTest, FilesGetUtf8) {
+TEST(PrintWideTest, FilesGetUtf8) {
   for (const wide_row& row : wide_rows()) {
     SCOPED_TRACE(row.line);
     temp_path path("wide_print");
@@ -427,7 +427,7 @@ TEST(WidePrintTest, FilesGetUtf8) {
   }
 }
 
-TEST(WidePrintTest, FormatsItsArguments) {
+TEST(PrintWideTest, FormatsItsArguments) {
   temp_path path("wide_print_args");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -437,14 +437,14 @@ TEST(WidePrintTest, FormatsItsArguments) {
   EXPECT_EQ(path.read(), "42-   \xC3\xA9|**x**|\xE2\x82\xAC\xE2\x82\xAC");
 }
 
-TEST(WidePrintTest, PrintsToStdout) {
+TEST(PrintWideTest, PrintsToStdout) {
   file_testing::redirect out(stdout, 1, "wide_print_stdout");
   zant::print(L"{} to {}", L"wide", L"std\u00f6ut");
   zant::vprint(L"|{}", zant::wformat_args(zant::make_wformat_args(15)));
   EXPECT_EQ(out.text(), "wide to std\xC3\xB6ut|15");
 }
 
-TEST(WidePrintTest, LongOutputIsWrittenWhole) {
+TEST(PrintWideTest, LongOutputIsWrittenWhole) {
   // 1000 units of two UTF-8 bytes each, more than either buffer holds inline.
   temp_path path("wide_print_long");
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -457,7 +457,7 @@ TEST(WidePrintTest, LongOutputIsWrittenWhole) {
   EXPECT_EQ(path.read(), expected + ">");
 }
 
-TEST(WidePrintTest, AMalformedFormatStringThrowsBeforeWriting) {
+TEST(PrintWideTest, AMalformedFormatStringThrowsBeforeWriting) {
   temp_path path("wide_print_malformed");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -468,7 +468,7 @@ TEST(WidePrintTest, AMalformedFormatStringThrowsBeforeWriting) {
   EXPECT_EQ(path.read(), "");
 }
 
-TEST(WidePrintTest, ARefusedWriteThrows) {
+TEST(PrintWideTest, ARefusedWriteThrows) {
   temp_path path("wide_print_read_only");
   path.write("old");
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -483,7 +483,7 @@ TEST(WidePrintTest, ARefusedWriteThrows) {
   EXPECT_EQ(path.read(), "old");
 }
 
-TEST(WidePrintTest, EmptyOutputIsNoError) {
+TEST(PrintWideTest, EmptyOutputIsNoError) {
   temp_path path("wide_print_empty");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);

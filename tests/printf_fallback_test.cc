@@ -40,7 +40,7 @@ digits_result run(T value, int precision, float_spec spec) {
   return {std::string(buf.data(), buf.size()), exp10};
 }
 
-TEST(printf_float_digits, digits_and_exponent) {
+TEST(PrintfFallbackDigitsTest, digits_and_exponent) {
   struct row {
     int line;
     double value;
@@ -76,7 +76,7 @@ TEST(printf_float_digits, digits_and_exponent) {
   EXPECT_EQ(big.digits.substr(301), std::string(17, '0'));
 }
 
-TEST(printf_float_digits, hex_text_is_appended_as_printed) {
+TEST(PrintfFallbackDigitsTest, hex_text_is_appended_as_printed) {
   char expected[64];
   memory_buffer buf;
   buf.push_back('-');
@@ -93,7 +93,7 @@ TEST(printf_float_digits, hex_text_is_appended_as_printed) {
   EXPECT_EQ(std::string(buf.data(), buf.size()), expected);
 }
 
-TEST(printf_float_digits, grows_only_when_the_text_does_not_fit) {
+TEST(PrintfFallbackDigitsTest, grows_only_when_the_text_does_not_fit) {
   // 50 decimals of a small value fit in the inline storage.
   memory_buffer small;
   printf_float_digits(1.0, 50, make_spec(float_style::fixed), small);
@@ -118,7 +118,7 @@ TEST(printf_float_digits, grows_only_when_the_text_does_not_fit) {
   }
 }
 
-TEST(printf_float_digits, refuses_precisions_whose_text_an_int_cannot_count) {
+TEST(PrintfFallbackDigitsTest, refuses_precisions_whose_text_an_int_cannot_count) {
   memory_buffer buf;
   EXPECT_THROW(printf_float_digits(1.0, 2147483647, make_spec(float_style::fixed), buf),
                format_error);
@@ -141,7 +141,7 @@ point_result with_point(T value, int precision, char type, bool alt = false) {
           p ? static_cast<long>(p - buf.data()) : -1};
 }
 
-TEST(printf_format_with_point, conversions_and_trimming) {
+TEST(PrintfFallbackPointTest, conversions_and_trimming) {
   struct row {
     int line;
     double value;
@@ -196,7 +196,7 @@ std::string snprintf_text(const char* conversion, int precision, T value) {
 
 // Precisions past the last digit that can differ from zero: the C runtime gets a
 // shorter one and the library writes the zeros itself, which must give the same text.
-TEST(printf_fallback, precisions_past_the_last_digit_match_snprintf) {
+TEST(PrintfFallbackTest, precisions_past_the_last_digit_match_snprintf) {
   struct row {
     int line;
     float_style style;
@@ -246,7 +246,7 @@ TEST(printf_fallback, precisions_past_the_last_digit_match_snprintf) {
   }
 }
 
-TEST(printf_format_with_point, precisions_past_the_last_digit_match_snprintf) {
+TEST(PrintfFallbackPointTest, precisions_past_the_last_digit_match_snprintf) {
   struct row {
     int line;
     char type;
@@ -271,7 +271,7 @@ TEST(printf_format_with_point, precisions_past_the_last_digit_match_snprintf) {
 
 // Under a C locale whose decimal point is ',' or the two bytes of U+066B, the
 // fallback's digits and points are those of the "C" locale.
-TEST(printf_fallback, c_locale_point_never_reaches_the_output) {
+TEST(PrintfFallbackTest, c_locale_point_never_reaches_the_output) {
   ZANT_NEED_C_LOCALES();
   struct probe {
     float_style style;

@@ -74,7 +74,7 @@ void check_both(const T& value, const std::vector<row>& rows) {
   check_both(value, value, rows);
 }
 
-TEST(RangeTest, SequencesOfNumbers) {
+TEST(RangesRangeTest, SequencesOfNumbers) {
   check_both(std::vector<int>{1, 2, 3}, {
                                             {__LINE__, "{}", "[1, 2, 3]"},
                                             {__LINE__, "{:}", "[1, 2, 3]"},
@@ -107,7 +107,7 @@ TEST(RangeTest, SequencesOfNumbers) {
   check_both(array, {{__LINE__, "{}", "[4, 5]"}});
 }
 
-TEST(RangeTest, StringsAndCharactersAreEscapedUnlessAnElementSpecIsGiven) {
+TEST(RangesRangeTest, StringsAndCharactersAreEscapedUnlessAnElementSpecIsGiven) {
   using namespace std::string_literals;
   check_both(std::vector<std::string>{"a", "b\n\"c\""},
              std::vector<std::wstring>{L"a", L"b\n\"c\""},
@@ -146,7 +146,7 @@ TEST(RangeTest, StringsAndCharactersAreEscapedUnlessAnElementSpecIsGiven) {
             "error: invalid type specifier");
 }
 
-TEST(RangeTest, SetsAndMaps) {
+TEST(RangesRangeTest, SetsAndMaps) {
   check_both(std::set<int>{2, 1}, {{__LINE__, "{}", "{1, 2}"},
                                    {__LINE__, "{:n}", "1, 2"},
                                    {__LINE__, "{::x}", "{1, 2}"},
@@ -179,7 +179,7 @@ TEST(RangeTest, SetsAndMaps) {
              {{__LINE__, "{:m}", "error: invalid type specifier"}});
 }
 
-TEST(RangeTest, PairsAndTuples) {
+TEST(RangesRangeTest, PairsAndTuples) {
   check_both(std::make_tuple(1, std::string("x"), 'c'),
              std::make_tuple(1, std::wstring(L"x"), L'c'),
              {
@@ -200,7 +200,7 @@ TEST(RangeTest, PairsAndTuples) {
   EXPECT_EQ(outcome<char>("{:{}}|", std::make_pair(1, 2), -1), "error: negative width");
 }
 
-TEST(RangeTest, NestedRanges) {
+TEST(RangesRangeTest, NestedRanges) {
   check_both(std::vector<std::vector<int>>{{1, 2}, {}, {3}},
              {
                  {__LINE__, "{}", "[[1, 2], [], [3]]"},
@@ -220,7 +220,7 @@ TEST(RangeTest, NestedRanges) {
              {{__LINE__, "{}", "{1: [2, 3]}"}});
 }
 
-TEST(RangeTest, NestedWidthsTakePartInTheCallsNumbering) {
+TEST(RangesRangeTest, NestedWidthsTakePartInTheCallsNumbering) {
   std::vector<int> v{1, 2};
   EXPECT_EQ(zant::format("{:{}}|{}", v, 8, 'x'), "[1, 2]  |x");
   EXPECT_EQ(zant::format("{0:>{1}}|{0::{2}}", v, 7, 2), " [1, 2]|[ 1,  2]");
@@ -237,7 +237,7 @@ TEST(RangeTest, NestedWidthsTakePartInTheCallsNumbering) {
   EXPECT_EQ(outcome<char>("{:2147483648}", v), "error: number is too big");
 }
 
-TEST(JoinTest, TheSpecAppliesToEachElement) {
+TEST(RangesJoinTest, TheSpecAppliesToEachElement) {
   std::vector<int> v{1, 2, 3};
   EXPECT_EQ(zant::format("{:+}", zant::join(v, " ")), "+1 +2 +3");
   EXPECT_EQ(zant::format("{}", zant::join(v, ", ")), "1, 2, 3");
@@ -254,7 +254,7 @@ TEST(JoinTest, TheSpecAppliesToEachElement) {
             "error: precision not allowed for this argument type");
 }
 
-TEST(RangeTest, OutputBeforeAFaultStays) {
+TEST(RangesRangeTest, OutputBeforeAFaultStays) {
   // An element that fails to format ends the call; what was written stays in the
   // caller's buffer, padded fields included.
   std::vector<const char*> v{"ok", nullptr};
@@ -266,7 +266,7 @@ TEST(RangeTest, OutputBeforeAFaultStays) {
   EXPECT_EQ(std::string(buf.data(), buf.size()), "<[\"ok\", ");
 }
 
-TEST(RangeTest, LongOutputGrowsTheBuffers) {
+TEST(RangesRangeTest, LongOutputGrowsTheBuffers) {
   std::vector<int> v(400, 12345);
   std::string plain = zant::format("{}", v);
   EXPECT_EQ(plain.size(), 2 + 400 * 5 + 399 * 2);
@@ -302,7 +302,7 @@ static_assert(zant::internal::arg_mapper<zant::format_context>::kind_of<std::str
                   zant::string_kind,
               "");
 
-TEST(RangeTest, ChronoValuesAsElements) {
+TEST(RangesRangeTest, ChronoValuesAsElements) {
   using namespace std::chrono;
   std::vector<seconds> v{seconds(1), seconds(62)};
   EXPECT_EQ(zant::format("{}", v), "[1s, 62s]");
@@ -354,7 +354,7 @@ void check_agreement(const std::vector<row>& rows) {
   }
 }
 
-TEST(RangeCheckTest, AgreesWithTheFormattingCall) {
+TEST(RangesRangeCheckTest, AgreesWithTheFormattingCall) {
   // 0: vector<int>, 1: map<text, int>, 2: tuple<int, text>, 3: vector<Char>, 4: int.
   std::vector<row> rows = {
       {__LINE__, "{0} {1} {2} {3} {0:n} {1:m} {3:s} {3:?s} {0::x}", "ok"},

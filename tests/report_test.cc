@@ -33,19 +33,19 @@ void write_one_character(zant::buffer<char>& out, int, zant::string_view) noexce
   out.push_back('x');
 }
 
-TEST(ErrorReportTest, WritesTheWritersTextAndALineBreak) {
+TEST(ReportErrorTest, WritesTheWritersTextAndALineBreak) {
   EXPECT_EQ(stderr_of([] { zant::print_error_report(write_one_character, 0, "m"); }),
             "x\n");
 }
 
-TEST(ErrorReportTest, ReportsErrnoCodesWithTheirText) {
+TEST(ReportErrorTest, ReportsErrnoCodesWithTheirText) {
   EXPECT_EQ(stderr_of([] { zant::print_errno_report(ENOENT, "cannot close file"); }),
             "cannot close file: " + errno_text_of(ENOENT) + "\n");
   EXPECT_EQ(stderr_of([] { zant::print_errno_report(EBADF, ""); }),
             ": " + errno_text_of(EBADF) + "\n");
 }
 
-TEST(ErrorReportTest, ReportsWindowsCodesWithTheirTextOrTheNumber) {
+TEST(ReportErrorTest, ReportsWindowsCodesWithTheirTextOrTheNumber) {
   // The system text is quoted without its own line break; the report adds one.
   EXPECT_EQ(stderr_of([] { zant::print_windows_report(1113, "cannot convert"); }),
             "cannot convert: " + windows_text_of(1113) + "\n");
@@ -66,7 +66,7 @@ TEST(ErrorReportTest, ReportsWindowsCodesWithTheirTextOrTheNumber) {
       "error " + std::to_string(unknown_windows_code) + "\n");
 }
 
-TEST(ErrorReportTest, AFailingStderrIsIgnored) {
+TEST(ReportErrorTest, AFailingStderrIsIgnored) {
   // stderr pointed at a file opened for reading only: every write fails.
   file_testing::redirect err(stderr, 2, "report_read_only", /*read_only=*/true);
   zant::print_errno_report(ENOENT, "cannot close file");
@@ -99,7 +99,7 @@ class stderr_is : public ::testing::MatcherInterface<const std::string&> {
   return ::testing::MakeMatcher(new stderr_is(expected));
 }
 
-TEST(AssertionReportDeathTest, PrintsFileLineAndMessageWithoutALineBreakAndAborts) {
+TEST(ReportAssertionDeathTest, PrintsFileLineAndMessageWithoutALineBreakAndAborts) {
   EXPECT_DEATH(
       zant::internal::report_assertion_failure("src/some/file.cc", 1234, "broken"),
       exactly("src/some/file.cc:1234: assertion failed: broken"));
@@ -109,14 +109,14 @@ TEST(AssertionReportDeathTest, PrintsFileLineAndMessageWithoutALineBreakAndAbort
                exactly("{}.cc:-1: assertion failed: {}"));
 }
 
-TEST(AssertionReportDeathTest, TheMacroReportsItsOwnSite) {
+TEST(ReportAssertionDeathTest, TheMacroReportsItsOwnSite) {
   int line = __LINE__ + 1;
   EXPECT_DEATH(ZANT_ASSERT(1 + 1 == 3, "arithmetic is broken"),
                exactly(std::string(__FILE__) + ":" + std::to_string(line) +
                        ": assertion failed: arithmetic is broken"));
 }
 
-TEST(AssertionReportDeathTest, AbortsEvenWhenTheReportCannotBeWritten) {
+TEST(ReportAssertionDeathTest, AbortsEvenWhenTheReportCannotBeWritten) {
   // stderr pointed at a file opened for reading only, so the report fails to print.
   const char* read_only = ZANT_TEST_DATA_DIR "/README.md";
   EXPECT_DEATH(

@@ -149,7 +149,7 @@ TEST(WriterTest, FloatFieldsAreExactOrFailLoudly) {
   }
 }
 
-TEST(OutputWriterTest, EmitAlignedClaimsOnceAndNeverCuts) {
+TEST(WriterOutputTest, EmitAlignedClaimsOnceAndNeverCuts) {
   zant::memory_buffer buf;
   zant::internal::output_writer<char> w(buf);
   zant::field_spec<char> spec;
@@ -175,7 +175,7 @@ TEST(OutputWriterTest, EmitAlignedClaimsOnceAndNeverCuts) {
 // The short-run writers store in blocks that overlap; each must write exactly its
 // run, whatever its length (every length up to past the block paths' limits), and
 // read nothing past the end of its source.
-TEST(OutputWriterTest, ShortFillsAndCopiesWriteExactlyTheirRun) {
+TEST(WriterOutputTest, ShortFillsAndCopiesWriteExactlyTheirRun) {
   for (size_t n = 0; n <= 80; ++n) {
     SCOPED_TRACE(testing::Message() << "length " << n);
     std::string area(n + 32, '#');

@@ -23,12 +23,36 @@ enum class chrono_subject : unsigned char {
   tm               // a std::tm: a date and a time of day, without a time zone
 };
 
-// The checked spec of one chrono field. The conversion specs are kept as the text that
+// The steps of a checked chrono spec, as its parse found them: each a conversion spec
+// and the literal code units that follow it in the text, which the writer copies from
+// there. A step is two bytes: the code of its conversion and the length of its literal
+// run. The code is the conversion letter, with chrono_modified set for an E or O
+// modifier (which changes nothing in the classic locale but the colon of %Ez and %Oz);
+// %F and %T, which take no modifier, with that bit set are the runs "%Y-%m-%d" and
+// "%H:%M:%S", which write the same (see parse_chrono_spec).
+constexpr unsigned char chrono_modified = 0x80;
+
+// The code units of a step's conversion spec in the text.
+constexpr unsigned chrono_step_text_size(unsigned char code) {
+  if ((code & chrono_modified) == 0) return 2;
+  unsigned char letter = code & 0x7F;
+  return letter == 'F' || letter == 'T' ? 8 : 3;
+}
+
+// The steps a chrono spec keeps. A spec with more (eight conversions is a long one)
+// or with a literal run of more than 255 code units keeps those before it, and the
+// writer reads the rest from the text again.
+constexpr int chrono_kept_steps = 8;
+
+// The checked spec of one chrono field. Its conversion specs are the text that
 // parse_chrono_spec checked, [conversions, conversions_end) of the format string (which
-// outlives the field), and are read again as the value is written: a spec of any length
-// needs no storage, the check is a single pass that a compile-time check can run on its
-// own, and the writer's second pass over checked text is a plain loop. Empty for a
-// field without conversion specs, which writes the default form.
+// outlives the field), taken apart into the steps [0, step_count): the writer goes
+// from step to step without reading the text again but for the literals, and reads
+// only what the kept steps leave out as text. Empty (both at the field's closing '}',
+// or both null) for a field without conversion specs, which writes the default form.
+// Everything here is a literal type, so that a parse can fill it in a constant
+// expression (the compile-time checks of format strings); and it is small, as every
+// formatting call makes one and clears it first.
 template <typename Char>
 struct chrono_spec {
   const Char* conversions = nullptr;
@@ -37,12 +61,18 @@ struct chrono_spec {
   // sub-second digits (and their point) of each of the fraction_fields %S and %T, and
   // what %Q writes (counts_written is set then).
   size_t max_size = 0;
+  unsigned char step_codes[chrono_kept_steps] = {};
+  unsigned char step_literals[chrono_kept_steps] = {};
   int fraction_fields = 0;
   int width = 0;
   int precision = -1;  // -1 for none
-  count_ref<Char> dynamic_width;
-  count_ref<Char> dynamic_precision;
+  // The nested width and precision fields: -1 for none, an argument index, or for a
+  // named argument -2 - d, where conversions - d is the start of its name (which ends
+  // at the next '}'); see chrono_count_code.
+  int width_arg = -1;
+  int precision_arg = -1;
   Char fill = Char(' ');
+  unsigned char step_count = 0;
   alignment align = alignment::none;  // none is left, as for other non-numbers
   // Whether a conversion needs the value taken apart into clock or calendar fields
   // (every conversion but %Q, %q, %n, %t and %%).
@@ -65,7 +95,8 @@ enum chrono_conversion_traits : unsigned {
   shows_fraction = 64,  // %S and %T: the sub-second digits
   writes_count = 128,   // %Q
   // bits 8-15: dated size, bits 16-23: duration size
-  is_modifier = 1u << 24  // E and O, with their takes bit
+  is_modifier = 1u << 24,  // E and O, with their takes bit
+  begins_a_run = 1u << 25  // Y and H: see parse_chrono_spec
 };
 constexpr unsigned chrono_dated_size(unsigned n) { return n << 8; }
 constexpr unsigned chrono_duration_size(unsigned n) { return n << 16; }
@@ -93,7 +124,7 @@ constexpr unsigned chrono_conversion_info(char c) {
     case 'G':
       return dates | (c == 'C' ? e : 0) | chrono_dated_size(year);
     case 'Y':
-      return dates | e | chrono_dated_size(year);
+      return dates | e | begins_a_run | chrono_dated_size(year);
     case 'D':
       return dates | chrono_dated_size(8);
     case 'x':
@@ -127,7 +158,7 @@ constexpr unsigned chrono_conversion_info(char c) {
     case 'X':
       return clock | e | chrono_dated_size(8) | chrono_duration_size(39 + 6);
     case 'H':
-      return clock | o | chrono_dated_size(2) | chrono_duration_size(39);
+      return clock | o | begins_a_run | chrono_dated_size(2) | chrono_duration_size(39);
     case 'S':
       return clock | o | shows_fraction | chrono_dated_size(2) | chrono_duration_size(2);
     case 'I':
@@ -237,88 +268,139 @@ constexpr const Char* parse_chrono_nested_count(const Char* p, const Char* last,
   throw_format_error("invalid format string");
 }
 
-// Parses and checks a chrono spec starting at first (after the ':', or the closing '}'
-// of a field without a spec) up to at most last, the end of the format string:
+// The code of a nested width or precision field ref in a spec whose conversions start
+// at conversions (see chrono_spec::width_arg).
+template <typename Char>
+constexpr int chrono_count_code(const count_ref<Char>& ref, const Char* conversions) {
+  if (ref.source == count_source::index) return ref.index;
+  if (ref.source == count_source::none) return -1;
+  ptrdiff_t distance = conversions - ref.name.data();
+  if (distance > INT_MAX - 2) throw_format_error("invalid format string");
+  return -2 - static_cast<int>(distance);
+}
+
+// Whether the text at p (up to last) goes on from a %Y to "-%m-%d", or from a %H to
+// ":%M:%S". These runs write what a %F and a %T write, with the same sizes, fields and
+// sub-second digits (of the %S, or the %T), so the parser may take them as those.
+template <typename Char>
+constexpr bool chrono_run_follows(const Char* p, const Char* last, char letter) {
+  bool date = letter == 'Y';
+  Char separator = Char(date ? '-' : ':');
+  return last - p >= 6 && p[0] == separator && p[1] == Char('%') &&
+         p[2] == Char(date ? 'm' : 'M') && p[3] == separator && p[4] == Char('%') &&
+         p[5] == Char(date ? 'd' : 'S');
+}
+constexpr unsigned chrono_run_size(unsigned info, int shift) {
+  return (info >> shift) & 0xFF;
+}
+static_assert(chrono_run_size(chrono_conversion_info('F'), 8) ==
+                  chrono_run_size(chrono_conversion_info('Y'), 8) + 1 +
+                      chrono_run_size(chrono_conversion_info('m'), 8) + 1 +
+                      chrono_run_size(chrono_conversion_info('d'), 8),
+              "%F writes what %Y-%m-%d writes");
+static_assert(chrono_run_size(chrono_conversion_info('T'), 8) ==
+                      chrono_run_size(chrono_conversion_info('H'), 8) + 1 +
+                          chrono_run_size(chrono_conversion_info('M'), 8) + 1 +
+                          chrono_run_size(chrono_conversion_info('S'), 8) &&
+                  chrono_run_size(chrono_conversion_info('T'), 16) ==
+                      chrono_run_size(chrono_conversion_info('H'), 16) + 1 +
+                          chrono_run_size(chrono_conversion_info('M'), 16) + 1 +
+                          chrono_run_size(chrono_conversion_info('S'), 16),
+              "%T writes what %H:%M:%S writes");
+
+// Parses and checks a chrono spec of a field of subject starting at first (after the
+// ':', or the closing '}' of a field without a spec) up to at most last, the end of
+// the format string:
 //   [[fill] align] [width] ['.' precision] [conversion-spec {conversion-spec | literal}]
 // with align one of < > ^, width and precision digits or a nested field ({}, {n},
 // {name}), a conversion-spec '%' with an optional E or O modifier and a letter, and a
 // literal any code unit but '{', '}' and '%'. Fills spec and returns the position of
 // the field's closing '}'. Throws format_error with one fixed message per kind of
 // fault (listed in docs/chrono.md). ctx supplies the argument numbering of nested
-// fields (next_arg_id, check_arg_id). Runs in constant expressions.
-template <typename Char, typename ParseContext>
+// fields (next_arg_id, check_arg_id). Runs in constant expressions. The subject is a
+// template argument, which folds what depends on it into constants.
+template <chrono_subject subject, typename Char, typename ParseContext>
 constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
-                                        chrono_subject subject, chrono_spec<Char>& spec,
-                                        ParseContext& ctx) {
+                                        chrono_spec<Char>& spec, ParseContext& ctx) {
   const Char* p = first;
   if (p == last) throw_format_error("missing '}' in format string");
   if (*p == Char('}')) return p;
 
-  if (p + 1 != last && chrono_is_align(p[1])) {
-    if (*p == Char('{')) throw_format_error("invalid fill character '{'");
-    spec.fill = *p;
-    ++p;
-  }
-  if (chrono_is_align(*p)) {
-    spec.align = *p == Char('<')   ? alignment::left
-                 : *p == Char('>') ? alignment::right
-                                   : alignment::center;
-    if (++p == last) throw_format_error("missing '}' in format string");
-  }
-
-  if (*p >= Char('1') && *p <= Char('9')) {
-    spec.width = read_chrono_number(p, last);
-  } else if (*p == Char('{')) {
-    p = parse_chrono_nested_count(p + 1, last, spec.dynamic_width, ctx);
-  }
-  if (p == last) throw_format_error("missing '}' in format string");
-
-  if (*p == Char('.')) {
-    if (++p == last) throw_format_error("missing precision specifier");
-    if (chrono_is_digit(*p)) {
-      // A leading 0 is the number 0 on its own, as in every other field.
-      if (*p == Char('0')) {
-        spec.precision = 0;
-        ++p;
-      } else {
-        spec.precision = read_chrono_number(p, last);
-      }
-    } else if (*p == Char('{')) {
-      p = parse_chrono_nested_count(p + 1, last, spec.dynamic_precision, ctx);
-    } else {
-      throw_format_error("missing precision specifier");
+  // A spec that starts with its first conversion spec (a '%' that is not a fill) has
+  // no fill, alignment, width or precision.
+  if (*p != Char('%') || (p + 1 != last && chrono_is_align(p[1]))) {
+    count_ref<Char> width_ref, precision_ref;
+    if (p + 1 != last && chrono_is_align(p[1])) {
+      if (*p == Char('{')) throw_format_error("invalid fill character '{'");
+      spec.fill = *p;
+      ++p;
     }
-    if (subject != chrono_subject::float_duration)
-      throw_format_error("precision not allowed for this argument type");
+    if (chrono_is_align(*p)) {
+      spec.align = *p == Char('<')   ? alignment::left
+                   : *p == Char('>') ? alignment::right
+                                     : alignment::center;
+      if (++p == last) throw_format_error("missing '}' in format string");
+    }
+
+    if (*p >= Char('1') && *p <= Char('9')) {
+      spec.width = read_chrono_number(p, last);
+    } else if (*p == Char('{')) {
+      p = parse_chrono_nested_count(p + 1, last, width_ref, ctx);
+    }
     if (p == last) throw_format_error("missing '}' in format string");
+
+    if (*p == Char('.')) {
+      if (++p == last) throw_format_error("missing precision specifier");
+      if (chrono_is_digit(*p)) {
+        // A leading 0 is the number 0 on its own, as in every other field.
+        if (*p == Char('0')) {
+          spec.precision = 0;
+          ++p;
+        } else {
+          spec.precision = read_chrono_number(p, last);
+        }
+      } else if (*p == Char('{')) {
+        p = parse_chrono_nested_count(p + 1, last, precision_ref, ctx);
+      } else {
+        throw_format_error("missing precision specifier");
+      }
+      if (subject != chrono_subject::float_duration)
+        throw_format_error("precision not allowed for this argument type");
+      if (p == last) throw_format_error("missing '}' in format string");
+    }
+
+    spec.width_arg = chrono_count_code(width_ref, p);
+    spec.precision_arg = chrono_count_code(precision_ref, p);
+    if (*p == Char('}')) {
+      spec.conversions = spec.conversions_end = p;
+      return p;
+    }
+    if (*p != Char('%')) throw_format_error("invalid chrono specifier");
   }
 
-  if (*p == Char('}')) return p;
-  if (*p != Char('%')) throw_format_error("invalid chrono specifier");
-
-  bool duration =
+  constexpr bool duration =
       subject == chrono_subject::duration || subject == chrono_subject::float_duration;
-  unsigned subject_bit = duration                              ? applies_to_duration
-                         : subject == chrono_subject::sys_time ? applies_to_sys_time
-                                                               : applies_to_tm;
-  int size_shift = duration ? 16 : 8;
+  constexpr unsigned subject_bit = duration ? applies_to_duration
+                                   : subject == chrono_subject::sys_time
+                                       ? applies_to_sys_time
+                                       : applies_to_tm;
+  constexpr int size_shift = duration ? 16 : 8;
   spec.conversions = p;
   size_t size = 0;
   unsigned traits = 0;
   int fractions = 0;
+  // One step a round: a conversion spec at p, then the literal run up to the next one
+  // or the closing '}'. The first keep steps are kept (fewer when a literal run is too
+  // long for its step).
+  int count = 0;
+  int keep = chrono_kept_steps;
   for (;;) {
-    if (p == last) throw_format_error("missing '}' in format string");
-    Char c = *p++;
-    if (c != Char('%')) {
-      if (c == Char('}')) break;
-      if (c == Char('{')) throw_format_error("invalid chrono specifier");
-      ++size;  // a literal
-      continue;
-    }
-    if (p == last) throw_format_error("missing chrono conversion after '%'");
+    if (++p == last) throw_format_error("missing chrono conversion after '%'");
     unsigned info = chrono_conversion_entry(*p++);
     unsigned required = subject_bit;
+    unsigned char modified = 0;
     if ((info & is_modifier) != 0) {
+      modified = chrono_modified;
       required |= info & (takes_e_modifier | takes_o_modifier);
       if (p == last) throw_format_error("missing chrono conversion after '%'");
       info = chrono_conversion_entry(*p++);
@@ -331,11 +413,41 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
         throw_format_error("invalid chrono modifier");
       throw_format_error("chrono conversion not applicable to this type");
     }
-    size += (info >> size_shift) & 0xFF;
+    // A checked letter is ASCII.
+    unsigned char code = static_cast<unsigned char>(p[-1]) | modified;
+    if ((info & begins_a_run) != 0 && modified == 0 &&
+        chrono_run_follows(p, last, static_cast<char>(code))) {
+      // "%Y-%m-%d" and "%H:%M:%S", the usual dates and times, become one step each, a
+      // %F and a %T: they write the same, and the step's text is the whole run.
+      code = code == 'Y' ? 'F' : 'T';
+      info = chrono_conversion_entry(Char(code));
+      code |= chrono_modified;
+      p += 6;
+    }
+    const Char* run = p;
+    for (;;) {
+      if (p == last) throw_format_error("missing '}' in format string");
+      Char c = *p;
+      if (c == Char('%') || c == Char('}')) break;
+      if (c == Char('{')) throw_format_error("invalid chrono specifier");
+      ++p;
+    }
+    size_t literal_size = static_cast<size_t>(p - run);
+    size += ((info >> size_shift) & 0xFF) + literal_size;
     traits |= info;
     fractions += (info & shows_fraction) != 0 ? 1 : 0;
+    if (count < keep) {
+      if (literal_size > 255) {
+        keep = count;
+      } else {
+        spec.step_codes[count] = code;
+        spec.step_literals[count] = static_cast<unsigned char>(literal_size);
+      }
+    }
+    ++count;
+    if (*p == Char('}')) break;
   }
-  --p;  // the closing '}'
+  spec.step_count = static_cast<unsigned char>(count < keep ? count : keep);
   spec.conversions_end = p;
   spec.max_size = size;
   spec.fraction_fields = fractions;
@@ -350,13 +462,13 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
 template <typename Char>
 constexpr void check_chrono_counts(const basic_format_parse_context<Char>& ctx,
                                    const chrono_spec<Char>& spec) {
-  if (spec.dynamic_width.source == count_source::index)
-    check_width_arg(ctx, spec.dynamic_width.index);
-  else if (spec.dynamic_width.source == count_source::name)
+  if (spec.width_arg >= 0)
+    check_width_arg(ctx, spec.width_arg);
+  else if (spec.width_arg < -1)
     check_arg_name(ctx);
-  if (spec.dynamic_precision.source == count_source::index)
-    check_precision_arg(ctx, spec.dynamic_precision.index);
-  else if (spec.dynamic_precision.source == count_source::name)
+  if (spec.precision_arg >= 0)
+    check_precision_arg(ctx, spec.precision_arg);
+  else if (spec.precision_arg < -1)
     check_arg_name(ctx);
 }
 
@@ -385,7 +497,23 @@ constexpr bool check_chrono_spec(const Char* first, const Char* last,
                                  chrono_subject subject) {
   chrono_spec<Char> spec;
   chrono_check_numbering numbering;
-  return parse_chrono_spec(first, last, subject, spec, numbering) + 1 == last;
+  const Char* end = nullptr;
+  switch (subject) {
+    case chrono_subject::duration:
+      end = parse_chrono_spec<chrono_subject::duration>(first, last, spec, numbering);
+      break;
+    case chrono_subject::float_duration:
+      end =
+          parse_chrono_spec<chrono_subject::float_duration>(first, last, spec, numbering);
+      break;
+    case chrono_subject::sys_time:
+      end = parse_chrono_spec<chrono_subject::sys_time>(first, last, spec, numbering);
+      break;
+    case chrono_subject::tm:
+      end = parse_chrono_spec<chrono_subject::tm>(first, last, spec, numbering);
+      break;
+  }
+  return end + 1 == last;
 }
 
 // The decimals that show every value of a period num / den seconds (in lowest terms)
@@ -482,7 +610,7 @@ template <typename Rep, typename Period, typename Char>
 struct formatter<std::chrono::duration<Rep, Period>, Char> {
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     const Char* end =
-        internal::parse_chrono_spec(ctx.begin(), ctx.end(), subject, spec_, ctx);
+        internal::parse_chrono_spec<subject>(ctx.begin(), ctx.end(), spec_, ctx);
     internal::check_chrono_counts(ctx, spec_);
     return end;
   }
@@ -506,8 +634,8 @@ struct formatter<std::chrono::duration<Rep, Period>, Char> {
 template <typename Duration, typename Char>
 struct formatter<std::chrono::time_point<std::chrono::system_clock, Duration>, Char> {
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
-    const Char* end = internal::parse_chrono_spec(
-        ctx.begin(), ctx.end(), internal::chrono_subject::sys_time, spec_, ctx);
+    const Char* end = internal::parse_chrono_spec<internal::chrono_subject::sys_time>(
+        ctx.begin(), ctx.end(), spec_, ctx);
     internal::check_chrono_counts(ctx, spec_);
     return end;
   }
@@ -531,8 +659,8 @@ struct formatter<std::chrono::time_point<std::chrono::system_clock, Duration>, C
 template <typename Char>
 struct formatter<std::tm, Char> {
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
-    const Char* end = internal::parse_chrono_spec(
-        ctx.begin(), ctx.end(), internal::chrono_subject::tm, spec_, ctx);
+    const Char* end = internal::parse_chrono_spec<internal::chrono_subject::tm>(
+        ctx.begin(), ctx.end(), spec_, ctx);
     internal::check_chrono_counts(ctx, spec_);
     return end;
   }

@@ -2289,88 +2289,6 @@ ZANT_API void format_builtin(buffer_context<wchar_t>& ctx, arg_kind kind,
                              const arg_value<buffer_context<wchar_t>>& value,
                              const dynamic_field_spec<wchar_t>& spec);
 
-}  // namespace internal
-
-// The formatter of every built-in type T (the integers, characters, bool, the floats,
-// strings, C strings, pointers), for user formatters to derive from (and apply its
-// spec to each part of a value) or to hold. parse reads the standard spec of T's kind
-// with all its checks, in a constant evaluation too; format writes the value by it with
-// the library's writers, reading a nested width or precision from the call's
-// arguments. Arguments of these types keep their kinds (arg_mapper gives them before
-// it looks for a formatter), and with them the library's own paths.
-template <typename T, typename Char>
-struct formatter<
-    T, Char,
-    std::enable_if_t<internal::builtin_kind<std::remove_cv_t<T>, Char>() != none_kind>> {
-  // Reads the spec at ctx.begin(); returns where it ends, the field's '}' unless the
-  // spec is malformed there.
-  constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
-    return internal::parse_builtin_spec(ctx, kind, spec_);
-  }
-  // Appends value by the spec to ctx.out() and returns ctx.out().
-  template <typename Context>
-  auto format(const T& value, Context& ctx) const -> decltype(ctx.out()) {
-    internal::arg_value<buffer_context<Char>> slot;
-    internal::arg_mapper<buffer_context<Char>>::fill(slot, value);
-    internal::format_builtin(ctx, kind, slot, spec_);
-    return ctx.out();
-  }
-
-  // Makes a field without a type of a character or a text write it escaped, as the
-  // type '?' does: what the formatters of ranges and tuples ask of their elements'
-  // formatters when the field gives no spec for the elements. Only the character and
-  // text formatters have it.
-  template <arg_kind K = internal::builtin_kind<std::remove_cv_t<T>, Char>(),
-            typename =
-                std::enable_if_t<K == char_kind || K == cstring_kind || K == string_kind>>
-  constexpr void set_debug_format() {
-    spec_.spec.type = '?';
-  }
-
- private:
-  static constexpr arg_kind kind = internal::builtin_kind<std::remove_cv_t<T>, Char>();
-  internal::dynamic_field_spec<Char> spec_;
-};
-
-// The formatting entry points, compiled into the library for char and wchar_t.
-// vformat returns the text; vformat_to appends it to buf and returns buf, whose end
-// is the position after the last appended code unit. On a format_error, vformat
-// returns nothing and vformat_to keeps what it appended before the error. A format
-// string, string or C string argument (or argument name) that starts in buf's
-// storage gives the text that a copy of it taken when the call starts would give.
-ZANT_API std::string vformat(string_view format_str, format_args args);
-ZANT_API std::wstring vformat(wstring_view format_str, wformat_args args);
-ZANT_API buffer<char>& vformat_to(buffer<char>& buf, string_view format_str,
-                                  format_args args);
-ZANT_API buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
-                                     wformat_args args);
-ZANT_API buffer<char>& vformat_to(buffer<char>& buf, string_view format_str,
-                                  format_args args, locale_handle loc);
-ZANT_API buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
-                                     wformat_args args, locale_handle loc);
-// vformat with the locale loc for the locale-dependent presentations ('n').
-ZANT_API std::string vformat(const std::locale& loc, string_view format_str,
-                             format_args args);
-ZANT_API std::wstring vformat(const std::locale& loc, wstring_view format_str,
-                              wformat_args args);
-
-namespace internal {
-
-// vformat_to for a call whose format string and text arguments the caller has found
-// to lie outside buf's storage (format_to does it at compile time for the types it
-// sees): no check of its own.
-ZANT_API void vformat_to_unaliased(buffer<char>& buf, string_view format_str,
-                                   format_args args);
-ZANT_API void vformat_to_unaliased(buffer<wchar_t>& buf, wstring_view format_str,
-                                   wformat_args args);
-// vformat_to for a call of which some text lies in buf's storage: formats into a
-// buffer of its own and appends the result (also what it holds when an exception
-// leaves), so that buf's storage stays as it was while the text is read.
-ZANT_API void vformat_to_aliased(buffer<char>& buf, string_view format_str,
-                                 format_args args, locale_handle loc);
-ZANT_API void vformat_to_aliased(buffer<wchar_t>& buf, wstring_view format_str,
-                                 wformat_args args, locale_handle loc);
-
 // Whether p points into buf's storage: the [data, data + capacity) that a formatting
 // call's output frees (when it grows the buffer) or overwrites (after the contents).
 // Text that starts there is read through a copy. (Text that starts before the storage
@@ -2417,6 +2335,108 @@ constexpr bool is_sole_field(basic_string_view<Char> format_str) {
   return format_str.size() == 2 && format_str[0] == Char('{') &&
          format_str[1] == Char('}');
 }
+
+}  // namespace internal
+
+// The formatter of every built-in type T (the integers, characters, bool, the floats,
+// strings, C strings, pointers), for user formatters to derive from (and apply its
+// spec to each part of a value) or to hold. parse reads the standard spec of T's kind
+// with all its checks, in a constant evaluation too; format writes the value by it with
+// the library's writers, reading a nested width or precision from the call's
+// arguments. Arguments of these types keep their kinds (arg_mapper gives them before
+// it looks for a formatter), and with them the library's own paths.
+template <typename T, typename Char>
+struct formatter<
+    T, Char,
+    std::enable_if_t<internal::builtin_kind<std::remove_cv_t<T>, Char>() != none_kind>> {
+  // Reads the spec at ctx.begin(); returns where it ends, the field's '}' unless the
+  // spec is malformed there.
+  constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
+    const Char* end = internal::parse_builtin_spec(ctx, kind, spec_);
+    plain_ = end == ctx.begin();
+    return end;
+  }
+  // Appends value by the spec to ctx.out() and returns ctx.out().
+  template <typename Context>
+  auto format(const T& value, Context& ctx) const -> decltype(ctx.out()) {
+    using mapper = internal::arg_mapper<buffer_context<Char>>;
+    internal::arg_value<buffer_context<Char>> slot;
+    mapper::fill(slot, value);
+    // Without a spec (the elements of a range, as a rule) the value goes to its kind's
+    // writer of "{}" fields, as format_to's sole field does, unless it is text that
+    // lies in the output's storage, which that writer would read after growing it.
+    if (plain_) {
+      if constexpr (kind == cstring_kind || kind == string_kind) {
+        if (!internal::arg_points_into_storage(ctx.out(), value)) {
+          internal::write_sole<kind>(ctx.out(), mapper::slot_value(value));
+          return ctx.out();
+        }
+      } else {
+        internal::write_sole<kind>(ctx.out(), mapper::slot_value(value));
+        return ctx.out();
+      }
+    }
+    internal::format_builtin(ctx, kind, slot, spec_);
+    return ctx.out();
+  }
+
+  // Makes a field without a type of a character or a text write it escaped, as the
+  // type '?' does: what the formatters of ranges and tuples ask of their elements'
+  // formatters when the field gives no spec for the elements. Only the character and
+  // text formatters have it.
+  template <arg_kind K = internal::builtin_kind<std::remove_cv_t<T>, Char>(),
+            typename =
+                std::enable_if_t<K == char_kind || K == cstring_kind || K == string_kind>>
+  constexpr void set_debug_format() {
+    spec_.spec.type = '?';
+    plain_ = false;
+  }
+
+ private:
+  static constexpr arg_kind kind = internal::builtin_kind<std::remove_cv_t<T>, Char>();
+  internal::dynamic_field_spec<Char> spec_;
+  // Whether the spec is empty (or was never parsed): the value is written as in "{}".
+  bool plain_ = true;
+};
+
+// The formatting entry points, compiled into the library for char and wchar_t.
+// vformat returns the text; vformat_to appends it to buf and returns buf, whose end
+// is the position after the last appended code unit. On a format_error, vformat
+// returns nothing and vformat_to keeps what it appended before the error. A format
+// string, string or C string argument (or argument name) that starts in buf's
+// storage gives the text that a copy of it taken when the call starts would give.
+ZANT_API std::string vformat(string_view format_str, format_args args);
+ZANT_API std::wstring vformat(wstring_view format_str, wformat_args args);
+ZANT_API buffer<char>& vformat_to(buffer<char>& buf, string_view format_str,
+                                  format_args args);
+ZANT_API buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
+                                     wformat_args args);
+ZANT_API buffer<char>& vformat_to(buffer<char>& buf, string_view format_str,
+                                  format_args args, locale_handle loc);
+ZANT_API buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
+                                     wformat_args args, locale_handle loc);
+// vformat with the locale loc for the locale-dependent presentations ('n').
+ZANT_API std::string vformat(const std::locale& loc, string_view format_str,
+                             format_args args);
+ZANT_API std::wstring vformat(const std::locale& loc, wstring_view format_str,
+                              wformat_args args);
+
+namespace internal {
+
+// vformat_to for a call whose format string and text arguments the caller has found
+// to lie outside buf's storage (format_to does it at compile time for the types it
+// sees): no check of its own.
+ZANT_API void vformat_to_unaliased(buffer<char>& buf, string_view format_str,
+                                   format_args args);
+ZANT_API void vformat_to_unaliased(buffer<wchar_t>& buf, wstring_view format_str,
+                                   wformat_args args);
+// vformat_to for a call of which some text lies in buf's storage: formats into a
+// buffer of its own and appends the result (also what it holds when an exception
+// leaves), so that buf's storage stays as it was while the text is read.
+ZANT_API void vformat_to_aliased(buffer<char>& buf, string_view format_str,
+                                 format_args args, locale_handle loc);
+ZANT_API void vformat_to_aliased(buffer<wchar_t>& buf, wstring_view format_str,
+                                 wformat_args args, locale_handle loc);
 
 // Writes value into buf and returns true when format_str is exactly "{}" and the
 // value is of a built-in kind (and, for text, lies outside buf's storage); otherwise

@@ -98,42 +98,63 @@ struct day_fields {
   int yday;
 };
 
+// The fields of day n of the calendar counted from 0000-03-01 (day 0), for n below
+// 2^30 (about 2.9 million years), in 32-bit arithmetic with no division but by
+// constants. The steps are Euclidean affine functions (Neri and Schneider, 2022):
+// - centuries average 146097 / 4 days, so (4n + 3) / 146097 counts the whole ones
+//   and the remainder / 4 is the day of the century;
+// - within a century the years average 1461 / 4 days, and 2939745 / 2^32 is 1 / 1461
+//   closely enough for every day of a century: the high half of the product counts
+//   the whole years, the low half / 2939745 / 4 is the day of the (March-based) year;
+// - the months from March run in 153-day groups of five, and 2141 / 2^16 is 5 / 153
+//   closely enough for 0 to 365: the high half is the month (3 for March, up to 14
+//   for the February of the next civil year), the low half / 2141 the day in it.
+constexpr day_fields fields_from_march_days(uint32_t n) {
+  constexpr uint32_t cycle = static_cast<uint32_t>(days_per_cycle);
+  uint32_t n1 = 4 * n + 3;
+  uint32_t century = n1 / cycle;
+  uint32_t day_of_century = n1 % cycle / 4;
+  uint64_t p2 = uint64_t{2939745} * (4 * day_of_century + 3);
+  uint32_t year_of_century = static_cast<uint32_t>(p2 >> 32);
+  uint32_t day_of_year = static_cast<uint32_t>(p2) / 2939745 / 4;  // 0 to 365
+  uint32_t n3 = 2141 * day_of_year + 197913;
+  uint32_t month = n3 >> 16;
+  // January and February end the March-based year, 306 days after its start.
+  bool next_year = day_of_year >= 306;
+  day_fields f{};
+  f.day = static_cast<int>((n3 & 0xFFFF) / 2141 + 1);
+  f.month = static_cast<int>(next_year ? month - 12 : month);
+  f.year = static_cast<int64_t>(100 * century + year_of_century + (next_year ? 1 : 0));
+  // 0000-03-01 was a Wednesday.
+  f.weekday = static_cast<int>((n + 3) % 7);
+  // From March on, the civil year is the March-based one, whose January, February and
+  // (in a leap year: a year of the century divisible by 4 but for the century's own
+  // year, unless the century is divisible by 4 too) February 29 come first.
+  if (next_year) {
+    f.yday = static_cast<int>(day_of_year - 306);
+  } else {
+    bool leap = year_of_century % 4 == 0 && (year_of_century != 0 || century % 4 == 0);
+    f.yday = static_cast<int>(day_of_year + 59 + (leap ? 1 : 0));
+  }
+  return f;
+}
+
 // The fields of a day count since 1970-01-01; exact for every int64_t.
 constexpr day_fields fields_from_days(int64_t days) {
-  // The cycle and the day in it, counted from 0000-03-01. The epoch offset is added
-  // to the remainder, not to days, so that no value near INT64_MAX overflows. All
-  // that follows works on small non-negative values, in 32 bits.
+  // From 0000-03-01 on (and for 2.9 million years), the day count from then is all
+  // fields_from_march_days needs.
+  uint64_t from_march_0 = static_cast<uint64_t>(days) + days_from_cycle_start_to_epoch;
+  if (from_march_0 < (uint64_t{1} << 30))
+    return fields_from_march_days(static_cast<uint32_t>(from_march_0));
+  // Elsewhere the 400-year cycle and the day in it, counted from 0000-03-01: the
+  // calendar repeats itself after every cycle, weekdays included. The epoch offset is
+  // added to the remainder, not to days, so that no value near INT64_MAX overflows.
   floor_division split = floor_divide(days, days_per_cycle);
   uint32_t shifted =
       static_cast<uint32_t>(split.remainder + days_from_cycle_start_to_epoch);
   int64_t cycle = split.quotient + shifted / days_per_cycle;
-  uint32_t day_of_cycle = shifted % days_per_cycle;  // 0 to 146096
-  // Removing the leap days that come before day_of_cycle (one after each completed
-  // 4-year block of 1461 days, none after each completed century of 36524 days, one
-  // again for the cycle's last day, 146096) leaves a calendar of 365-day years.
-  uint32_t year_of_cycle = (day_of_cycle - day_of_cycle / 1460 + day_of_cycle / 36524 -
-                            day_of_cycle / (days_per_cycle - 1)) /
-                           365;  // 0 to 399
-  uint32_t day_of_year =
-      day_of_cycle - (365 * year_of_cycle + year_of_cycle / 4 - year_of_cycle / 100);
-  uint32_t march_month = (5 * day_of_year + 2) / 153;  // inverts march_month_start
-  day_fields f{};
-  f.day = static_cast<int>(day_of_year - march_month_start(march_month) + 1);
-  f.month = static_cast<int>(march_month < 10 ? march_month + 3 : march_month - 9);
-  f.year = cycle * 400 + year_of_cycle + (f.month <= 2 ? 1 : 0);
-  // A cycle is a whole number of weeks, and 0000-03-01 was a Wednesday.
-  f.weekday = static_cast<int>((day_of_cycle + 3) % 7);
-  // January and February end the March-based year, 306 days after its start; the
-  // other months follow the civil year's January, February and, in a leap year (the
-  // civil year is then the March-based one, whose leap test needs only the year of
-  // the cycle, as cycles start at multiples of 400), February 29.
-  if (day_of_year >= 306) {
-    f.yday = static_cast<int>(day_of_year - 306);
-  } else {
-    bool leap =
-        year_of_cycle % 4 == 0 && (year_of_cycle % 100 != 0 || year_of_cycle == 0);
-    f.yday = static_cast<int>(day_of_year + 59 + (leap ? 1 : 0));
-  }
+  day_fields f = fields_from_march_days(shifted % days_per_cycle);
+  f.year += cycle * 400;
   return f;
 }
 
