@@ -40,8 +40,10 @@ namespace internal {
 // 8-byte stores, the last one overlapping the one before it; shorter ones in one or
 // two overlapping stores of 4, 2 or 1 bytes. Nothing outside [p, p + n) is written
 // and nothing outside [source, source + n) is read.
+// fill_units is called, not inlined: the fills of every field body inlined into
+// every writer would cost a program some 20 KB for a few instructions per field.
 template <typename Char>
-inline void fill_units(Char* p, size_t n, Char c) {
+ZANT_NOINLINE inline void fill_units(Char* p, size_t n, Char c) {
   if constexpr (sizeof(Char) == 1) {
     if (n <= 64) {
       uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(c);
@@ -532,10 +534,12 @@ void output_writer<Char>::put_decimal(buffer<Char>& out, bool negative, UInt mag
   write_decimal_digits(p, magnitude, n);
 }
 
+// Out of line: inlined into each of the integer writers, the spec's paths (every base,
+// grouping) would be copied four times into every program.
 template <typename Char>
 template <typename UInt>
-void output_writer<Char>::put_integer_with_spec(bool negative, UInt magnitude,
-                                                const field_spec<Char>& spec) {
+ZANT_NOINLINE void output_writer<Char>::put_integer_with_spec(
+    bool negative, UInt magnitude, const field_spec<Char>& spec) {
   char prefix[4];
   int prefix_size = 0;
   if (negative)
