@@ -10,42 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/allocation_counting.h"
 #include "tests/file_testing.h"
 #include "zant/color.h"
 #include "zant/format.h"
 #include "zant/ostream.h"
-
-namespace {
-// Counted only while a test asks for it, so that GoogleTest's own allocations do not
-// interfere.
-bool counting = false;
-int allocations = 0;
-
-void* counted_alloc(std::size_t n) {
-  if (counting) ++allocations;
-  void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-
-// Counts the allocations made while it lives.
-class allocation_counter {
- public:
-  allocation_counter() {
-    allocations = 0;
-    counting = true;
-  }
-  ~allocation_counter() { counting = false; }
-  int count() const { return allocations; }
-};
-}  // namespace
-
-void* operator new(std::size_t n) { return counted_alloc(n); }
-void* operator new[](std::size_t n) { return counted_alloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(AllocationTest, FiveHundredCodeUnitsStayInline) {
   std::string text(490, 'x');
