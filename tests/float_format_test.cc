@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,7 +100,19 @@ TEST(FloatFormatTest, default_shortest) {
       {__LINE__, "{}", -2.5L, "-2.5"},
       {__LINE__, "{:}", 1.0, "1.0"},
       {__LINE__, "{:.0}", 1.0, "1"},
-      {__LINE__, "{:.0}", 12345.0, "10000"},  // one digit; fixed up to 16 places
+      // Precision 0 is one significant digit, and the switch to the exponent form
+      // comes at that one digit.
+      {__LINE__, "{:.0}", 12345.0, "1e+04"},
+      {__LINE__, "{:.0}", 95.0, "1e+02"},
+      {__LINE__, "{:.0}", 0.5, "0.5"},
+      {__LINE__, "{:#.0}", 1.0, "1.0"},
+      {__LINE__, "{:#.0}", 95.0, "1.e+02"},
+      // '#' keeps the point of the exponent form too.
+      {__LINE__, "{:#}", 1e16, "1.e+16"},
+      {__LINE__, "{:#}", 1e-5, "1.e-05"},
+      {__LINE__, "{:#}", 1.5e16, "1.5e+16"},
+      {__LINE__, "{:#}", 1.0, "1.0"},
+      {__LINE__, "{:#}", 1e16L, "1.e+16"},
   });
 }
 
@@ -107,7 +121,8 @@ TEST(FloatFormatTest, general_style) {
       {__LINE__, "{:g}", 1.0, "1"},
       {__LINE__, "{:g}", 1e6, "1e+06"},
       {__LINE__, "{:g}", 1e5, "100000"},
-      {__LINE__, "{:#g}", 1e5, "100000.0"},
+      {__LINE__, "{:#g}", 1e5, "100000."},
+      {__LINE__, "{:#.1g}", 1.0, "1."},
       {__LINE__, "{:G}", 1e-10, "1E-10"},
       {__LINE__, "{:g}", 0.0001, "0.0001"},
       {__LINE__, "{:g}", 0.00001, "1e-05"},
@@ -118,10 +133,27 @@ TEST(FloatFormatTest, general_style) {
       {__LINE__, "{:.3}", 1.5, "1.50"},
       {__LINE__, "{:.5}", 120.0, "120.00"},
       {__LINE__, "{:.3}", 9.9999, "10.0"},
+      {__LINE__, "{:.3}", 100.0, "100.0"},  // a digit after the point without a type
+      {__LINE__, "{:.2}", 100.0, "1.0e+02"},
+      {__LINE__, "{:.1}", 1e20, "1e+20"},
+      // Below one the zeros after the last digit are kept to the precision too.
+      {__LINE__, "{:.3}", 0.5, "0.500"},
+      {__LINE__, "{:.3}", 0.5f, "0.500"},
+      {__LINE__, "{:.3}", 0.5L, "0.500"},
+      {__LINE__, "{:#g}", 0.5, "0.500000"},
+      {__LINE__, "{:#.15g}", 0.085836, "0.0858360000000000"},
+      {__LINE__, "{:#.37g}", 0x1.12a1ee26e49b5p-11,
+       "0.0005238200000000000364566710153724216070"},
+      {__LINE__, "{:.4}", 0.0, "0.000"},
+      // Precision 0 in general style is one significant digit.
+      {__LINE__, "{:.0g}", 885.0, "9e+02"},
+      {__LINE__, "{:#.0g}", 885.0, "9.e+02"},
+      {__LINE__, "{:.0g}", 0.25, "0.2"},
+      {__LINE__, "{:.0G}", 12345.0f, "1E+04"},
       // Every leading zero stays in general style: the precision counts significant
       // digits, not decimals.
       {__LINE__, "{:.1g}", 0.005, "0.005"},
-      {__LINE__, "{:.2}", 0.0005, "0.0005"},
+      {__LINE__, "{:.2}", 0.0005, "0.00050"},
       {__LINE__, "{:.2g}", 0.00012345, "0.00012"},
       {__LINE__, "{:.20g}", 0.1, "0.10000000000000000555"},
       {__LINE__, "{:.17g}", 0.1, "0.10000000000000001"},
@@ -132,6 +164,8 @@ TEST(FloatFormatTest, exponent_style) {
   check_rows({
       {__LINE__, "{:e}", 1.0, "1.000000e+00"},
       {__LINE__, "{:.0e}", 12345.0, "1e+04"},
+      {__LINE__, "{:#.0e}", 1.0, "1.e+00"},
+      {__LINE__, "{:#.0E}", 12345.0L, "1.E+04"},
       {__LINE__, "{:E}", 1e-300, "1.000000E-300"},
       {__LINE__, "{:.2e}", 9.999, "1.00e+01"},
       {__LINE__, "{:.3e}", 0.0, "0.000e+00"},
@@ -149,6 +183,13 @@ TEST(FloatFormatTest, fixed_style) {
       {__LINE__, "{:.2f}", 0.001, "0.00"},
       {__LINE__, "{:.0f}", 0.0, "0"},
       {__LINE__, "{:#.0f}", 0.0, "0."},
+      // '#' keeps the point of a value that rounds to zero, too.
+      {__LINE__, "{:#.0f}", 0.04, "0."},
+      {__LINE__, "{:#.0f}", 0.4, "0."},
+      {__LINE__, "{:#.0f}", 1e-300, "0."},
+      {__LINE__, "{:#.0f}", 0.0085f, "0."},
+      {__LINE__, "{:#.0f}", 0.04L, "0."},
+      {__LINE__, "{:.0f}", 0.04, "0"},
       {__LINE__, "{:.3f}", 1e-5, "0.000"},
       {__LINE__, "{:.0f}", 2.5, "2"},
       {__LINE__, "{:.0f}", 3.5, "4"},
@@ -864,5 +905,215 @@ TEST(FloatFormatTest, long_double_precision_matches_snprintf) {
     EXPECT_EQ(std::strtold(text.c_str(), nullptr), v) << text;
   }
 }
+
+// The layouts of every style against snprintf, over values above and below one at
+// every precision from 0 to 40, for float, double and long double (printed with
+// 'L'), narrow and wide: '#' with f, e and g (the point kept, g's zeros kept), g
+// with and without '#', and no type, which is C's %#.*g with two differences of its
+// own: an integer has a digit after its point (1.0) and, without '#', the exponent
+// form has no bare point (1e+20); at precision 0 it is %.0g.
+std::string no_type_from_printf(std::string text, bool alternate) {
+  size_t e = text.find('e');
+  if (e == std::string::npos) {
+    if (!text.empty() && text.back() == '.') text += '0';
+  } else if (!alternate && e > 0 && text[e - 1] == '.') {
+    text.erase(e - 1, 1);
+  }
+  return text;
+}
+
+template <typename T>
+void check_layouts_against_snprintf(const std::vector<T>& values) {
+  struct lrow {
+    int line;
+    const char* format;      // with a nested precision
+    const char* conversion;  // printf's, with a '*' precision and no length modifier
+    bool no_type;            // no type: from %#.*g as no_type_from_printf says
+    bool alternate;
+  };
+  const lrow rows[] = {
+      {__LINE__, "{:#.{}f}", "%#.*f", false, true},
+      {__LINE__, "{:#.{}F}", "%#.*F", false, true},
+      {__LINE__, "{:#.{}e}", "%#.*e", false, true},
+      {__LINE__, "{:#.{}E}", "%#.*E", false, true},
+      {__LINE__, "{:#.{}g}", "%#.*g", false, true},
+      {__LINE__, "{:#.{}G}", "%#.*G", false, true},
+      {__LINE__, "{:.{}g}", "%.*g", false, false},
+      {__LINE__, "{:.{}G}", "%.*G", false, false},
+      {__LINE__, "{:.{}}", "%#.*g", true, false},
+      {__LINE__, "{:#.{}}", "%#.*g", true, true},
+  };
+  constexpr bool is_long = std::is_same<T, long double>::value;
+  std::vector<char> expected(6000);
+  for (const lrow& r : rows) {
+    std::string conversion = r.conversion;
+    if (is_long) conversion.insert(conversion.size() - 1, "L");
+    for (T v : values) {
+      for (int precision = 0; precision <= 40; ++precision) {
+        // {:.0} keeps no zeros: that is %.0g.
+        bool zero_no_type = r.no_type && precision == 0 && !r.alternate;
+        const char* conv =
+            zero_no_type ? (is_long ? "%.*Lg" : "%.*g") : conversion.c_str();
+        int n = is_long ? std::snprintf(expected.data(), expected.size(), conv, precision,
+                                        static_cast<long double>(v))
+                        : std::snprintf(expected.data(), expected.size(), conv, precision,
+                                        static_cast<double>(v));
+        ASSERT_GT(n, 0);
+        ASSERT_LT(static_cast<size_t>(n), expected.size());
+        std::string want(expected.data(), static_cast<size_t>(n));
+        if (r.no_type) want = no_type_from_printf(want, r.alternate);
+        SCOPED_TRACE(testing::Message() << "row at line " << r.line << ": " << r.format
+                                        << " precision " << precision << " of "
+                                        << std::hexfloat << static_cast<long double>(v));
+        ASSERT_EQ(outcome<char>(r.format, v, precision), want) << "char";
+        ASSERT_EQ(outcome<wchar_t>(r.format, v, precision), want) << "wchar_t";
+      }
+    }
+  }
+}
+
+// Values above and below one: near powers of ten (where the point moves between
+// the forms), the switches to the exponent form, ties, and the cases that lost
+// their zeros or their point.
+const double layout_values[] = {
+    0.5,        0.04,        0.4,        0.085836, 0.0085,
+    0.00012345, 0.000099999, 0.0001,     0.00001,  0x1.12a1ee26e49b5p-11,
+    0.95,       0.999,       0.25,       1.0,      1.5,
+    9.5,        9.9999,      95.0,       100.0,    885.0,
+    12345.0,    1e5,         123456.789, 1e15,     9007199254740993.0,
+    1e16,       1e22,        1e-300,     5e-324,   1e300,
+    0.0,        -0.0,        -0.04,      -2.5};
+
+TEST(FloatFormatTest, layouts_match_snprintf_double) {
+  check_layouts_against_snprintf(
+      std::vector<double>(std::begin(layout_values), std::end(layout_values)));
+}
+
+TEST(FloatFormatTest, layouts_match_snprintf_float) {
+  std::vector<float> values;
+  for (double v : layout_values)
+    if (std::fabs(v) <= std::numeric_limits<float>::max())
+      values.push_back(static_cast<float>(v));
+  values.push_back(1e-45f);
+  check_layouts_against_snprintf(values);
+}
+
+TEST(FloatFormatTest, layouts_match_snprintf_long_double) {
+  std::vector<long double> values;
+  for (double v : layout_values) values.push_back(static_cast<long double>(v));
+  // Decimal values that are not doubles, and beyond the double range.
+  for (long double v : {0.1L, 0.5e-4L, 0.085836L, 1e-4000L, 1e400L})
+    if (std::isfinite(v) && v != 0) values.push_back(v);
+  check_layouts_against_snprintf(values);
+}
+
+// The shortest long double text has the fewest significant digits that read back:
+// no correctly rounded text of fewer digits reads back to the value.
+void check_fewest_long_double_digits(long double v) {
+  SCOPED_TRACE(testing::Message() << std::hexfloat << v);
+  std::string text = zant::format("{}", v);
+  ASSERT_EQ(std::strtold(text.c_str(), nullptr), v) << text;
+  int count = static_cast<int>(digits_of(text).first.size());
+  for (int fewer = 1; fewer < count; ++fewer) {
+    char shorter[64];
+    std::snprintf(shorter, sizeof shorter, "%.*Le", fewer - 1, v);
+    ASSERT_NE(std::strtold(shorter, nullptr), v)
+        << shorter << " is shorter than " << text;
+  }
+}
+
+TEST(FloatFormatTest, long_double_shortest_has_the_fewest_digits) {
+  if (std::numeric_limits<long double>::digits == std::numeric_limits<double>::digits)
+    GTEST_SKIP() << "long double is double here";
+  // Its lower neighbour is twice as close as its upper one: the 18 digits read
+  // back, the 19 do not.
+  long double v = std::ldexp(1.0L, -412);
+  EXPECT_EQ(zant::format("{}", v), "9.45457010461259344e-125");
+  EXPECT_EQ(zant::format(L"{}", v), L"9.45457010461259344e-125");
+  check_fewest_long_double_digits(v);
+  // Powers of two over the whole range, where the neighbours are unequal (of all
+  // 32829, only 2^-412 has a shortest count that a search for the count assuming
+  // monotonic read-back misses), and random values, where they are not.
+  int min_exponent = std::numeric_limits<long double>::min_exponent -
+                     std::numeric_limits<long double>::digits;
+  for (int e = min_exponent; e < std::numeric_limits<long double>::max_exponent;
+       e += 53) {
+    check_fewest_long_double_digits(std::ldexp(1.0L, e));
+    if (HasFatalFailure()) return;
+  }
+  std::mt19937_64 rng(1618);
+  for (int i = 0; i < 300; ++i) {
+    long double r = std::ldexp(static_cast<long double>(rng()),
+                               static_cast<int>(rng() % 2000) - 1000);
+    check_fewest_long_double_digits(r);
+    if (HasFatalFailure()) return;
+  }
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+// The x87 80-bit long double with the given significand (integer bit included) and
+// sign and exponent bits.
+long double x87_bits(uint64_t significand, uint16_t sign_exponent) {
+  long double v = 0;
+  std::memcpy(&v, &significand, sizeof significand);
+  std::memcpy(reinterpret_cast<char*>(&v) + 8, &sign_exponent, sizeof sign_exponent);
+  return v;
+}
+
+// The encodings whose integer bit disagrees with the exponent. A pseudo-denormal
+// is formatted as the value the x87 computes with, significand * 2^-16445; the
+// others, which the x87 refuses as operands, as a NaN with their sign.
+TEST(FloatFormatTest, non_canonical_x87_encodings) {
+  struct xrow {
+    int line;
+    uint64_t significand;
+    uint16_t sign_exponent;
+    bool pseudo_denormal;  // else formatted as a NaN
+  };
+  const xrow rows[] = {
+      {__LINE__, 0x8000000000000001u, 0x0000, true},
+      {__LINE__, 0x8000000000000000u, 0x0000, true},  // 2^-16382
+      {__LINE__, 0xffffffffffffffffu, 0x8000, true},
+      {__LINE__, 0xc000000000000000u, 0x0000, true},
+      {__LINE__, 0x4000000000000000u, 0x3fff, false},  // unnormals
+      {__LINE__, 0x0000000000000000u, 0x4000, false},
+      {__LINE__, 0x0000000000001234u, 0xbfff, false},
+      {__LINE__, 0x7fffffffffffffffu, 0x0001, false},
+      {__LINE__, 0x0000000000000000u, 0x7fff, false},  // pseudo-infinities
+      {__LINE__, 0x0000000000000000u, 0xffff, false},
+      {__LINE__, 0x4000000000000000u, 0x7fff, false},  // pseudo-NaNs
+      {__LINE__, 0x0000000000000001u, 0xffff, false},
+  };
+  const char* formats[] = {"{}",    "{:.3e}", "{:e}",  "{:.25g}", "{:a}",  "{:+.0f}",
+                           "{:#g}", "{:E}",   "{:10}", "{:.30}",  "{:.5f}"};
+  for (const xrow& r : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << r.line);
+    long double v = x87_bits(r.significand, r.sign_exponent);
+    bool negative = (r.sign_exponent & 0x8000) != 0;
+    long double reference =
+        r.pseudo_denormal ? std::ldexp(static_cast<long double>(r.significand), -16445)
+                          : std::numeric_limits<long double>::quiet_NaN();
+    if (negative) reference = -reference;
+    if (r.pseudo_denormal) {
+      // What the x87 makes of it.
+      volatile long double operand = v;
+      EXPECT_EQ(operand + 0.0L, reference);
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.3Le", reference);
+      EXPECT_EQ(zant::format("{:.3e}", v), expected);
+      std::string text = zant::format("{}", v);
+      EXPECT_EQ(std::strtold(text.c_str(), nullptr), reference) << text;
+    }
+    for (const char* f : formats) {
+      std::string expected = outcome<char>(f, reference);
+      EXPECT_EQ(outcome<char>(f, v), expected) << f;
+      EXPECT_EQ(outcome<wchar_t>(f, v), expected) << f;
+    }
+    if (!r.pseudo_denormal) {
+      EXPECT_EQ(zant::format("{}", v), negative ? "-nan" : "nan");
+    }
+  }
+}
+#endif
 
 }  // namespace

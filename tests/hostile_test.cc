@@ -1067,6 +1067,57 @@ TEST(HostileHugeSpecTest, LargestFloatPrecisionFormatsOrFailsWithBadAlloc) {
   check_largest_precision<wchar_t>(3.0L);
 }
 
+// The largest precision of a finite float, 2147477647, is accepted by every
+// presentation, the exponent style (which counts one digit more) included: the
+// field formats (g without '#' drops the zeros) or fails with bad_alloc once its
+// output would pass the cap. One more is "number is too big" in every presentation.
+template <typename Char, typename T>
+void check_precision_limit(T value) {
+  const char* types[] = {"", "e", "E", "f", "F", "g", "G", "a", "A", "n"};
+  for (const char* type : types) {
+    for (const char* form : {"{:.2147477647", "{:#.2147477647", "{:.{}"}) {
+      std::string f = std::string(form) + type + "}";
+      SCOPED_TRACE(testing::Message() << f << " of " << value);
+      capped_buffer<Char> buf;
+      heap_limit_scope limit(limit_bytes);
+      try {
+        append_to(buf, units<Char>(f), value, 2147477647);
+        EXPECT_GT(buf.size(), 0u);
+      } catch (const std::bad_alloc&) {
+        EXPECT_EQ(buf.size(), 0u);
+      } catch (const zant::format_error& e) {
+        ADD_FAILURE() << e.what();
+      }
+    }
+    for (const char* form : {"{:.2147477648", "{:#.2147477648", "{:.{}"}) {
+      std::string f = std::string(form) + type + "}";
+      SCOPED_TRACE(testing::Message() << f << " of " << value);
+      capped_buffer<Char> buf;
+      EXPECT_THROW(
+          {
+            try {
+              append_to(buf, units<Char>(f), value, 2147477648u);
+            } catch (const zant::format_error& e) {
+              EXPECT_STREQ(e.what(), "number is too big");
+              throw;
+            }
+          },
+          zant::format_error);
+      EXPECT_EQ(buf.size(), 0u);
+    }
+  }
+}
+
+TEST(HostileHugeSpecTest, LargestFloatPrecisionIsAcceptedByEveryPresentation) {
+  for (double v : {1.0, 0.1, -2.5, 1e300, 5e-324, 0.0}) {
+    check_precision_limit<char>(v);
+    check_precision_limit<wchar_t>(v);
+  }
+  check_precision_limit<char>(0.1f);
+  check_precision_limit<char>(0.1L);
+  check_precision_limit<wchar_t>(-3.0L);
+}
+
 // Long precisions under the limit give exactly snprintf's digits.
 TEST(HostileHugeSpecTest, LongFloatPrecisionMatchesSnprintf) {
   for (double v : {0.1, 1e300, 5e-324, 1.0 / 3, 123456.789}) {

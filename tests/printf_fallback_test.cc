@@ -126,6 +126,18 @@ TEST(PrintfFallbackDigitsTest, refuses_precisions_whose_text_an_int_cannot_count
       printf_float_digits(1.0, 2147483647, make_spec(float_style::exponent), buf),
       format_error);
   EXPECT_EQ(buf.size(), 0u);
+  // The limit is that of the printed precision: in fixed style the decimals, in
+  // exponent and general style the significant digits less the first, so a field's
+  // largest precision in exponent style, one more significant digit, is accepted.
+  const auto fixed = float_style::fixed, exponent = float_style::exponent,
+             general = float_style::general;
+  EXPECT_EQ(run(1.0, max_float_precision + 1, make_spec(exponent)),
+            (digits_result{"1", 0}));
+  EXPECT_EQ(run(0.5L, max_float_precision + 1, make_spec(general)),
+            (digits_result{"5", -1}));
+  EXPECT_THROW(run(1.0, max_float_precision + 2, make_spec(exponent)), format_error);
+  EXPECT_THROW(run(1.0, max_float_precision + 2, make_spec(general)), format_error);
+  EXPECT_THROW(run(1.0, max_float_precision + 1, make_spec(fixed)), format_error);
 }
 
 struct point_result {

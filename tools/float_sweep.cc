@@ -3,9 +3,9 @@
 //   float_sweep doubles COUNT [SEED]     COUNT random 64-bit patterns
 // Shortest output ("{}" and the digit generator) is checked against std::to_chars
 // (digits and exponent) and read back through strtof/strtod; for doubles one random
-// precision request per value (e, f or g, precision 0..40) is checked against
-// snprintf. Prints how many values, how many mismatches, and how often the Grisu
-// fast paths declined.
+// precision request per value (e, f or g, precision 0..40, half of them with '#')
+// is checked against snprintf. Prints how many values, how many mismatches, and how
+// often the Grisu fast paths declined.
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -125,13 +125,13 @@ void sweep_doubles(uint64_t count, uint64_t seed, counters& c) {
     char style = styles[rng() % 3];
     if (style == 'f' && !(a < 1e30)) style = 'e';
     int precision = static_cast<int>(rng() % 41);
-    if (style == 'g' && precision == 0) precision = 1;
+    const char* alternate = rng() % 2 ? "#" : "";
     char conversion[16];
-    std::snprintf(conversion, sizeof conversion, "%%.%d%c", precision, style);
+    std::snprintf(conversion, sizeof conversion, "%%%s.%d%c", alternate, precision, style);
     int n = std::snprintf(expected.data(), expected.size(), conversion, v);
     out.clear();
     char field[16];
-    std::snprintf(field, sizeof field, "{:.%d%c}", precision, style);
+    std::snprintf(field, sizeof field, "{:%s.%d%c}", alternate, precision, style);
     zant::format_to(out, field, v);
     ++c.precision_checks;
     if (std::string(out.data(), out.size()) !=

@@ -16,6 +16,7 @@
 #include "src/escape.h"
 #include "src/float/float_spec.h"
 #include "src/float/grisu.h"
+#include "src/float/long_double_bits.h"
 #include "src/float/printf_fallback.h"
 #include "src/format_data.h"
 #include "zant/format.h"
@@ -750,11 +751,20 @@ class float_layout {
   static constexpr int digit_room = 32;
 
   // digits[0..n) with exp the decimal exponent of the last digit (the convention of
-  // float_to_digits), in spec.style, with spec.sign, spec.precision (p below; -1
-  // for none), spec.keep_zeros and spec.uppercase. The general style takes the
+  // float_to_digits), in spec.style, with spec.sign, spec.precision (p below: the
+  // significant digits, at least 1, in general and exponent style, the decimals in
+  // fixed style; -1 for the shortest digits), spec.keep_zeros, spec.show_point,
+  // spec.digit_after_point and spec.uppercase. The general style takes the
   // exponent form when the point would lie more than 3 places before the first
-  // digit or more than P places after it (P = p when p > 0, 16 otherwise), and
-  // the forms of the fixed style otherwise. The digits must outlive the layout.
+  // digit or more than P places after it (P = p, or 16 for the shortest digits),
+  // and the forms of the fixed style otherwise. The digits must outlive the layout.
+  //
+  // The rules of the forms: keep_zeros pads with zeros after the last digit to p
+  // significant digits (general and exponent style; wherever the point lies) or p
+  // decimals (fixed style), and without it a fraction loses its trailing zero
+  // digits; the point is written when a digit follows it, for an integer when
+  // keep_zeros is set, and always with show_point; digit_after_point writes one
+  // zero after the point of an integer that has no zero to pad (1.0, 100.0).
   ZANT_FLOAT_INLINE float_layout(const char* digits, int n, int exp, float_spec spec,
                                  Char point)
       : digits_(digits),
@@ -764,9 +774,10 @@ class float_layout {
         spec_(spec),
         point_(point) {
     int p = spec.precision;
+    int last_fixed = p < 0 ? 16 : p > 0 ? p : 1;  // the last place of the point
     if (spec.style == float_style::exponent ||
         (spec.style == float_style::general &&
-         (point_pos_ < -3 || point_pos_ > (p > 0 ? p : 16))))
+         (point_pos_ < -3 || point_pos_ > last_fixed)))
       form_ = form::exponent;
     else if (n <= point_pos_)
       form_ = form::integer;
@@ -794,9 +805,9 @@ class float_layout {
         size = point_pos_;
         if (point_shown()) size += 1 + tail() + trailing_zeros();
         break;
-      default:  // 0[.000ddd]
+      default:  // 0[.000ddd][000]
         size = 1;
-        if (point_shown()) size += 1 + zeros() + tail();
+        if (point_shown()) size += 1 + zeros() + tail() + trailing_zeros();
         break;
     }
     size_ = static_cast<size_t>(size) + sign_size(spec.sign);
@@ -840,18 +851,21 @@ class float_layout {
     bool fixed = spec_.style == float_style::fixed;
     return fixed && p >= 0 && p < -point_pos_ ? p : -point_pos_;
   }
-  // The zeros after the last digit that bring the output to p significant digits,
-  // or to p decimals for an integer (at least one in general style). In fixed style
-  // the digits already end at the last requested decimal.
+  // With keep_zeros, the zeros after the last digit that bring the output to p
+  // significant digits, whether the point comes after the digits, among them or
+  // before them; for an integer without such zeros, one with digit_after_point. In
+  // fixed style the digits already end at the last requested decimal, except those
+  // of an integer, after which the point has p zeros.
   ZANT_FLOAT_INLINE int trailing_zeros() const {
     if (!spec_.keep_zeros) return 0;
     int p = spec_.precision;
-    bool fixed = spec_.style == float_style::fixed;
-    if (form_ == form::integer) return p > point_pos_ ? p - point_pos_ : fixed ? 0 : 1;
-    if (form_ == form::below_one || fixed) return 0;
+    if (spec_.style == float_style::fixed) return form_ == form::integer && p > 0 ? p : 0;
+    if (form_ == form::integer)
+      return p > point_pos_ ? p - point_pos_ : spec_.digit_after_point ? 1 : 0;
     return p > digit_count_ ? p - digit_count_ : 0;
   }
   ZANT_FLOAT_INLINE bool point_shown() const {
+    if (spec_.show_point) return true;
     switch (form_) {
       case form::exponent:
         return tail() > 0 || trailing_zeros() > 0;
@@ -860,7 +874,7 @@ class float_layout {
       case form::fraction:
         return spec_.keep_zeros || tail() > 0;
       default:
-        return zeros() != 0 || tail() != 0;
+        return zeros() != 0 || tail() != 0 || trailing_zeros() != 0;
     }
   }
 
@@ -891,7 +905,8 @@ class float_layout {
       if (point_shown()) {
         *p++ = point_;
         p = fill_zeros(zeros(), p, spare);
-        copy_digits(digits_, tail(), p, spare);
+        p = copy_digits(digits_, tail(), p, spare);
+        if (int zeros = trailing_zeros()) fill_zeros(zeros, p, spare);
       }
     } else {
       p = copy_digits(digits_, digit_count_, p, spare);
@@ -990,6 +1005,7 @@ ZANT_FLOAT_INLINE sign_mode take_sign(T& value, sign_mode field_sign) {
 template <typename Char, typename T>
 void put_float_field(output_writer<Char>& w, T value, field_spec<Char>& spec,
                      bool single) {
+  if constexpr (std::is_same<T, long double>::value) value = canonical_long_double(value);
   float_spec fs = parse_float_presentation(spec);
   fs.sign = take_sign(value, spec.sign);
 
@@ -1032,7 +1048,12 @@ void put_float_field(output_writer<Char>& w, T value, field_spec<Char>& spec,
   if (precision < 0 && spec.type != 0) precision = 6;
   // Whatever the value: zero, which needs no digit generation, included.
   if (precision > max_float_precision) throw_format_error("number is too big");
-  if (fs.style == float_style::exponent) ++precision;  // significant digits
+  // From here on significant digits, except in fixed style: the exponent style's
+  // precision counts the digits after the first, and the general style's 0 means 1.
+  if (fs.style == float_style::exponent)
+    ++precision;
+  else if (fs.style == float_style::general && precision == 0)
+    precision = 1;
   fs.use_fast_path = true;
   fs.single_precision = single;
   int exp = float_to_digits(value, precision, fs, digits);
@@ -1088,6 +1109,7 @@ ZANT_FLOAT_INLINE bool put_shortest(buffer<Char>& out, double magnitude, bool si
   spec.style = float_style::general;
   spec.sign = sign;
   spec.keep_zeros = true;
+  spec.digit_after_point = true;
   float_layout<Char>(digits, n, exp, spec, Char('.')).append_to(out);
   return true;
 }
@@ -1120,17 +1142,18 @@ ZANT_FLOAT_INLINE bool put_fixed(buffer<Char>& out, double magnitude, int precis
 
 // The fields that the shortcuts write (put_shortest, put_fixed), tried
 // before put_float_field, whose spec mapping and digit buffer they do not need:
-// "{:+}" and the like, with no type, precision or width, where nothing but the
-// sign differs from "{}"; and "{:.10f}" and the like, where without a width the
+// "{:+}" and the like, with no type, precision, width or '#', where nothing but
+// the sign differs from "{}"; and "{:.10f}" and the like, where without a width the
 // alignment and fill do nothing ('F' differs only for infinities and NaNs, which
-// are left to put_float_field). False when the field is not one of these or the
-// shortcut leaves the value to put_float_field.
+// are left to put_float_field, and '#' not at all, the point being written
+// anyway). False when the field is not one of these or the shortcut leaves the
+// value to put_float_field.
 template <typename Char>
 ZANT_FLOAT_INLINE bool put_float_shortcut(buffer<Char>& out, double value,
                                           const field_spec<Char>& spec, bool single) {
   if (spec.width != 0 || !std::isfinite(value)) return false;
   bool shortest = spec.type == 0 && spec.precision < 0;
-  if (!shortest && spec.type != 'f' && spec.type != 'F') return false;
+  if (shortest ? spec.alternate : spec.type != 'f' && spec.type != 'F') return false;
   sign_mode sign = take_sign(value, spec.sign);
   return shortest ? put_shortest(out, value, single, sign)
                   : put_fixed(out, value, spec.precision < 0 ? 6 : spec.precision, sign);

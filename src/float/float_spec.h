@@ -24,7 +24,11 @@ struct float_spec {
   bool localized : 1;         // the decimal point comes from the locale
   bool single_precision : 1;  // the value came from a float
   bool use_fast_path : 1;     // digits may come from the Grisu fast path
-  bool keep_zeros : 1;        // keep trailing zeros and the point (the '#' form)
+  bool keep_zeros : 1;        // keep trailing zeros, to the precision
+  bool show_point : 1;        // write the point in every layout (the '#' form)
+  // Without an exponent, a point has a digit after it (1.0), as the presentation
+  // without a type writes numbers.
+  bool digit_after_point : 1;
 };
 
 static_assert(sizeof(float_spec) == 8, "float_spec is two words of 32 bits");
@@ -36,16 +40,19 @@ static_assert(sizeof(float_spec) == 8, "float_spec is two words of 32 bits");
 constexpr int max_float_precision = INT_MAX - 6000;
 
 // Maps a field's presentation type to a float request: style and flags, with
-// keep_zeros from '#' (and, for no type, e, E, f and F, from any precision but an
-// explicit 0). Throws format_error "invalid type specifier" for any other type.
+// show_point and keep_zeros from '#' (keep_zeros also, for no type, e, E, f and F,
+// from any precision but an explicit 0), and digit_after_point for no type. Throws
+// format_error "invalid type specifier" for any other type.
 template <typename Char>
 float_spec parse_float_presentation(const field_spec<Char>& spec) {
   float_spec fs{};
   fs.keep_zeros = spec.alternate;
+  fs.show_point = spec.alternate;
   bool precision_not_zero = spec.precision != 0;
   switch (spec.type) {
     case 0:
       fs.style = float_style::general;
+      fs.digit_after_point = true;
       if (precision_not_zero) fs.keep_zeros = true;
       break;
     case 'G':

@@ -4,6 +4,7 @@
 #include "src/float/grisu.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "src/float/cached_powers.h"
 #include "src/float/diy_fp.h"
 #include "src/float/exact_shortest.h"
+#include "src/float/long_double_bits.h"
 #include "src/float/printf_fallback.h"
 #include "src/format_data.h"
 
@@ -228,32 +230,61 @@ int digits_to_text(const char* digits, int count, int exp10, char* text, size_t 
   return std::snprintf(text, size, "%.*se%d", count, digits, exp10);
 }
 
+// Whether the correctly rounded text of value with count significant digits (from
+// the C runtime) reads back to value; if so, leaves its digits in buf and their
+// exponent in exp10.
+bool long_double_reads_back(long double value, int count, float_spec spec,
+                            buffer<char>& buf, int& exp10) {
+  buf.clear();
+  exp10 = printf_float_digits(value, count, spec, buf);
+  char text[std::numeric_limits<long double>::max_digits10 + 16];
+  digits_to_text(buf.data(), static_cast<int>(buf.size()), exp10, text, sizeof text);
+  return std::strtold(text, nullptr) == value;
+}
+
 // The shortest digits of a long double wider than double: the fewest significant
-// digits whose correctly rounded text (from the C runtime) reads back to the value.
-// Reading back is monotonic in the digit count, so a binary search finds it.
+// digits whose correctly rounded text reads back to the value. Where the value's
+// neighbours lie at the same distance on both sides, reading back is monotonic in
+// the digit count: a text of one digit more is at least as close to the value (the
+// shorter one with a zero appended is among its candidates), so it stays inside a
+// rounding interval that is symmetric about the value. A binary search finds the
+// count there. A significand that is a power of two has its lower neighbour at half
+// the distance of the upper one, and there a text above the value can read back
+// while the closer one of a digit more, below it, does not (2^-412 reads back with
+// 18 digits, not with 19); every count below the one found is tried there.
 int long_double_shortest(long double value, float_spec spec, buffer<char>& buf) {
   spec.style = float_style::exponent;
   constexpr int max_digits = std::numeric_limits<long double>::max_digits10;
   char best[max_digits + 1];
   int best_count = 0, best_exp = 0;
+  auto keep = [&](int exp10) {
+    best_count = static_cast<int>(buf.size());
+    best_exp = exp10;
+    std::memcpy(best, buf.data(), buf.size());
+  };
+  int exp10 = 0;
   int lo = 1, hi = max_digits;
   while (lo <= hi) {
     int mid = lo + (hi - lo) / 2;
-    buf.clear();
-    int exp10 = printf_float_digits(value, mid, spec, buf);
-    char text[max_digits + 16];
-    int count = static_cast<int>(buf.size());
-    digits_to_text(buf.data(), count, exp10, text, sizeof text);
-    if (std::strtold(text, nullptr) == value) {
-      best_count = count;
-      best_exp = exp10;
-      std::memcpy(best, buf.data(), static_cast<size_t>(count));
+    if (long_double_reads_back(value, mid, spec, buf, exp10)) {
+      keep(exp10);
       hi = mid - 1;
     } else {
       lo = mid + 1;
     }
   }
+  // max_digits10 digits always read back.
   ZANT_ASSERT(best_count > 0, "no digit string reads back to the value");
+  int binary_exponent = 0;
+  if (std::frexp(value, &binary_exponent) == 0.5L) {
+    // best_count may have lost trailing zeros: lo is the count that was asked for.
+    for (int count = 1; count < lo; ++count) {
+      if (long_double_reads_back(value, count, spec, buf, exp10)) {
+        keep(exp10);
+        break;
+      }
+    }
+  }
   buf.clear();
   buf.append(best, best + best_count);
   return best_exp;
@@ -385,7 +416,9 @@ int float_to_digits(long double value, int precision, float_spec spec,
   if (std::numeric_limits<long double>::digits == std::numeric_limits<double>::digits)
     return float_to_digits(static_cast<double>(value), precision, spec, buf);
   // A wider long double: the decompositions above are those of a 64-bit double, so
-  // everything goes through the C runtime, which formats any width exactly.
+  // everything goes through the C runtime, which formats any width exactly, once the
+  // encoding is one that every C runtime reads alike.
+  value = canonical_long_double(value);
   ZANT_ASSERT(value >= 0, "value is negative");
   if (value == 0) return float_to_digits(0.0, precision, spec, buf);
   if (precision < 0 && spec.use_fast_path) return long_double_shortest(value, spec, buf);

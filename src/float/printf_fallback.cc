@@ -10,6 +10,7 @@
 #include <limits>
 #include <new>
 
+#include "src/float/long_double_bits.h"
 #include "zant/format.h"
 
 namespace zant {
@@ -188,10 +189,12 @@ size_t print_conversion(buffer<char>& buf, size_t offset, const char* conversion
 template <typename T>
 int printf_digits(T value, int precision, float_spec spec, buffer<char>& buf) {
   ZANT_ASSERT(buf.capacity() > buf.size(), "empty buffer");
-  check_printable_precision(precision);
-  // e counts digits after the point: ask for one significant digit less.
+  // e counts digits after the point: ask for one significant digit less. The limit
+  // is that of the conversion's own precision, which is what the text's length
+  // follows (a field's precision is checked before its exponent style adds one).
   if (spec.style == float_style::general || spec.style == float_style::exponent)
     precision = (precision < 0 ? 6 : (precision > 1 ? precision : 1)) - 1;
+  check_printable_precision(precision);
   char conversion[7];
   char* c = conversion;
   *c++ = '%';
@@ -339,7 +342,7 @@ int printf_float_digits(double value, int precision, float_spec spec, buffer<cha
 
 int printf_float_digits(long double value, int precision, float_spec spec,
                         buffer<char>& buf) {
-  return printf_digits(value, precision, spec, buf);
+  return printf_digits(canonical_long_double(value), precision, spec, buf);
 }
 
 char* printf_format_with_point(double value, buffer<char>& buf, printf_point_spec spec) {
@@ -348,7 +351,7 @@ char* printf_format_with_point(double value, buffer<char>& buf, printf_point_spe
 
 char* printf_format_with_point(long double value, buffer<char>& buf,
                                printf_point_spec spec) {
-  return format_with_point(value, buf, spec);
+  return format_with_point(canonical_long_double(value), buf, spec);
 }
 
 }  // namespace internal
