@@ -1,14 +1,17 @@
 // Fuzz target: floating-point bits and a spec. Every call returns or throws
-// format_error; `{}` reads back to the same bits and has the shortest digits;
-// e, f, g (and E, F, G) with a precision give the text snprintf gives.
+// format_error; `{}` reads back to the same value and has the shortest digits;
+// e, f, g (and E, F, G) with a precision, with or without '#', give the text
+// snprintf gives, and no type with a precision the text derived from snprintf's.
 //
 // Input: byte 0 picks the value type (bits 0-1: float, double, long double, double),
 // the mode (bit 2: 0 = checked request built from the next bytes, 1 = the rest of
 // the input is a spec written as "{:" spec "}") and the C runtime's locale during
 // the library's calls (bits 3-4: "C", de_DE.UTF-8, ps_AF.UTF-8, "C"), under which
-// the output must be that of "C". Then the value's bytes, then:
-// checked mode: one byte of presentation (none, e, f, g, E, F, G, shortest) and two
-// bytes of precision; free mode: the spec text.
+// the output must be that of "C". Then the value's bytes (a long double's 10 bytes
+// may hold any x87 encoding, the non-canonical ones included), then:
+// checked mode: one byte of presentation (bits 0-2: none with a precision, e, f, g,
+// E, F, G, shortest; bit 3: '#') and two bytes of precision; free mode: the spec
+// text.
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -122,26 +126,34 @@ bool same_bits(T a, T b) {
   return std::memcmp(&a, &b, n) == 0;
 }
 
+// The number of significant digits of a decimal text.
+int significant_count(const std::string& s) {
+  std::string digits = significant_digits(s);
+  return digits == "0" ? 1 : static_cast<int>(digits.size());
+}
+
+// value is what the library gets; reference is the number it stands for (they
+// differ only for the non-canonical x87 encodings, see x87_value).
 template <typename T>
-void check_shortest(T value) {
+void check_shortest(T value, T reference) {
   result r = format_both("{}", value);
   if (r.capped) fuzz::fail("{} of a value needed more than the allocation cap");
   if (!r.ok) fuzz::fail("{} of a value failed", describe(value) + ": " + r.text);
   const std::string& s = r.text;
-  if (std::isnan(value)) {
-    if (s != (std::signbit(value) ? "-nan" : "nan"))
+  if (std::isnan(reference)) {
+    if (s != (std::signbit(reference) ? "-nan" : "nan"))
       fuzz::fail("{} of a NaN", describe(value) + " gave " + s);
     return;
   }
-  if (std::isinf(value)) {
-    if (s != (value < 0 ? "-inf" : "inf"))
+  if (std::isinf(reference)) {
+    if (s != (reference < 0 ? "-inf" : "inf"))
       fuzz::fail("{} of an infinity", describe(value) + " gave " + s);
     return;
   }
   char* end = nullptr;
   errno = 0;
   T back = read_back<T>(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || !same_bits(back, value))
+  if (end != s.c_str() + s.size() || !same_bits(back, reference))
     fuzz::fail("{} does not read back to the same value", describe(value) + " gave " + s);
   if constexpr (!std::is_same<T, long double>::value) {
     // The shortest digits are unique (to_chars picks the closest among the shortest).
@@ -151,29 +163,63 @@ void check_shortest(T value) {
     if (significant_digits(s) != expected)
       fuzz::fail("{} is not the shortest round-trip text",
                  describe(value) + " gave " + s + ", to_chars digits " + expected);
+  } else {
+    // No correctly rounded text of fewer digits reads back.
+    int count = significant_count(s);
+    for (int fewer = 1; fewer < count; ++fewer) {
+      char shorter[64];
+      std::snprintf(shorter, sizeof shorter, "%.*Le", fewer - 1, reference);
+      if (same_bits(std::strtold(shorter, nullptr), reference))
+        fuzz::fail("{} is not the shortest round-trip text",
+                   describe(value) + " gave " + s + ", " + shorter + " reads back");
+    }
   }
 }
 
+// snprintf's text of reference with the conversion "%" flags ".*" ['L'] type.
 template <typename T>
-void check_precision(T value, char type, int precision) {
-  std::string fmt = "{:." + std::to_string(precision) + type + "}";
+bool snprintf_text(T reference, const char* flags, char type, int precision,
+                   std::string& out) {
+  std::string conv = std::string("%") + flags + ".*";
+  if (std::is_same<T, long double>::value) conv += 'L';
+  conv += type;
+  out.assign(static_cast<size_t>(precision) + 400, '\0');
+  int n;
+  if constexpr (std::is_same<T, long double>::value)
+    n = std::snprintf(&out[0], out.size(), conv.c_str(), precision, reference);
+  else
+    n = std::snprintf(&out[0], out.size(), conv.c_str(), precision,
+                      static_cast<double>(reference));
+  if (n < 0 || static_cast<size_t>(n) >= out.size()) return false;
+  out.resize(static_cast<size_t>(n));
+  return true;
+}
+
+// type 0 is no type, whose text is that of %#.*g with a digit after the point of
+// an integer (1.0) and, without '#', no bare point before the exponent (1e+20); at
+// precision 0 without '#' it is that of %.0g.
+template <typename T>
+void check_precision(T value, T reference, char type, int precision, bool alternate) {
+  std::string fmt = std::string("{:") + (alternate ? "#" : "") + "." +
+                    std::to_string(precision) + (type ? std::string(1, type) : "") + "}";
   result r = format_both(fmt, value);
   if (r.capped) return;
   if (!r.ok) fuzz::fail("a precision field failed", fmt + " of " + describe(value));
-  char conv[8] = {'%', '.', '*'};
-  int k = 3;
-  if (std::is_same<T, long double>::value) conv[k++] = 'L';
-  conv[k++] = type;
-  conv[k] = 0;
-  std::string expected(static_cast<size_t>(precision) + 400, '\0');
-  int n;
-  if constexpr (std::is_same<T, long double>::value)
-    n = std::snprintf(&expected[0], expected.size(), conv, precision, value);
-  else
-    n = std::snprintf(&expected[0], expected.size(), conv, precision,
-                      static_cast<double>(value));
-  if (n < 0 || static_cast<size_t>(n) >= expected.size()) return;
-  expected.resize(static_cast<size_t>(n));
+  std::string expected;
+  if (type != 0) {
+    if (!snprintf_text(reference, alternate ? "#" : "", type, precision, expected))
+      return;
+  } else if (precision == 0 && !alternate) {
+    if (!snprintf_text(reference, "", 'g', precision, expected)) return;
+  } else {
+    if (!snprintf_text(reference, "#", 'g', precision, expected)) return;
+    size_t e = expected.find('e');
+    if (e == std::string::npos) {
+      if (expected.back() == '.') expected += '0';
+    } else if (!alternate && expected[e - 1] == '.') {
+      expected.erase(e - 1, 1);
+    }
+  }
   if (r.text != expected)
     fuzz::fail("a precision field differs from snprintf", fmt + " of " + describe(value) +
                                                               "\nzant     " + r.text +
@@ -181,25 +227,41 @@ void check_precision(T value, char type, int precision) {
 }
 
 template <typename T>
-void run(T value, bool free_mode, const uint8_t* rest, size_t rest_size) {
+void run(T value, T reference, bool free_mode, const uint8_t* rest, size_t rest_size) {
   if (free_mode) {
     std::string fmt = "{:" + fuzz::narrow_of(rest, rest_size) + "}";
     format_both(fmt, value);
     return;
   }
   unsigned presentation = rest_size > 0 ? rest[0] % 8 : 7;
+  bool alternate = rest_size > 0 && (rest[0] & 8) != 0;
   int precision = rest_size > 2 ? (rest[1] | (rest[2] << 8)) % 1200 : 6;
   static const char types[] = {0, 'e', 'f', 'g', 'E', 'F', 'G'};
-  if (presentation == 7 || presentation == 0) {
-    check_shortest(value);
+  if (presentation == 7) {
+    check_shortest(value, reference);
     return;
   }
-  // {:.0g} is left out: zant lays it out with the general style's default limit of 16
-  // integer digits (12345 gives 10000), where printf takes precision 0 as 1 (1e+04);
-  // see FloatTest.DISABLED_ZeroPrecisionGeneralSwitchesLikePrintf.
-  char type = types[presentation];
-  if ((type == 'g' || type == 'G') && precision == 0) return;
-  if (std::isfinite(value)) check_precision(value, type, precision);
+  if (std::isfinite(reference))
+    check_precision(value, reference, types[presentation], precision, alternate);
+}
+
+// The number an x87 80-bit encoding stands for, as the x87 reads it, worked out
+// from its fields: a denormal's exponent, pseudo-denormal (integer bit set)
+// included, is that of 2^-16445 units; an encoding whose integer bit is clear with
+// an exponent that is not 0 (unnormal, pseudo-infinity, pseudo-NaN) is no number.
+// A canonical encoding is returned as it is.
+long double x87_value(long double bits, uint64_t significand, uint16_t sign_exponent) {
+  bool negative = (sign_exponent & 0x8000) != 0;
+  unsigned exponent = sign_exponent & 0x7fff;
+  bool integer_bit = (significand >> 63) != 0;
+  long double magnitude;
+  if (exponent == 0 && integer_bit)
+    magnitude = std::ldexp(static_cast<long double>(significand), -16445);
+  else if (exponent != 0 && !integer_bit)
+    magnitude = std::numeric_limits<long double>::quiet_NaN();
+  else
+    return bits;
+  return negative ? -magnitude : magnitude;
 }
 
 }  // namespace
@@ -220,28 +282,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     float f;
     std::memcpy(&f, data, 4);
-    run(f, free_mode, data + 4, size - 4);
+    run(f, f, free_mode, data + 4, size - 4);
   } else if (kind == 2) {
     if (size < 10) return 0;
-    // An x87 extended value; its explicit integer bit is made to agree with the
-    // exponent, since the other encodings are not values a program can compute.
-    uint64_t mantissa;
+    uint64_t significand;
     uint16_t sign_exponent;
-    std::memcpy(&mantissa, data, 8);
+    std::memcpy(&significand, data, 8);
     std::memcpy(&sign_exponent, data + 8, 2);
-    if ((sign_exponent & 0x7fff) != 0)
-      mantissa |= uint64_t(1) << 63;
-    else
-      mantissa &= ~(uint64_t(1) << 63);
     long double v = 0;
-    std::memcpy(&v, &mantissa, 8);
+    std::memcpy(&v, &significand, 8);
     std::memcpy(reinterpret_cast<char*>(&v) + 8, &sign_exponent, 2);
-    run(v, free_mode, data + 10, size - 10);
+    run(v, x87_value(v, significand, sign_exponent), free_mode, data + 10, size - 10);
   } else {
     if (size < 8) return 0;
     double d;
     std::memcpy(&d, data, 8);
-    run(d, free_mode, data + 8, size - 8);
+    run(d, d, free_mode, data + 8, size - 8);
   }
   return 0;
 }

@@ -1062,27 +1062,37 @@ long double x87_bits(uint64_t significand, uint16_t sign_exponent) {
 
 // The encodings whose integer bit disagrees with the exponent. A pseudo-denormal
 // is formatted as the value the x87 computes with, significand * 2^-16445; the
-// others, which the x87 refuses as operands, as a NaN with their sign.
+// others, which the x87 refuses as operands, as a NaN with their sign. The texts
+// are the same on every platform (the C runtimes read these encodings differently).
 TEST(FloatFormatTest, non_canonical_x87_encodings) {
   struct xrow {
     int line;
     uint64_t significand;
     uint16_t sign_exponent;
     bool pseudo_denormal;  // else formatted as a NaN
+    const char* shortest;  // "{}"
+    const char* exponent;  // "{:.3e}"
   };
   const xrow rows[] = {
-      {__LINE__, 0x8000000000000001u, 0x0000, true},
-      {__LINE__, 0x8000000000000000u, 0x0000, true},  // 2^-16382
-      {__LINE__, 0xffffffffffffffffu, 0x8000, true},
-      {__LINE__, 0xc000000000000000u, 0x0000, true},
-      {__LINE__, 0x4000000000000000u, 0x3fff, false},  // unnormals
-      {__LINE__, 0x0000000000000000u, 0x4000, false},
-      {__LINE__, 0x0000000000001234u, 0xbfff, false},
-      {__LINE__, 0x7fffffffffffffffu, 0x0001, false},
-      {__LINE__, 0x0000000000000000u, 0x7fff, false},  // pseudo-infinities
-      {__LINE__, 0x0000000000000000u, 0xffff, false},
-      {__LINE__, 0x4000000000000000u, 0x7fff, false},  // pseudo-NaNs
-      {__LINE__, 0x0000000000000001u, 0xffff, false},
+      {__LINE__, 0x8000000000000001u, 0x0000, true, "3.3621031431120935066e-4932",
+       "3.362e-4932"},
+      {__LINE__, 0x8000000000000000u, 0x0000, true, "3.3621031431120935063e-4932",
+       "3.362e-4932"},  // 2^-16382
+      {__LINE__, 0xffffffffffffffffu, 0x8000, true, "-6.724206286224187012e-4932",
+       "-6.724e-4932"},
+      {__LINE__, 0xc000000000000000u, 0x0000, true, "5.0431547146681402594e-4932",
+       "5.043e-4932"},
+      // Unnormals.
+      {__LINE__, 0x4000000000000000u, 0x3fff, false, "nan", "nan"},
+      {__LINE__, 0x0000000000000000u, 0x4000, false, "nan", "nan"},
+      {__LINE__, 0x0000000000001234u, 0xbfff, false, "-nan", "-nan"},
+      {__LINE__, 0x7fffffffffffffffu, 0x0001, false, "nan", "nan"},
+      // Pseudo-infinities.
+      {__LINE__, 0x0000000000000000u, 0x7fff, false, "nan", "nan"},
+      {__LINE__, 0x0000000000000000u, 0xffff, false, "-nan", "-nan"},
+      // Pseudo-NaNs.
+      {__LINE__, 0x4000000000000000u, 0x7fff, false, "nan", "nan"},
+      {__LINE__, 0x0000000000000001u, 0xffff, false, "-nan", "-nan"},
   };
   const char* formats[] = {"{}",    "{:.3e}", "{:e}",  "{:.25g}", "{:a}",  "{:+.0f}",
                            "{:#g}", "{:E}",   "{:10}", "{:.30}",  "{:.5f}"};
@@ -1094,23 +1104,21 @@ TEST(FloatFormatTest, non_canonical_x87_encodings) {
         r.pseudo_denormal ? std::ldexp(static_cast<long double>(r.significand), -16445)
                           : std::numeric_limits<long double>::quiet_NaN();
     if (negative) reference = -reference;
+    EXPECT_EQ(outcome<char>("{}", v), r.shortest);
+    EXPECT_EQ(outcome<wchar_t>("{:.3e}", v), r.exponent);
     if (r.pseudo_denormal) {
       // What the x87 makes of it.
       volatile long double operand = v;
       EXPECT_EQ(operand + 0.0L, reference);
       char expected[64];
       std::snprintf(expected, sizeof expected, "%.3Le", reference);
-      EXPECT_EQ(zant::format("{:.3e}", v), expected);
-      std::string text = zant::format("{}", v);
-      EXPECT_EQ(std::strtold(text.c_str(), nullptr), reference) << text;
+      EXPECT_EQ(r.exponent, std::string(expected));
+      check_fewest_long_double_digits(reference);
     }
     for (const char* f : formats) {
       std::string expected = outcome<char>(f, reference);
       EXPECT_EQ(outcome<char>(f, v), expected) << f;
       EXPECT_EQ(outcome<wchar_t>(f, v), expected) << f;
-    }
-    if (!r.pseudo_denormal) {
-      EXPECT_EQ(zant::format("{}", v), negative ? "-nan" : "nan");
     }
   }
 }
