@@ -859,6 +859,8 @@ namespace internal {
 // Whether a fault's function carries its message as a template argument: g++ prints
 // the value of a class-type template argument (C++20) in the function's name, as text.
 // (clang prints it as a list of numbers, and names the function in a note anyway.)
+// The two forms are different functions, with symbols of their own: a library built as
+// C++17 and a program built as C++20 each call theirs.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__cpp_nontype_template_args) && \
     __cpp_nontype_template_args >= 201911L
 #define ZANT_FAULT_TEXT_ARGUMENTS 1
