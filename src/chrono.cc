@@ -234,7 +234,7 @@ long double floating_magnitude(const chrono_value& v, int& shift) {
     if (v.den != 1) s /= static_cast<long double>(v.den);
   }
   if (!(s < two_to_the_64 * static_cast<long double>(powers_of_ten[shift])))
-    throw_format_error("chrono value out of range");
+    format_fault::chrono_value_out_of_range();
   return s;
 }
 
@@ -286,12 +286,12 @@ void set_date_and_time(uint128 seconds, bool negative, chrono_fields& f) {
       second_of_day = 86400 - second_of_day;
     }
     if (!day.quotient.fits_64() || day.quotient.lo > int64_limit)
-      throw_format_error("chrono value out of range");
+      format_fault::chrono_value_out_of_range();
     days = day.quotient.lo == int64_limit ? INT64_MIN
                                           : -static_cast<int64_t>(day.quotient.lo);
   } else {
     if (!day.quotient.fits_64() || day.quotient.lo >= int64_limit)
-      throw_format_error("chrono value out of range");
+      format_fault::chrono_value_out_of_range();
     days = static_cast<int64_t>(day.quotient.lo);
   }
   set_date_from_days(days, f);
@@ -373,10 +373,10 @@ void fields_from_tm(const std::tm& t, chrono_fields& f) {
   if (t.tm_sec < 0 || t.tm_sec > 60 || t.tm_min < 0 || t.tm_min > 59 || t.tm_hour < 0 ||
       t.tm_hour > 23 || t.tm_mon < 0 || t.tm_mon > 11 || t.tm_wday < 0 || t.tm_wday > 6 ||
       t.tm_yday < 0 || t.tm_yday > 365)
-    throw_format_error("chrono value out of range");
+    format_fault::chrono_value_out_of_range();
   int64_t year = static_cast<int64_t>(t.tm_year) + 1900;
   if (t.tm_mday < 1 || t.tm_mday > civil::days_in_month(year, t.tm_mon + 1))
-    throw_format_error("chrono value out of range");
+    format_fault::chrono_value_out_of_range();
   f.year = year;
   f.month = t.tm_mon + 1;
   f.day = t.tm_mday;
@@ -956,7 +956,7 @@ void write_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
         precision_from_arg(count_arg(ctx, chrono_count_ref(spec, spec.precision_arg)));
   // The float writer's limit, tested here so that nothing of the field is written
   // when it fails.
-  if (precision > max_float_precision) throw_format_error("number is too big");
+  if (precision > max_float_precision) format_fault::number_is_too_big();
 
   chrono_fields fields;
   char digits[18];  // the sub-second digits of a period

@@ -41,7 +41,7 @@ class sequence_builder {
   // (made by a cast) throws format_error "invalid color".
   void color(const style_color& c, unsigned base) {
     if (c.source == style_color::ansi) {
-      if (c.r >= 16) throw_format_error("invalid color");
+      if (c.r >= 16) format_fault::invalid_color();
       parameter(c.r < 8 ? base + c.r : base + 60 + (c.r - 8u));
     } else if (c.source == style_color::rgb) {
       parameter(base + 8);

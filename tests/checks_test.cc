@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -405,6 +406,36 @@ TEST(ChecksFormatStringTest, WhatMakesAFormatString) {
                              zant::basic_format_string<char, int, char>>::value,
                 "");
   EXPECT_EQ(zant::format(ZANT_CHECKED(namespace_view), 4), "[4]");
+}
+
+// The faults' functions, made from ZANT_FORMAT_FAULTS: each throws format_error with
+// the message the list gives it (the same text as its fault_message), and no two
+// faults share a message.
+struct fault_row {
+  const char* name;
+  const char* listed;
+  const char* message;
+  void (*raise)();
+};
+#define FAULT_ROW(name, text)                                 \
+  fault_row{#name, text, zant::internal::fault_message::name, \
+            [] { zant::internal::format_fault::name(); }},
+constexpr fault_row fault_rows[] = {ZANT_FORMAT_FAULTS(FAULT_ROW)};
+#undef FAULT_ROW
+
+TEST(ChecksFaultTest, EachFaultThrowsItsMessage) {
+  std::set<std::string> messages;
+  for (const fault_row& row : fault_rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_STREQ(row.message, row.listed);
+    EXPECT_TRUE(messages.insert(row.listed).second);
+    try {
+      row.raise();
+      ADD_FAILURE() << "returned";
+    } catch (const zant::format_error& e) {
+      EXPECT_STREQ(e.what(), row.listed);
+    }
+  }
 }
 
 }  // namespace

@@ -225,11 +225,11 @@ template <typename Char>
 constexpr int read_chrono_number(const Char*& p, const Char* last) {
   unsigned value = 0;
   do {
-    if (value > 214748364u) throw_format_error("number is too big");
+    if (value > 214748364u) format_fault::number_is_too_big();
     value = value * 10 + static_cast<unsigned>(*p - Char('0'));
     ++p;
   } while (p != last && chrono_is_digit(*p));
-  if (value > static_cast<unsigned>(INT_MAX)) throw_format_error("number is too big");
+  if (value > static_cast<unsigned>(INT_MAX)) format_fault::number_is_too_big();
   return static_cast<int>(value);
 }
 
@@ -239,7 +239,7 @@ constexpr int read_chrono_number(const Char*& p, const Char* last) {
 template <typename Char, typename ParseContext>
 constexpr const Char* parse_chrono_nested_count(const Char* p, const Char* last,
                                                 count_ref<Char>& ref, ParseContext& ctx) {
-  if (p == last) throw_format_error("invalid format string");
+  if (p == last) format_fault::invalid_format_string();
   if (*p == Char('}')) {
     ref.source = count_source::index;
     ref.index = ctx.next_arg_id();
@@ -251,7 +251,7 @@ constexpr const Char* parse_chrono_nested_count(const Char* p, const Char* last,
       ++p;
     else
       index = read_chrono_number(p, last);
-    if (p == last || *p != Char('}')) throw_format_error("invalid format string");
+    if (p == last || *p != Char('}')) format_fault::invalid_format_string();
     ctx.check_arg_id(index);
     ref.source = count_source::index;
     ref.index = index;
@@ -260,12 +260,12 @@ constexpr const Char* parse_chrono_nested_count(const Char* p, const Char* last,
   if (chrono_is_name_start(*p)) {
     const Char* q = p + 1;
     while (q != last && (chrono_is_name_start(*q) || chrono_is_digit(*q))) ++q;
-    if (q == last || *q != Char('}')) throw_format_error("invalid format string");
+    if (q == last || *q != Char('}')) format_fault::invalid_format_string();
     ref.source = count_source::name;
     ref.name = basic_string_view<Char>(p, static_cast<size_t>(q - p));
     return q + 1;
   }
-  throw_format_error("invalid format string");
+  format_fault::invalid_format_string();
 }
 
 // The code of a nested width or precision field ref in a spec whose conversions start
@@ -275,7 +275,7 @@ constexpr int chrono_count_code(const count_ref<Char>& ref, const Char* conversi
   if (ref.source == count_source::index) return ref.index;
   if (ref.source == count_source::none) return -1;
   ptrdiff_t distance = conversions - ref.name.data();
-  if (distance > INT_MAX - 2) throw_format_error("invalid format string");
+  if (distance > INT_MAX - 2) format_fault::invalid_format_string();
   return -2 - static_cast<int>(distance);
 }
 
@@ -323,7 +323,7 @@ template <chrono_subject subject, typename Char, typename ParseContext>
 constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
                                         chrono_spec<Char>& spec, ParseContext& ctx) {
   const Char* p = first;
-  if (p == last) throw_format_error("missing '}' in format string");
+  if (p == last) format_fault::missing_closing_brace();
   if (*p == Char('}')) return p;
 
   // A spec that starts with its first conversion spec (a '%' that is not a fill) has
@@ -331,7 +331,7 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
   if (*p != Char('%') || (p + 1 != last && chrono_is_align(p[1]))) {
     count_ref<Char> width_ref, precision_ref;
     if (p + 1 != last && chrono_is_align(p[1])) {
-      if (*p == Char('{')) throw_format_error("invalid fill character '{'");
+      if (*p == Char('{')) format_fault::invalid_fill_character();
       spec.fill = *p;
       ++p;
     }
@@ -339,7 +339,7 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
       spec.align = *p == Char('<')   ? alignment::left
                    : *p == Char('>') ? alignment::right
                                      : alignment::center;
-      if (++p == last) throw_format_error("missing '}' in format string");
+      if (++p == last) format_fault::missing_closing_brace();
     }
 
     if (*p >= Char('1') && *p <= Char('9')) {
@@ -347,10 +347,10 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
     } else if (*p == Char('{')) {
       p = parse_chrono_nested_count(p + 1, last, width_ref, ctx);
     }
-    if (p == last) throw_format_error("missing '}' in format string");
+    if (p == last) format_fault::missing_closing_brace();
 
     if (*p == Char('.')) {
-      if (++p == last) throw_format_error("missing precision specifier");
+      if (++p == last) format_fault::missing_precision_specifier();
       if (chrono_is_digit(*p)) {
         // A leading 0 is the number 0 on its own, as in every other field.
         if (*p == Char('0')) {
@@ -362,11 +362,11 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
       } else if (*p == Char('{')) {
         p = parse_chrono_nested_count(p + 1, last, precision_ref, ctx);
       } else {
-        throw_format_error("missing precision specifier");
+        format_fault::missing_precision_specifier();
       }
       if (subject != chrono_subject::float_duration)
-        throw_format_error("precision not allowed for this argument type");
-      if (p == last) throw_format_error("missing '}' in format string");
+        format_fault::precision_not_allowed();
+      if (p == last) format_fault::missing_closing_brace();
     }
 
     spec.width_arg = chrono_count_code(width_ref, p);
@@ -375,7 +375,7 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
       spec.conversions = spec.conversions_end = p;
       return p;
     }
-    if (*p != Char('%')) throw_format_error("invalid chrono specifier");
+    if (*p != Char('%')) format_fault::invalid_chrono_specifier();
   }
 
   constexpr bool duration =
@@ -395,23 +395,23 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
   int count = 0;
   int keep = chrono_kept_steps;
   for (;;) {
-    if (++p == last) throw_format_error("missing chrono conversion after '%'");
+    if (++p == last) format_fault::missing_chrono_conversion();
     unsigned info = chrono_conversion_entry(*p++);
     unsigned required = subject_bit;
     unsigned char modified = 0;
     if ((info & is_modifier) != 0) {
       modified = chrono_modified;
       required |= info & (takes_e_modifier | takes_o_modifier);
-      if (p == last) throw_format_error("missing chrono conversion after '%'");
+      if (p == last) format_fault::missing_chrono_conversion();
       info = chrono_conversion_entry(*p++);
     }
     if ((info & required) != required) {
       // The letter, p[-1], settles which fault it is.
-      if (p[-1] == Char('}')) throw_format_error("missing chrono conversion after '%'");
-      if ((info & applies_to_any) == 0) throw_format_error("unknown chrono conversion");
+      if (p[-1] == Char('}')) format_fault::missing_chrono_conversion();
+      if ((info & applies_to_any) == 0) format_fault::unknown_chrono_conversion();
       if ((info & required & ~subject_bit) != (required & ~subject_bit))
-        throw_format_error("invalid chrono modifier");
-      throw_format_error("chrono conversion not applicable to this type");
+        format_fault::invalid_chrono_modifier();
+      format_fault::chrono_conversion_not_applicable();
     }
     // A checked letter is ASCII.
     unsigned char code = static_cast<unsigned char>(p[-1]) | modified;
@@ -426,10 +426,10 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
     }
     const Char* run = p;
     for (;;) {
-      if (p == last) throw_format_error("missing '}' in format string");
+      if (p == last) format_fault::missing_closing_brace();
       Char c = *p;
       if (c == Char('%') || c == Char('}')) break;
-      if (c == Char('{')) throw_format_error("invalid chrono specifier");
+      if (c == Char('{')) format_fault::invalid_chrono_specifier();
       ++p;
     }
     size_t literal_size = static_cast<size_t>(p - run);
@@ -477,13 +477,11 @@ constexpr void check_chrono_counts(const basic_format_parse_context<Char>& ctx,
 struct chrono_check_numbering {
   int next = 0;  // as in basic_format_parse_context: -1 after a manual index
   constexpr int next_arg_id() {
-    if (next < 0)
-      throw_format_error("cannot switch from manual to automatic argument indexing");
+    if (next < 0) format_fault::cannot_switch_to_automatic_indexing();
     return next++;
   }
   constexpr void check_arg_id(int) {
-    if (next > 0)
-      throw_format_error("cannot switch from automatic to manual argument indexing");
+    if (next > 0) format_fault::cannot_switch_to_manual_indexing();
     next = -1;
   }
 };

@@ -79,12 +79,12 @@ class text_style {
   constexpr text_style& operator|=(const text_style& other) {
     if (other.foreground_.source != internal::style_color::none) {
       if (foreground_.source != internal::style_color::none)
-        internal::throw_format_error("cannot combine two foreground colors");
+        internal::format_fault::cannot_combine_foreground_colors();
       foreground_ = other.foreground_;
     }
     if (other.background_.source != internal::style_color::none) {
       if (background_.source != internal::style_color::none)
-        internal::throw_format_error("cannot combine two background colors");
+        internal::format_fault::cannot_combine_background_colors();
       background_ = other.background_;
     }
     effects_ = static_cast<uint8_t>(effects_ | other.effects_);

@@ -807,9 +807,100 @@ using wformat_args = basic_format_args<wformat_context>;
 
 namespace internal {
 
-// Throws format_error with message (one of the fixed texts). Defined in the library,
-// so that the headers need not see the exception class.
+// Throws format_error with message (one of the texts of ZANT_FORMAT_FAULTS). Defined
+// in the library, so that the headers need not see the exception class.
 [[noreturn]] ZANT_API void throw_format_error(const char* message);
+
+}  // namespace internal
+
+// Every fault that the library reports as a format_error: the name of its function in
+// internal::format_fault and its message. This list is the one place where a message
+// is written; code raises a fault by calling its function (format_fault::
+// number_is_too_big()), which throws format_error with the message. In a compile-time
+// check that call ends the constant evaluation, and the function is what the
+// compiler's diagnostic names: g++ in its first line, which under C++20 also gives the
+// message, the value of the function's template argument (a fault_text); clang, whose
+// first line for a failed constant evaluation says only that, in the note after it.
+#define ZANT_FORMAT_FAULTS(X)                                                          \
+  X(invalid_format_string, "invalid format string")                                    \
+  X(missing_closing_brace, "missing '}' in format string")                             \
+  X(unmatched_closing_brace, "unmatched '}' in format string")                         \
+  X(invalid_fill_character, "invalid fill character '{'")                              \
+  X(number_is_too_big, "number is too big")                                            \
+  X(missing_precision_specifier, "missing precision specifier")                        \
+  X(unknown_format_specifier, "unknown format specifier")                              \
+  X(invalid_type_specifier, "invalid type specifier")                                  \
+  X(invalid_format_specifier_for_char, "invalid format specifier for char")            \
+  X(requires_numeric_argument, "format specifier requires numeric argument")           \
+  X(requires_signed_argument, "format specifier requires signed argument")             \
+  X(precision_not_allowed, "precision not allowed for this argument type")             \
+  X(argument_index_out_of_range, "argument index out of range")                        \
+  X(argument_not_found, "argument not found")                                          \
+  X(cannot_switch_to_automatic_indexing,                                               \
+    "cannot switch from manual to automatic argument indexing")                        \
+  X(cannot_switch_to_manual_indexing,                                                  \
+    "cannot switch from automatic to manual argument indexing")                        \
+  X(width_is_not_integer, "width is not integer")                                      \
+  X(precision_is_not_integer, "precision is not integer")                              \
+  X(negative_width, "negative width")                                                  \
+  X(negative_precision, "negative precision")                                          \
+  X(string_pointer_is_null, "string pointer is null")                                  \
+  X(invalid_chrono_specifier, "invalid chrono specifier")                              \
+  X(missing_chrono_conversion, "missing chrono conversion after '%'")                  \
+  X(unknown_chrono_conversion, "unknown chrono conversion")                            \
+  X(invalid_chrono_modifier, "invalid chrono modifier")                                \
+  X(chrono_conversion_not_applicable, "chrono conversion not applicable to this type") \
+  X(chrono_value_out_of_range, "chrono value out of range")                            \
+  X(cannot_combine_foreground_colors, "cannot combine two foreground colors")          \
+  X(cannot_combine_background_colors, "cannot combine two background colors")          \
+  X(invalid_color, "invalid color")                                                    \
+  X(cannot_write_through_ostream, "cannot write value through operator<<")
+
+// Whether a fault's function carries its message as a template argument: g++ prints
+// the value of a class-type template argument (C++20) in the function's name, as text.
+// (clang prints it as a list of numbers, and names the function in a note anyway.)
+// The two forms are different functions, with symbols of their own: a library built as
+// C++17 and a program built as C++20 each call theirs.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__cpp_nontype_template_args) && \
+    __cpp_nontype_template_args >= 201911L
+#define ZANT_FAULT_TEXT_ARGUMENTS 1
+#else
+#define ZANT_FAULT_TEXT_ARGUMENTS 0
+#endif
+
+namespace internal {
+
+// The messages: fault_message::invalid_type_specifier is "invalid type specifier".
+namespace fault_message {
+#define ZANT_FAULT_MESSAGE(name, text) inline constexpr char name[] = text;
+ZANT_FORMAT_FAULTS(ZANT_FAULT_MESSAGE)
+#undef ZANT_FAULT_MESSAGE
+}  // namespace fault_message
+
+#if ZANT_FAULT_TEXT_ARGUMENTS
+// A message as the value of a template argument (every message of ZANT_FORMAT_FAULTS
+// fits; a longer one does not compile).
+struct fault_text {
+  char text[64];
+};
+#define ZANT_FAULT_FUNCTION(name, text)            \
+  template <fault_text message = fault_text{text}> \
+  [[noreturn]] void name() {                       \
+    throw_format_error(fault_message::name);       \
+  }
+#else
+#define ZANT_FAULT_FUNCTION(name, text) \
+  [[noreturn]] inline void name() { throw_format_error(fault_message::name); }
+#endif
+
+// The functions of the faults: format_fault::invalid_type_specifier() throws
+// format_error("invalid type specifier"). They are not constexpr: a call in a
+// constant evaluation is the error of a compile-time check.
+namespace format_fault {
+ZANT_FORMAT_FAULTS(ZANT_FAULT_FUNCTION)
+}  // namespace format_fault
+
+#undef ZANT_FAULT_FUNCTION
 
 }  // namespace internal
 
@@ -845,21 +936,17 @@ class basic_format_parse_context {
   constexpr iterator end() const noexcept { return last_; }
   constexpr void advance_to(iterator position) noexcept { first_ = position; }
 
-  // The next automatic index; fails after a manual index was used. (Each message is
-  // on the line of its call, which is what a compiler shows of a compile-time check.)
+  // The next automatic index; fails after a manual index was used.
   constexpr int next_arg_id() {
-    using internal::throw_format_error;
     if (next_auto_index_ < 0)
-      throw_format_error("cannot switch from manual to automatic argument indexing");
+      internal::format_fault::cannot_switch_to_automatic_indexing();
     int index = next_auto_index_++;
     if (ZANT_CONSTANT_EVALUATED()) internal::check_arg_index(*this, index);
     return index;
   }
   // Records the use of a manual index; fails after an automatic index was used.
   constexpr void check_arg_id(int index) {
-    using internal::throw_format_error;
-    if (next_auto_index_ > 0)
-      throw_format_error("cannot switch from automatic to manual argument indexing");
+    if (next_auto_index_ > 0) internal::format_fault::cannot_switch_to_manual_indexing();
     next_auto_index_ = -1;
     if (ZANT_CONSTANT_EVALUATED()) internal::check_arg_index(*this, index);
   }
@@ -939,7 +1026,7 @@ class basic_format_context {
   internal::arg_ref<basic_format_context> arg_slot(int index) const {
     internal::arg_ref<basic_format_context> r = args_.get_ref(index);
     if (ZANT_UNLIKELY(r.kind == none_kind))
-      internal::throw_format_error("argument index out of range");
+      internal::format_fault::argument_index_out_of_range();
     return r;
   }
   internal::arg_ref<basic_format_context> arg_slot(basic_string_view<Char> name) const {
@@ -950,7 +1037,7 @@ class basic_format_context {
         return {names_[i].argument.kind(), &names_[i].argument.value()};
       }
     }
-    internal::throw_format_error("argument not found");
+    internal::format_fault::argument_not_found();
   }
 
   // Whether a name table was built (for tests: lists without names never build one).
@@ -1093,7 +1180,7 @@ void format_custom_arg(const void* object,
   formatter<T, Char> f;
   const Char* end = f.parse(parse_ctx);
   if (end == parse_ctx.end() || *end != Char('}'))
-    throw_format_error("unknown format specifier");
+    format_fault::unknown_format_specifier();
   parse_ctx.advance_to(end);
   f.format(*static_cast<const T*>(object), ctx);
 }
@@ -1217,7 +1304,9 @@ struct arg_mapper {
   static void fill(value_type& r, const T& v) {
     constexpr arg_kind k = kind_of<std::remove_cv_t<T>>();
     static_assert(k != named_arg_kind, "named arguments are stored by arg_store");
-    kind_slot<Context, k>::set(r, slot_value(v));
+    // A type of no kind has failed kind_of's static_assert, which says why; it has no
+    // slot, and no error beyond that one.
+    if constexpr (k != none_kind) kind_slot<Context, k>::set(r, slot_value(v));
   }
 };
 
@@ -1363,10 +1452,10 @@ struct field_spec {
 // compile-time checks (format_checker, below) run the same grammar over a constant
 // format string in a constant evaluation, without formatting anything. What the
 // grammar needs of the run time alone (the byte search of find_code_unit) is kept in
-// that one function, behind ZANT_CONSTANT_EVALUATED. Each error is thrown by a call
-// of throw_format_error with its message as a literal at the place of the fault: in a
-// constant evaluation that call is the error, and the compiler's diagnostic shows the
-// line, and so the message.
+// that one function, behind ZANT_CONSTANT_EVALUATED. Each error is raised at the place
+// of the fault by a call of the function of its fault (format_fault, from
+// ZANT_FORMAT_FAULTS): in a constant evaluation that call is the error, and the
+// compiler's diagnostic names the fault.
 
 // The steps of the scan that the library's driver calls out of line. They are
 // constexpr, which g++ (not clang) takes for a request to inline them: that would put
@@ -1430,11 +1519,11 @@ constexpr int read_number(const Char*& p, const Char* last) {
   static_assert(max_before_digit == INT_MAX / 10, "bound before a further digit");
   unsigned value = 0;
   do {
-    if (value > max_before_digit) throw_format_error("number is too big");
+    if (value > max_before_digit) format_fault::number_is_too_big();
     value = value * 10 + static_cast<unsigned>(*p - Char('0'));
     ++p;
   } while (p != last && is_digit(*p));
-  if (value > static_cast<unsigned>(INT_MAX)) throw_format_error("number is too big");
+  if (value > static_cast<unsigned>(INT_MAX)) format_fault::number_is_too_big();
   return static_cast<int>(value);
 }
 
@@ -1482,7 +1571,7 @@ ZANT_SCAN_STEP constexpr const Char* scan_arg_id(const Char* first, const Char* 
     else
       index = read_number(first, last);
     if (first == last || (*first != Char('}') && *first != Char(':')))
-      throw_format_error("invalid format string");
+      format_fault::invalid_format_string();
     target.on_index(index);
     return first;
   }
@@ -1492,7 +1581,7 @@ ZANT_SCAN_STEP constexpr const Char* scan_arg_id(const Char* first, const Char* 
     target.on_name(basic_string_view<Char>(first, static_cast<size_t>(p - first)));
     return p;
   }
-  throw_format_error("invalid format string");
+  format_fault::invalid_format_string();
 }
 
 // Wraps a spec target (the builder that fills a field_spec, or a checking target) and
@@ -1527,16 +1616,16 @@ class spec_validator : public Target {
 
   constexpr void demand_numeric_kind() const {
     if (!kind_has<&kind_traits::numeric>(kind_))
-      throw_format_error("format specifier requires numeric argument");
+      format_fault::requires_numeric_argument();
   }
   constexpr void demand_signed_kind() const {
     demand_numeric_kind();
     if (!kind_has<&kind_traits::takes_sign>(kind_))
-      throw_format_error("format specifier requires signed argument");
+      format_fault::requires_signed_argument();
   }
   constexpr void forbid_precision_for_kind() const {
     if (kind_has<&kind_traits::refuses_precision>(kind_))
-      throw_format_error("precision not allowed for this argument type");
+      format_fault::precision_not_allowed();
   }
 
  private:
@@ -1577,7 +1666,7 @@ ZANT_SCAN_STEP constexpr const Char* parse_nested_count(const Char* p, const Cha
     p = scan_arg_id(p, last, id);
     use(id);
   }
-  if (p == last || *p != Char('}')) throw_format_error("invalid format string");
+  if (p == last || *p != Char('}')) format_fault::invalid_format_string();
   return p + 1;
 }
 
@@ -1586,14 +1675,14 @@ template <typename Char, typename Target>
 ZANT_SCAN_STEP constexpr const Char* parse_precision_part(const Char* p, const Char* last,
                                                           Target& target) {
   ++p;
-  if (p == last) throw_format_error("missing precision specifier");
+  if (p == last) format_fault::missing_precision_specifier();
   if (is_digit(*p)) {
     target.on_precision(read_decimal_count(p, last));
   } else if (*p == Char('{')) {
     p = parse_nested_count(p + 1, last, target,
                            [&](const auto& id) { target.on_dynamic_precision(id); });
   } else {
-    throw_format_error("missing precision specifier");
+    format_fault::missing_precision_specifier();
   }
   target.end_precision();
   return p;
@@ -1681,7 +1770,7 @@ ZANT_SCAN_STEP constexpr const Char* parse_field_spec(const Char* first, const C
   }
 
   if (p + 1 != last && is_align_char(p[1])) {
-    if (*p == Char('{')) throw_format_error("invalid fill character '{'");
+    if (*p == Char('{')) format_fault::invalid_fill_character();
     target.on_fill(*p);
     target.on_align(align_of(p[1]));
     p += 2;
@@ -1728,7 +1817,7 @@ ZANT_SCAN_STEP constexpr void copy_literal_text(const Char* first, const Char* l
       return;
     }
     if (brace + 1 == last || brace[1] != Char('}'))
-      throw_format_error("unmatched '}' in format string");
+      format_fault::unmatched_closing_brace();
     driver.emit_text(first, brace + 1);
     first = brace + 2;
   }
@@ -1761,7 +1850,7 @@ constexpr void scan_format_string(basic_string_view<Char> format_str, Driver& dr
       copy_literal_text(p, q, driver);
     }
     p = q + 1;
-    if (p == end) throw_format_error("invalid format string");
+    if (p == end) format_fault::invalid_format_string();
     if (*p == Char('}')) {
       driver.on_auto();
       driver.write_field(p);
@@ -1775,13 +1864,13 @@ constexpr void scan_format_string(basic_string_view<Char> format_str, Driver& dr
       continue;
     }
     p = scan_arg_id(p, end, driver);
-    if (p == end) throw_format_error("missing '}' in format string");
+    if (p == end) format_fault::missing_closing_brace();
     if (*p == Char('}')) {
       driver.write_field(p);
     } else if (*p == Char(':')) {
       p = driver.write_field_with_spec(p + 1, end);
     } else {
-      throw_format_error("missing '}' in format string");
+      format_fault::missing_closing_brace();
     }
     ++p;
   }
@@ -1796,8 +1885,9 @@ constexpr void scan_format_string(basic_string_view<Char> format_str, Driver& dr
 // scanner and the spec parser above run over it in a constant evaluation, driven by a
 // format_checker, which knows each argument's kind (arg_mapper's) and, for a type with
 // a formatter of its own whose parse can be constant-evaluated, runs that parse. A
-// fault is a call of throw_format_error in the constant evaluation: the program does
-// not compile, and the diagnostic quotes the run-time message. Left to the run time is
+// fault is a call of its format_fault function in the constant evaluation: the program
+// does not compile, and the diagnostic names the fault, with the run-time message where
+// the compiler shows it (see ZANT_FORMAT_FAULTS). Left to the run time is
 // what a check cannot know: values (a negative width, a null string, a float
 // precision beyond the writers' limit), the arguments of fields selected by name, and
 // the specs of formatters whose parse is not constexpr.
@@ -1839,11 +1929,11 @@ constexpr char type_code(Char c) {
 // escaped '?') with '=', a sign or '#' (output_writer::put_char).
 template <typename Char>
 constexpr void check_presentation(arg_kind kind, const field_spec<Char>& spec) {
-  if (!kind_accepts_type(kind, spec.type)) throw_format_error("invalid type specifier");
+  if (!kind_accepts_type(kind, spec.type)) format_fault::invalid_type_specifier();
   if (kind == char_kind && (spec.type == 0 || spec.type == 'c' || spec.type == '?') &&
       (spec.align == alignment::numeric || spec.sign != sign_mode::none ||
        spec.alternate))
-    throw_format_error("invalid format specifier for char");
+    format_fault::invalid_format_specifier_for_char();
 }
 
 // What a check knows of one argument: its kind (a named argument's is its value's)
@@ -1899,7 +1989,7 @@ class checking_parse_context : public basic_format_parse_context<Char> {
 template <typename Char>
 constexpr void check_arg_index(const basic_format_parse_context<Char>& ctx, int index) {
   if (const checking_parse_context<Char>* c = checking_parse_context<Char>::of(ctx))
-    if (index >= c->count()) throw_format_error("argument index out of range");
+    if (index >= c->count()) format_fault::argument_index_out_of_range();
 }
 
 // In a check, refuse a nested width or precision whose argument can give none, as
@@ -1908,21 +1998,20 @@ constexpr void check_arg_index(const basic_format_parse_context<Char>& ctx, int 
 template <typename Char>
 constexpr void check_width_arg(const basic_format_parse_context<Char>& ctx, int index) {
   if (const checking_parse_context<Char>* c = checking_parse_context<Char>::of(ctx))
-    if (!kind_is_count(c->arg(index).kind)) throw_format_error("width is not integer");
+    if (!kind_is_count(c->arg(index).kind)) format_fault::width_is_not_integer();
 }
 template <typename Char>
 constexpr void check_precision_arg(const basic_format_parse_context<Char>& ctx,
                                    int index) {
   if (const checking_parse_context<Char>* c = checking_parse_context<Char>::of(ctx))
-    if (!kind_is_count(c->arg(index).kind))
-      throw_format_error("precision is not integer");
+    if (!kind_is_count(c->arg(index).kind)) format_fault::precision_is_not_integer();
 }
 // In a check of a call without named arguments, refuse an argument name, which no
 // lookup can find.
 template <typename Char>
 constexpr void check_arg_name(const basic_format_parse_context<Char>& ctx) {
   if (const checking_parse_context<Char>* c = checking_parse_context<Char>::of(ctx))
-    if (!c->has_names()) throw_format_error("argument not found");
+    if (!c->has_names()) format_fault::argument_not_found();
 }
 
 // The target of a built-in formatter's parse: fills a dynamic_field_spec, and records
@@ -2034,8 +2123,7 @@ class format_checker {
     ctx_.advance_to(position);
     if (ctx_.arg(current_).has_parse) {
       const Char* p = ctx_.arg(current_).parse(ctx_);
-      if (p == ctx_.end() || *p != Char('}'))
-        throw_format_error("unknown format specifier");
+      if (p == ctx_.end() || *p != Char('}')) format_fault::unknown_format_specifier();
     }
   }
 
@@ -2048,12 +2136,12 @@ class format_checker {
       // spec, and take arguments for it.
       if (!arg.has_parse) return last - 1;
       const Char* p = arg.parse(ctx_);
-      if (p == last || *p != Char('}')) throw_format_error("unknown format specifier");
+      if (p == last || *p != Char('}')) format_fault::unknown_format_specifier();
       return p;
     }
     dynamic_field_spec<Char> spec;
     const Char* p = parse_builtin_spec(ctx_, arg.kind, spec);
-    if (p == last || *p != Char('}')) throw_format_error("missing '}' in format string");
+    if (p == last || *p != Char('}')) format_fault::missing_closing_brace();
     return p;
   }
 

@@ -463,7 +463,7 @@ void output_writer<Char>::put_char(Char value, const field_spec<Char>* spec) {
   }
   if (spec->align == alignment::numeric || spec->sign != sign_mode::none ||
       spec->alternate)
-    throw_format_error("invalid format specifier for char");
+    format_fault::invalid_format_specifier_for_char();
   if (spec->type == '?') {
     put_escaped_char(value, *spec);
     return;
@@ -511,7 +511,7 @@ void output_writer<Char>::put_text(basic_string_view<Char> s,
 
 template <typename Char>
 void output_writer<Char>::put_cstring(const Char* s, const field_spec<Char>* spec) {
-  if (!s) throw_format_error("string pointer is null");
+  if (!s) format_fault::string_pointer_is_null();
   put_text(basic_string_view<Char>(s), spec);
 }
 
@@ -592,7 +592,7 @@ ZANT_NOINLINE void output_writer<Char>::put_integer_with_spec(
       return;
     }
     default:
-      throw_format_error("invalid type specifier");
+      format_fault::invalid_type_specifier();
   }
   int n = radix_digit_count(magnitude, bits);
   emit_integer(*this, spec, prefix, prefix_size, n,
@@ -1047,7 +1047,7 @@ void put_float_field(output_writer<Char>& w, T value, field_spec<Char>& spec,
   int precision = spec.precision;
   if (precision < 0 && spec.type != 0) precision = 6;
   // Whatever the value: zero, which needs no digit generation, included.
-  if (precision > max_float_precision) throw_format_error("number is too big");
+  if (precision > max_float_precision) format_fault::number_is_too_big();
   // From here on significant digits, except in fixed style: the exponent style's
   // precision counts the digits after the first, and the general style's 0 means 1.
   if (fs.style == float_style::exponent)
@@ -1300,7 +1300,7 @@ class arg_writer : public output_writer<Char> {
   // Refuses a spec whose type is not one of kind's presentation types (kind_table).
   void check_type(arg_kind kind) const {
     if (spec_ && !kind_accepts_type(kind, spec_->type))
-      throw_format_error("invalid type specifier");
+      format_fault::invalid_type_specifier();
   }
 
   field_spec<Char>* spec_;
@@ -1327,7 +1327,8 @@ void write_sole_value(buffer<Char>& out,
 namespace internal {
 
 // Turns a width or precision argument into a count: signed values must not be
-// negative, unsigned ones are taken as they are, anything else is refused.
+// negative, unsigned ones are taken as they are, anything else is refused (with the
+// messages given, of fault_message).
 struct count_reader {
   const char* negative_message;
   const char* not_integer_message;
@@ -1352,18 +1353,19 @@ int count_from_arg(arg_ref<Context> arg, const char* negative_message,
                    const char* not_integer_message) {
   unsigned long long value = dispatch_kind(
       arg.kind, *arg.value, count_reader{negative_message, not_integer_message});
-  if (value > static_cast<unsigned long long>(INT_MAX))
-    throw_format_error("number is too big");
+  if (value > static_cast<unsigned long long>(INT_MAX)) format_fault::number_is_too_big();
   return static_cast<int>(value);
 }
 
 template <typename Context>
 int width_from_arg(arg_ref<Context> arg) {
-  return count_from_arg(arg, "negative width", "width is not integer");
+  return count_from_arg(arg, fault_message::negative_width,
+                        fault_message::width_is_not_integer);
 }
 template <typename Context>
 int precision_from_arg(arg_ref<Context> arg) {
-  return count_from_arg(arg, "negative precision", "precision is not integer");
+  return count_from_arg(arg, fault_message::negative_precision,
+                        fault_message::precision_is_not_integer);
 }
 
 // The argument a nested width or precision field names, found by ctx's lookups
@@ -1460,7 +1462,7 @@ class format_driver {
     if (kind == custom_kind) {
       kind_slot<context, custom_kind>::get(*current_.value).format(parse_ctx_, ctx_);
       const Char* p = parse_ctx_.begin();
-      if (p == last || *p != Char('}')) throw_format_error("unknown format specifier");
+      if (p == last || *p != Char('}')) format_fault::unknown_format_specifier();
       return p;
     }
     ZANT_ASSERT(kind != named_arg_kind, "invalid argument type");
@@ -1468,7 +1470,7 @@ class format_driver {
     spec_validator<spec_builder<Char>> target(spec_builder<Char>(spec, parse_ctx_, ctx_),
                                               kind);
     const Char* p = parse_field_spec(first, last, target);
-    if (p == last || *p != Char('}')) throw_format_error("missing '}' in format string");
+    if (p == last || *p != Char('}')) format_fault::missing_closing_brace();
     parse_ctx_.advance_to(p);
     arg_writer<Char>(ctx_, parse_ctx_, &spec)
         .put_argument(current_.kind, *current_.value);

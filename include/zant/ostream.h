@@ -80,7 +80,7 @@ void write_streamed(buffer<Char>& out, const T& value, locale_handle loc) {
   if (loc) stream.imbue(*loc.get());
   stream << value;
   sb.rethrow_pending();
-  if (stream.fail()) throw_format_error("cannot write value through operator<<");
+  if (stream.fail()) format_fault::cannot_write_through_ostream();
 }
 
 // Writes the n code units at s to stream with unformatted writes (no padding, no

@@ -151,12 +151,12 @@ constexpr const Char* parse_composite_spec(basic_format_parse_context<Char>& ctx
   spec_store<Char> store(spec.padding, ctx);
   if (p == last || *p == Char('}')) return p;
   if (p + 1 != last && is_align_char(p[1]) && *p != Char(':')) {
-    if (*p == Char('{')) throw_format_error("invalid fill character '{'");
+    if (*p == Char('{')) format_fault::invalid_fill_character();
     store.on_fill(*p);
     ++p;
   }
   if (is_align_char(*p)) {
-    if (*p == Char('=')) throw_format_error("format specifier requires numeric argument");
+    if (*p == Char('=')) format_fault::requires_numeric_argument();
     store.on_align(align_of(*p));
     if (++p == last) return p;
   }
@@ -220,6 +220,22 @@ inline void format_element(const F& f, const T& value, Context& ctx) {
   const_cast<F&>(f).format(value, ctx);
 }
 
+// The formatter of an element of a composite (a tuple, a range, a join): the
+// element's own, or, for an element type that has none, a stand-in that parses and
+// writes nothing. The composite's static_assert says what is wrong; with the stand-in
+// the composite's formatter is still whole, so that the assertion is the only error.
+template <typename Char>
+struct missing_formatter {
+  constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
+    return ctx.begin();
+  }
+  template <typename T, typename Context>
+  void format(const T&, Context&) const {}
+};
+template <typename T, typename Char>
+using element_formatter = std::conditional_t<has_formatter<T, Char>::value,
+                                             formatter<T, Char>, missing_formatter<Char>>;
+
 template <typename Char>
 inline void put_units(buffer<Char>& out, const char* s) {
   for (; *s != 0; ++s) out.push_back(Char(*s));
@@ -231,11 +247,16 @@ inline void put_units(buffer<Char>& out, const char* s) {
 // characters escaped.
 template <typename Char, typename... Ts>
 class tuple_formatter {
-  static_assert((has_formatter<Ts, Char>::value && ...),
-                "zant: cannot format a pair or tuple with an element of a type that "
-                "has no formatter; specialise zant::formatter<T, Char> for it");
-
  public:
+  // The assertion is made where a formatter is made, not where the class is: clang
+  // takes a class whose assertion fails for one that cannot be constructed, which
+  // would give a second error, has_formatter's, for the pair or tuple itself.
+  constexpr tuple_formatter() : spec_(), elements_() {
+    static_assert((has_formatter<Ts, Char>::value && ...),
+                  "zant: cannot format a pair or tuple with an element of a type that "
+                  "has no formatter; specialise zant::formatter<T, Char> for it");
+  }
+
   // Writes the elements as a map's entry: no brackets, ": " between them.
   constexpr void set_map_entry() { map_entry_ = true; }
 
@@ -286,7 +307,7 @@ class tuple_formatter {
 
   composite_spec<Char> spec_;
   bool map_entry_ = false;
-  std::tuple<formatter<Ts, Char>...> elements_;
+  std::tuple<element_formatter<Ts, Char>...> elements_;
 };
 
 // The formatter of a range R (see is_range_to_format): "[a, b]", a set "{a, b}", a
@@ -297,12 +318,16 @@ class tuple_formatter {
 template <typename R, typename Char>
 class range_formatter {
   using element = range_element_t<R, Char>;
-  static_assert(has_formatter<element, Char>::value,
-                "zant: cannot format a range whose elements have no formatter; "
-                "specialise zant::formatter<T, Char> for the element type");
   static constexpr range_shape shape = shape_of<R>();
 
  public:
+  // The assertion is in the constructor for the reason given at tuple_formatter's.
+  constexpr range_formatter() : spec_(), element_() {
+    static_assert(has_formatter<element, Char>::value,
+                  "zant: cannot format a range whose elements have no formatter; "
+                  "specialise zant::formatter<T, Char> for the element type");
+  }
+
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     const Char* p = parse_composite_spec(ctx, spec_, true);
     const Char* last = ctx.end();
@@ -310,9 +335,9 @@ class range_formatter {
     if (!element_spec && (p == last || *p != Char('}'))) return p;
     if (spec_.type == 's' || spec_.type == '?') {
       if (!std::is_same<element, Char>::value || spec_.bare || element_spec)
-        throw_format_error("invalid type specifier");
+        format_fault::invalid_type_specifier();
     } else if (spec_.type == 'm') {
-      if (!is_pair_like<element>::value) throw_format_error("invalid type specifier");
+      if (!is_pair_like<element>::value) format_fault::invalid_type_specifier();
     }
     ctx.advance_to(element_spec ? p + 1 : p);
     p = element_.parse(ctx);
@@ -372,7 +397,7 @@ class range_formatter {
   }
 
   composite_spec<Char> spec_;
-  formatter<element, Char> element_;
+  element_formatter<element, Char> element_;
 };
 
 // What join makes: the elements of [first, last) with sep between them.
@@ -403,11 +428,15 @@ template <typename It, typename Sentinel, typename Char>
 struct formatter<internal::join_view<It, Sentinel, Char>, Char> {
  private:
   using element = internal::remove_cvref_t<decltype(*std::declval<It&>())>;
-  static_assert(internal::has_formatter<element, Char>::value,
-                "zant: cannot join elements that have no formatter; "
-                "specialise zant::formatter<T, Char> for the element type");
 
  public:
+  // The assertion is in the constructor for the reason given at tuple_formatter's.
+  constexpr formatter() : element_() {
+    static_assert(internal::has_formatter<element, Char>::value,
+                  "zant: cannot join elements that have no formatter; "
+                  "specialise zant::formatter<T, Char> for the element type");
+  }
+
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return element_.parse(ctx);
   }
@@ -427,7 +456,7 @@ struct formatter<internal::join_view<It, Sentinel, Char>, Char> {
   }
 
  private:
-  formatter<element, Char> element_;
+  internal::element_formatter<element, Char> element_;
 };
 
 // The elements of [first, last), each formatted by the field's spec ("{:+}" of

@@ -86,7 +86,7 @@ float_spec parse_float_presentation(const field_spec<Char>& spec) {
       fs.localized = true;
       break;
     default:
-      throw_format_error("invalid type specifier");
+      format_fault::invalid_type_specifier();
   }
   return fs;
 }

@@ -58,7 +58,7 @@ constexpr bool is_long_double() {
 // Refuses a precision whose text could not be counted in an int, which the C
 // runtime cannot produce.
 void check_printable_precision(int precision) {
-  if (precision > max_float_precision) throw format_error("number is too big");
+  if (precision > max_float_precision) format_fault::number_is_too_big();
 }
 
 // Runs the formatter into buf from offset on, growing buf until the text fits.
@@ -292,7 +292,7 @@ char* format_with_point(T value, buffer<char>& buf, printf_point_spec spec) {
       break;
     default:
       // Anything else would hand a double to a non-float conversion.
-      throw format_error("invalid type specifier");
+      format_fault::invalid_type_specifier();
   }
   check_printable_precision(spec.precision);
   char conversion[7];

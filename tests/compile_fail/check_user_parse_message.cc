@@ -1,4 +1,4 @@
-// expect: angle spec takes d or r
+// expect in source: angle spec takes d or r
 // A user formatter's own fault, thrown by its parse, shows in the diagnostic too.
 #include "checked.h"
 
