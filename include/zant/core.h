@@ -1301,7 +1301,7 @@ class arg_store_base {
   }
 
   entry_type entries_[count > 0 ? count : 1];
-  named_arg_record<char_type> named_[named_count > 0 ? named_count : 1];
+  named_arg_record<char_type> named_[named_count > 0 ? static_cast<size_t>(named_count) : 1];
 };
 
 template <typename Context, typename... Args>
