@@ -8,14 +8,20 @@
 namespace zant {
 inline namespace v6 {
 
+// The messages of the conversion errors: constants, so that they pass as checked
+// format strings under every language version.
+namespace {
+constexpr const char* utf8_to_utf16_failure =
+    "cannot convert string from UTF-8 to UTF-16";
+}  // namespace
+
 // Both directions use the system's two-call protocol: the first call counts the units
 // the result needs, the second converts into a buffer of that size plus one unit for
 // the NUL. So the buffer is resized once and texts below 500 units stay inline.
 
 utf16_text::utf16_text(string_view s) {
-  const char* message = "cannot convert string from UTF-8 to UTF-16";
   if (s.size() > static_cast<size_t>(INT_MAX))
-    throw windows_error(internal::os::win_invalid_parameter, message);
+    throw windows_error(internal::os::win_invalid_parameter, utf8_to_utf16_failure);
   if (s.size() == 0) {
     buffer_.resize(1);
     buffer_[0] = 0;
@@ -28,13 +34,13 @@ utf16_text::utf16_text(string_view s) {
   int error = internal::os::utf8_to_utf16(s.data(), size, nullptr, 0, &needed);
   if (error == 0 && (needed < 1 || needed > size))
     error = internal::os::win_invalid_parameter;
-  if (error != 0) throw windows_error(error, message);
+  if (error != 0) throw windows_error(error, utf8_to_utf16_failure);
   buffer_.resize(static_cast<size_t>(needed) + 1);
   int written = 0;
   error = internal::os::utf8_to_utf16(s.data(), size, buffer_.data(), needed, &written);
   if (error == 0 && (written < 0 || written > needed))
     error = internal::os::win_invalid_parameter;
-  if (error != 0) throw windows_error(error, message);
+  if (error != 0) throw windows_error(error, utf8_to_utf16_failure);
   buffer_[static_cast<size_t>(written)] = 0;
   // The second call may convert fewer units than the first counted only if the
   // system breaks its own protocol; keep size() honest all the same.

@@ -1,7 +1,11 @@
 // The examples of docs/*.md, compiled and checked: each call of an example table is a row
 // here, each code block is copied here verbatim with its documented results as
 // expectations, and a sync test fails when the docs show an example that is not here.
-#include <fcntl.h>
+
+// What the file-handles example of docs/api.md includes, as it shows it.
+#include <fcntl.h>  // O_RDONLY, O_WRONLY, O_CREAT: the C runtime's open flags
+#include <zant/file_handles.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -24,7 +28,6 @@
 #include "tests/file_testing.h"
 #include "zant/chrono.h"
 #include "zant/color.h"
-#include "zant/file_handles.h"
 #include "zant/format.h"
 #include "zant/ranges.h"
 

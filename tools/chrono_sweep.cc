@@ -101,7 +101,7 @@ std::string narrow(const std::wstring& s) {
 template <typename... T>
 std::string zant_text(const std::string& format, const T&... values) {
   try {
-    return zant::format(format, values...);
+    return zant::format(zant::runtime_format(format), values...);
   } catch (const zant::format_error& e) {
     return std::string("format_error: ") + e.what();
   }
@@ -109,7 +109,8 @@ std::string zant_text(const std::string& format, const T&... values) {
 template <typename... T>
 std::string zant_wide_text(const std::string& format, const T&... values) {
   try {
-    return narrow(zant::format(std::wstring(format.begin(), format.end()), values...));
+    const std::wstring wide_format(format.begin(), format.end());
+    return narrow(zant::format(zant::runtime_format(wide_format), values...));
   } catch (const zant::format_error& e) {
     return std::string("format_error: ") + e.what();
   }

@@ -132,7 +132,7 @@ void sweep_doubles(uint64_t count, uint64_t seed, counters& c) {
     out.clear();
     char field[16];
     std::snprintf(field, sizeof field, "{:%s.%d%c}", alternate, precision, style);
-    zant::format_to(out, field, v);
+    zant::format_to(out, zant::runtime_format(field), v);
     ++c.precision_checks;
     if (std::string(out.data(), out.size()) !=
         std::string(expected.data(), static_cast<size_t>(n))) {

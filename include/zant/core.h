@@ -44,6 +44,8 @@
 // floating-point argument, rather than by the library's dispatch: a static library
 // on an ELF platform, where the dispatch can refer to them weakly. A program that
 // formats no floating-point value then carries none of the float code (some 50 KiB).
+// The same program may link the shared library instead (on ELF platforms both take
+// the same flags): its references then resolve to the library's exported markers.
 #if !defined(ZANT_SHARED) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
 #define ZANT_FLOATS_LINKED_BY_USE 1
 #else
@@ -585,9 +587,11 @@ template <typename Context>
 struct kind_slot<Context, char_kind>
     : slot_member<Context, typename Context::char_type, &arg_value<Context>::as_char> {};
 
-// Defined beside the float writers of char (wchar_t) output; what links them.
-extern const char narrow_float_writers;
-extern const char wide_float_writers;
+// Defined beside the float writers of char (wchar_t) output; what links them. Exported
+// by a shared library: a program compiled without ZANT_SHARED (on ELF platforms the
+// shared and the static library take the same flags) refers to them.
+ZANT_API extern const char narrow_float_writers;
+ZANT_API extern const char wide_float_writers;
 
 #if ZANT_FLOATS_LINKED_BY_USE
 // A reference to the float writers of Char output, kept in every program whose code
@@ -1390,7 +1394,7 @@ class arg_store_base {
   }
 
   entry_type entries_[count > 0 ? count : 1];
-  named_arg_record<char_type> named_[named_count > 0 ? named_count : 1];
+  named_arg_record<char_type> named_[named_count > 0 ? static_cast<size_t>(named_count) : 1];
 };
 
 template <typename Context, typename... Args>

@@ -1,0 +1,237 @@
+// A program that uses every public header, compiled under a user's strictest warnings.
+//
+// Its calls instantiate the headers' templates as a program's do. Compiled (not run)
+// with the headers on a plain -I path, by g++ and clang++, as C++17 and C++20, with
+// -Werror, it proves that zant adds no warning to a user's build.
+#include <zant/chrono.h>
+#include <zant/color.h>
+#include <zant/core.h>
+#include <zant/file_handles.h>
+#include <zant/format.h>
+#include <zant/ostream.h>
+#include <zant/ranges.h>
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <iterator>
+#include <list>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace user {
+
+struct point {
+  double x, y;
+};
+
+struct reading {
+  const char* sensor;
+  int value;
+};
+
+struct label {
+  std::string text;
+};
+
+struct cell {
+  int row, column;
+};
+
+std::ostream& operator<<(std::ostream& os, const cell& c) {
+  return os << 'r' << c.row << 'c' << c.column;
+}
+std::wostream& operator<<(std::wostream& os, const cell& c) {
+  return os << L'r' << c.row << L'c' << c.column;
+}
+
+// A user type with a specification of its own, for both character types.
+struct money {
+  long long cents;
+};
+
+}  // namespace user
+
+// A formatter that derives from a built-in one and applies its spec to each part.
+template <typename Char>
+struct zant::formatter<user::point, Char> : zant::formatter<double, Char> {
+  template <typename Context>
+  decltype(auto) format(const user::point& p, Context& ctx) {
+    ctx.out().push_back(Char('('));
+    zant::formatter<double, Char>::format(p.x, ctx);
+    ctx.out().push_back(Char(','));
+    return zant::formatter<double, Char>::format(p.y, ctx);
+  }
+};
+
+// A formatter that holds a built-in one and forwards its parse.
+template <>
+struct zant::formatter<user::reading> {
+  zant::formatter<int> value_;
+
+  constexpr const char* parse(zant::format_parse_context& ctx) {
+    return value_.parse(ctx);
+  }
+  void format(const user::reading& r, zant::format_context& ctx) const {
+    zant::format_to(ctx.out(), "{}=", r.sensor);
+    value_.format(r.value, ctx);
+  }
+};
+
+template <>
+struct zant::formatter<user::label> : zant::formatter<zant::string_view> {
+  decltype(auto) format(const user::label& l, zant::format_context& ctx) const {
+    return zant::formatter<zant::string_view>::format(l.text, ctx);
+  }
+};
+
+template <typename Char>
+struct zant::formatter<user::cell, Char> : zant::ostream_formatter<Char> {};
+
+template <typename Char>
+struct zant::formatter<user::money, Char> {
+  bool dollar = false;
+  constexpr const Char* parse(zant::basic_format_parse_context<Char>& ctx) {
+    auto it = ctx.begin();
+    if (it != ctx.end() && *it == Char('$')) dollar = true, ++it;
+    return it;
+  }
+  void format(const user::money& m, zant::buffer_context<Char>& ctx) const {
+    if (dollar) ctx.out().push_back(Char('$'));
+    const Char f[] = {'{', '}', '.', '{', ':', '0', '2', '}', 0};
+    zant::format_to(ctx.out(), zant::runtime_format(f), m.cents / 100, m.cents % 100);
+  }
+};
+
+namespace {
+
+// A function of the program's own that passes its checked format string on.
+template <typename... Args>
+std::string bracketed(zant::format_string<Args...> format_str, const Args&... args) {
+  zant::memory_buffer buf;
+  buf.push_back('[');
+  zant::format_to(buf, format_str, args...);
+  buf.push_back(']');
+  return zant::to_string(buf);
+}
+
+template <typename Char>
+std::size_t every_argument_kind(zant::basic_memory_buffer<Char>& out) {
+  const Char text[] = {'a', 'b', 0};
+  std::basic_string<Char> string(text);
+  std::basic_string_view<Char> view(text);
+  signed char sc = -1;
+  unsigned char uc = 200;
+  short s = -2;
+  unsigned short us = 3;
+  long l = -4;
+  unsigned long ul = 5;
+  std::int64_t i64 = -6;
+  std::uint64_t u64 = 7;
+  int value = 8;
+  const Char f[] = {'{', '}', '{', '}', '{', '}', '{', '}', '{', '}', '{', '}', '{',
+                    '}', '{', '}', '{', '}', '{', '}', '{', '}', '{', '}', '{', '}',
+                    '{', '}', '{', '}', '{', '}', '{', '}', '{', '}', '{', '}', 0};
+  zant::format_to(out, zant::runtime_format(f), sc, uc, s, us, l, ul, i64, u64, Char('c'),
+                  true, 1.5f, 2.5, 3.5L, text, string, view, static_cast<void*>(&value),
+                  nullptr, static_cast<const void*>(text));
+  const Char spec[] = {'{', ':', '>', '{', '}', '.', '{', '}', 'f', '}', 0};
+  zant::format_to(out, zant::runtime_format(spec), 3.25, 10, 2);
+  auto store = zant::make_format_args<zant::buffer_context<Char>>(value, l);
+  const Char pair[] = {'{', '}', '{', '}', 0};
+  zant::vformat_to(out, zant::basic_string_view<Char>(pair),
+                   zant::basic_format_args<zant::buffer_context<Char>>(store));
+  return out.size();
+}
+
+}  // namespace
+
+int main() {
+  std::string s;
+  // core.h and format.h: the entry points, checked strings, named and dynamic fields.
+  s += zant::format("{:>8}|{:#x}|{name}", "left", 255, zant::arg("name", 42));
+  s += zant::format("{:*^{}.{}f}|{:+06}|{:b}|{:o}", 3.14159, 12, 2, -42, 5u, 8ull);
+  s += zant::format(ZANT_CHECKED("{:e}|{:g}|{:a}|{:E}"), 1e-10, 0.5f, 2.0L, 0.25);
+  s += zant::format("{} {:$}", user::money{1234}, user::money{5});
+  s += zant::format("{:.2f}|{:>4x}|{:*^7}", user::point{1, 2.5}, user::reading{"id", 255},
+                    user::label{"abc"});
+  s += bracketed("{}-{}", 1, 'x');
+  std::string runtime = "{:d}";
+  try {
+    s += zant::format(zant::runtime_format(runtime), "text");
+  } catch (const zant::format_error& e) {
+    s += e.what();
+  }
+  std::wstring w = zant::format(L"{:<5}|{}|{:.3}", L"ab", 18446744073709551615ULL, 1.0);
+  w += zant::format(L"{} {:$}", user::money{1}, user::money{2});
+  w += zant::to_wstring(42);
+
+  zant::memory_buffer buf;
+  zant::wmemory_buffer wbuf;
+  std::size_t sizes = every_argument_kind(buf) + every_argument_kind(wbuf);
+  zant::format_to(std::back_inserter(s), "{}", sizes);
+  std::array<char, 8> bounded{};
+  auto cut = zant::format_to_n(bounded.data(), bounded.size(), "{:>20}", "long");
+  s += std::to_string(cut.size) + std::to_string(zant::formatted_size("{:10}", 1));
+  s += zant::vformat("{}/{}", zant::make_format_args(1, 2));
+  s += zant::to_string(3.5) + zant::to_string(buf);
+
+  // ranges.h: containers, tuples, pairs and join.
+  std::vector<int> numbers{1, 2, 3};
+  std::map<std::string, int> scores{{"ann", 3}, {"bo", 5}};
+  std::set<char> letters{'a', 'b'};
+  std::list<std::pair<int, double>> pairs{{1, 0.5}};
+  s += zant::format("{}|{:m}|{}|{}|{}|{}", numbers, scores, letters, pairs,
+                    std::make_tuple(1, "two", 3.0), zant::join(numbers, ", "));
+  s += zant::format("{::>4}|{:n}", numbers, std::vector<std::vector<int>>{{1}, {2, 3}});
+  w += zant::format(L"{}|{}", numbers, zant::join(numbers, L"-"));
+
+  // chrono.h: durations, time points and std::tm.
+  std::chrono::time_point<std::chrono::system_clock, std::chrono::milliseconds> t(
+      std::chrono::milliseconds(1234567890123));
+  std::tm tm{};
+  tm.tm_year = 126;
+  tm.tm_mday = 21;
+  s += zant::format("{}|{:%a %j}|{:%T}|{:%Y-%m-%d}|{:.1%Q}", t, t,
+                    std::chrono::seconds(-3723), tm, std::chrono::duration<double>(1.25));
+  w += zant::format(L"{}|{:%H:%M}", std::chrono::microseconds(5), tm);
+
+  // ostream.h and color.h.
+  s += zant::format("[{:>6}]|{}", zant::via_ostream(user::cell{1, 2}), user::cell{3, 4});
+  w += zant::format(L"{}", user::cell{5, 6});
+  std::ostringstream stream;
+  zant::print(stream, "{}|", 1);
+  zant::println(stream, "{}", zant::via_ostream(user::cell{7, 8}));
+  auto style = zant::text_effect::bold | zant::foreground(zant::rgb_color(1, 2, 3));
+  s += zant::format(style, "{}", 4) + stream.str();
+  w += zant::format(L"[{:<3}]",
+                    zant::with_style(5, zant::background(zant::ansi_color::red)));
+
+  // OS errors, UTF conversion, printing and file handles.
+  try {
+    zant::stream_handle missing("missing/file.txt", "r");
+    zant::descriptor_handle in("missing/file.txt", 0);
+    s += zant::format("{}", in.byte_size());
+  } catch (const zant::system_error& e) {
+    s += zant::format("{}: {}", e.error_code(), e.what());
+  }
+  zant::utf16_text wide("h\xc3\xa9");
+  zant::utf8_text back(zant::utf16_string_view(wide.c_str(), wide.size()));
+  s += back.c_str();
+  s += std::to_string(zant::system_page_size());
+  zant::print("{}{}\n", s.size(), w.size());
+  zant::println(stderr, "{}", zant::system_error(2, "cannot {} {}", "open", "x").what());
+  zant::print(stdout, zant::text_effect::italic, "{}\n", 8);
+  return 0;
+}
