@@ -2,7 +2,6 @@
 #include "zant/file_handles.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "src/os/os.h"
@@ -11,13 +10,11 @@ namespace zant {
 inline namespace v6 {
 namespace {
 
-// The largest count one read or write passes on: the C runtime's calls take an
-// unsigned int. Larger requests are clipped and come back as short counts.
-constexpr size_t max_transfer = 4294967295u;
-static_assert(UINT_MAX == max_transfer, "read and write counts are 32-bit");
-
+// The count one read or write passes on: larger requests are clipped to what the C
+// runtime can report (os::max_transfer) and come back as short counts.
 unsigned clip_count(size_t count) noexcept {
-  return static_cast<unsigned>(count > max_transfer ? max_transfer : count);
+  constexpr size_t limit = internal::os::max_transfer;
+  return static_cast<unsigned>(count > limit ? limit : count);
 }
 
 // A path given as a view, NUL-terminated for the system (paths of up to 499 bytes stay

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "src/console.h"
+#include "src/os/os.h"
 #include "src/print.h"
 #include "zant/format.h"
 
@@ -12,21 +13,37 @@ inline namespace v6 {
 
 namespace {
 
-// fwrite(data, size, count, f) once. Returns 0 when every item was written, else the
+// fwrite(data, size, count, f) once, when the items take at most os::max_transfer
+// bytes; a larger write goes in pieces of that many bytes, one fwrite each (the Windows
+// C runtime counts a write in an int: its fwrite refuses a larger count, and its _write
+// reports one as a negative number). Returns 0 when every item was written, else the
 // code of the failure: errno as the call left it, or EIO when the call set none (glibc
 // refuses a write to a wide-oriented stream without a word). errno is cleared first, so
 // a code that an earlier call left behind is never taken for this call's; on success
 // the caller's errno is restored. Items of size 0 have nothing to write: fwrite counts
 // none of them written, and that is no failure.
 int write_items(const void* data, size_t size, size_t count, std::FILE* f) noexcept {
+  constexpr size_t limit = internal::os::max_transfer;
   int saved = errno;
   errno = 0;
-  size_t written = std::fwrite(data, size, count, f);
-  if (written == count || size == 0) {
-    errno = saved;
-    return 0;
+  if (size == 0 || count <= limit / size) {
+    size_t written = std::fwrite(data, size, count, f);
+    if (written == count || size == 0) {
+      errno = saved;
+      return 0;
+    }
+    return errno != 0 ? errno : EIO;
   }
-  return errno != 0 ? errno : EIO;
+  // The items are there in memory, so their byte count fits a size_t.
+  const char* p = static_cast<const char*>(data);
+  for (size_t rest = size * count; rest != 0;) {
+    size_t piece = rest < limit ? rest : limit;
+    if (std::fwrite(p, 1, piece, f) != piece) return errno != 0 ? errno : EIO;
+    p += piece;
+    rest -= piece;
+  }
+  errno = saved;
+  return 0;
 }
 
 }  // namespace

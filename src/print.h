@@ -12,8 +12,9 @@ inline namespace v6 {
 namespace internal {
 
 // Writes the UTF-8 text [text, text + size) to f with one fwrite, so that concurrent
-// writers to f interleave whole calls at worst. Throws system_error "cannot write to
-// file" with errno (EIO when the C runtime set none) when not all of it was written.
+// writers to f interleave whole calls at worst (a text longer than os::max_transfer
+// bytes, in one fwrite for each piece of that size). Throws system_error "cannot write
+// to file" with errno (EIO when the C runtime set none) when not all of it was written.
 void write_text(std::FILE* f, const char* text, size_t size);
 
 // Writes formatted text to f in one piece: to a Windows console as UTF-16 (see

@@ -128,12 +128,6 @@ TEST(ConsoleChunkTest, ChunksCoverTheTextInOrder) {
 // ---- Streams that are not consoles
 // -----------------------------------------------------
 
-#ifdef _WIN32
-const char* const null_device = "NUL";
-#else
-const char* const null_device = "/dev/null";
-#endif
-
 // Files, pipes and the null device are no consoles (the null device is a character
 // device, which is what the quick test lets through to GetConsoleMode); nor, on Linux,
 // is a terminal. Escape sequences need no enabling on any of them.
@@ -141,7 +135,7 @@ TEST(ConsoleFindTest, FilesPipesAndDevicesAreNoConsoles) {
   temp_path path("find_console");
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
-  std::FILE* device = std::fopen(null_device, "wb");
+  std::FILE* device = std::fopen(file_testing::null_device, "wb");
   ASSERT_NE(device, nullptr);
   int fds[2];
   ASSERT_EQ(file_testing::raw_pipe(fds), 0);

@@ -14,6 +14,7 @@
 
 #include "tests/file_testing.h"
 #include "tests/system_texts.h"
+#include "tests/untouched_memory.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -493,6 +494,25 @@ TEST_F(FileHandlesTest, ByteSizeCoversSizesBeyond32Bits) {
     EXPECT_EQ(d.byte_size(), size);
   }
   ASSERT_TRUE(set_file_size(d.get(), 0));
+}
+
+// The Windows C runtime takes a count of up to 4294967295 bytes but reports the bytes
+// it moved as an int: a write of more than INT_MAX bytes that it makes whole comes back
+// negative, which would read as a failure with no errno, that is as 0 bytes written,
+// although the data went out. Each call is clipped to 2147479552 bytes (INT_MAX down
+// to whole pages, what Linux moves at most), so the count that comes back is short and
+// true. The region is never touched, so the write costs no memory. (A read of that
+// size needs 2 GiB of memory to fill: tools/big_transfers checks that one.)
+TEST_F(FileHandlesTest, AWriteAboveIntMaxBytesIsClippedNotLost) {
+  constexpr size_t big = static_cast<size_t>(2147483647) + 4097;
+  file_testing::untouched_memory region(big, false);
+  if (region.data() == nullptr) GTEST_SKIP() << "no room for a region of " << big;
+  descriptor_handle nul(file_testing::null_device, O_WRONLY | binary);
+  EXPECT_EQ(nul.write_bytes(region.data(), big), 2147479552u);
+  EXPECT_EQ(nul.write_bytes(region.data(), SIZE_MAX), 2147479552u);
+  EXPECT_EQ(nul.write_bytes(region.data(), 2147479553u), 2147479552u);
+  EXPECT_EQ(nul.write_bytes(region.data(), 2147479552u), 2147479552u);
+  EXPECT_EQ(nul.write_bytes(region.data(), 4096), 4096u);
 }
 
 #ifndef _WIN32

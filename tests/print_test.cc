@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/file_testing.h"
+#include "tests/untouched_memory.h"
 #include "zant/format.h"
 
 #if defined(__linux__)
@@ -194,6 +195,23 @@ TEST(PrintCheckedFwriteTest, WritesItemsOrThrows) {
   EXPECT_EQ(std::memcmp(bytes.data(), items, sizeof(items)), 0);
 }
 
+// A write of more than INT_MAX bytes: the Windows C runtime's fwrite refuses the count
+// (and would report its _write as negative), so it goes to the stream in pieces that
+// the runtime can count. The region is never touched: the null device does not read it.
+TEST(PrintCheckedFwriteTest, WritesAboveIntMaxBytesGoWhole) {
+  constexpr size_t big = static_cast<size_t>(2147483647) + 4097;
+  file_testing::untouched_memory region(big, false);
+  if (region.data() == nullptr) GTEST_SKIP() << "no room for a region of " << big;
+  std::FILE* f = std::fopen(file_testing::null_device, "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_NO_THROW(zant::checked_fwrite(region.data(), 1, big, f));
+  // In items whose size does not divide the pieces.
+  EXPECT_NO_THROW(zant::checked_fwrite(region.data(), 4099, big / 4099, f));
+  EXPECT_NO_THROW(zant::checked_fwrite(region.data(), big, 1, f));
+  EXPECT_EQ(std::ferror(f), 0);
+  std::fclose(f);
+}
+
 TEST(PrintCheckedFwriteTest, ItemsOfSizeZeroAreWrittenWithoutFailure) {
   // fwrite counts no item of size 0 as written: that is all there is to write, not a
   // short write.
@@ -322,12 +340,7 @@ TEST(PrintTest, RedirectedStdoutGetsTheBytesUnchanged) {
 // The null device is a character device, as consoles are, but no console: it takes
 // the text like a file.
 TEST(PrintTest, TheNullDeviceTakesTheText) {
-#ifdef _WIN32
-  const char* null_device = "NUL";
-#else
-  const char* null_device = "/dev/null";
-#endif
-  std::FILE* f = std::fopen(null_device, "wb");
+  std::FILE* f = std::fopen(file_testing::null_device, "wb");
   ASSERT_NE(f, nullptr);
   EXPECT_NO_THROW(zant::print(f, "{} \xC3\xA9 \xFF", 1));
   EXPECT_NO_THROW(zant::print(f, L"{} \u00e9", 2));

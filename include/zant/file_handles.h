@@ -90,12 +90,13 @@ class ZANT_API descriptor_handle {
   // file".
   void close_descriptor();
 
-  // One read of up to count bytes (at most 4294967295 per call). Returns the number
-  // read, which may be short and is 0 at end of file. Throws system_error "cannot read
-  // from file".
+  // One read of up to count bytes, and never more than 2147479552 (0x7FFFF000, what
+  // the C runtimes can count in one call). Returns the number read, which may be less
+  // than count before the end of the file, and is 0 at the end. Throws system_error
+  // "cannot read from file".
   size_t read_bytes(void* buffer, size_t count);
-  // One write of up to count bytes (at most 4294967295 per call). Returns the number
-  // written, which may be short. Throws system_error "cannot write to file".
+  // One write of up to count bytes, and never more than 2147479552. Returns the number
+  // written, which may be less than count. Throws system_error "cannot write to file".
   size_t write_bytes(const void* data, size_t count);
 
   // The size of the file in bytes. Throws "cannot get file size": windows_error on

@@ -96,6 +96,15 @@ int write_console(console_handle console, const utf16_char* s, unsigned count,
 
 // --- Streams and descriptors (errno values) -----------------------------------------
 
+// The most bytes that one read or write of the C runtime is asked to move: INT_MAX
+// rounded down to whole 4 KiB pages. The Windows C runtime's _read and _write take an
+// unsigned count but return the number moved as an int, so a count above INT_MAX that
+// is moved whole comes back negative, which reads as a failure (and fwrite refuses such
+// a count); Linux moves no more than this in one call either.
+constexpr size_t max_transfer = 0x7FFFF000;
+static_assert(max_transfer <= 2147483647 && max_transfer % 4096 == 0,
+              "one transfer fits an int and ends on a page");
+
 int open_stream(const char* path, const char* mode, FILE** stream) noexcept;  // fopen
 int close_stream(FILE* stream) noexcept;                                      // fclose
 int stream_descriptor(FILE* stream, int* fd) noexcept;                        // _fileno
@@ -105,8 +114,8 @@ int attach_stream(int fd, const char* mode, FILE** stream) noexcept;          //
 // permission only. Stores the descriptor (or -1) in *fd.
 int open_descriptor(const char* path, int flags, int* fd) noexcept;
 int close_descriptor(int fd) noexcept;  // _close
-// Read and write at most `count` bytes (the caller clips it to 4294967295) and store
-// the number transferred in *done.
+// Read and write at most `count` bytes (no more than max_transfer) and store the
+// number transferred in *done.
 int read_descriptor(int fd, void* buffer, unsigned count, size_t* done) noexcept;
 int write_descriptor(int fd, const void* data, unsigned count, size_t* done) noexcept;
 int duplicate_descriptor(int fd, int* new_fd) noexcept;      // _dup
