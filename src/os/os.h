@@ -140,6 +140,13 @@ int attach_stream(int fd, const char* mode, FILE** stream) noexcept;          //
 // Opens `path` with the caller's flags; a file it creates gets owner read and write
 // permission only. Stores the descriptor (or -1) in *fd.
 int open_descriptor(const char* path, int flags, int* fd) noexcept;
+#ifdef _WIN32
+// The same with UTF-16 paths and mode: _wfopen (which shares the file as fopen does)
+// and _wsopen_s, which reach any name (the narrow calls read a path in the ANSI code
+// page).
+int open_stream(const wchar_t* path, const wchar_t* mode, FILE** stream) noexcept;
+int open_descriptor(const wchar_t* path, int flags, int* fd) noexcept;
+#endif
 int close_descriptor(int fd) noexcept;  // _close
 // Read and write at most `count` bytes (no more than max_transfer) and store the
 // number transferred in *done.

@@ -163,6 +163,19 @@ int open_descriptor(const char* path, int flags, int* fd) noexcept {
   return *fd == -1 ? errno : 0;
 }
 
+int open_stream(const wchar_t* path, const wchar_t* mode, FILE** stream) noexcept {
+  // _wfopen shares the file as fopen does; _wfopen_s would deny other openers.
+  *stream = _wfopen(path, mode);
+  return *stream == nullptr ? errno : 0;
+}
+
+int open_descriptor(const wchar_t* path, int flags, int* fd) noexcept {
+  // As for narrow paths: the descriptor still being -1 is the failure test.
+  *fd = -1;
+  _wsopen_s(fd, path, flags, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+  return *fd == -1 ? errno : 0;
+}
+
 int close_descriptor(int fd) noexcept { return _close(fd) != 0 ? errno : 0; }
 
 int read_descriptor(int fd, void* buffer, unsigned count, size_t* done) noexcept {
