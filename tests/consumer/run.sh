@@ -114,6 +114,18 @@ runtime_dlls() {
   return 0
 }
 
+# Prints the CMAKE_CROSSCOMPILING_EMULATOR that the toolchain file $1 sets for the
+# consumer project (configured only).
+emulator_of() {
+  printf 'file(WRITE "${CMAKE_BINARY_DIR}/emulator.txt" "${CMAKE_CROSSCOMPILING_EMULATOR}")\n' \
+    >"$work/$lane/emulator.cmake"
+  cmake -S "$here" -B "$work/$lane/emulator" --fresh --toolchain "$1" \
+    -DZANT_MINGW_STATIC_RUNTIME=OFF -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_PROJECT_INCLUDE="$work/$lane/emulator.cmake" >"$work/$lane/emulator.log" ||
+    { cat "$work/$lane/emulator.log" >&2; return 1; }
+  cat "$work/$lane/emulator/emulator.txt"
+}
+
 run_windows() {
   local cxx=${ZANT_MINGW_CXX:-x86_64-w64-mingw32-g++-posix}
   prefix=$work/$lane/prefix
@@ -141,6 +153,20 @@ run_windows() {
   fi
   grep -q "ZANT_MINGW_STATIC_RUNTIME=OFF" "$work/$lane/static-runtime.log" ||
     { cat "$work/$lane/static-runtime.log"; return 1; }
+  # A copy of the toolchain file without wine-run.sh next to it sets no emulator; the
+  # one of zant's tree runs the programs through wine-run.sh.
+  log "the toolchain file's emulator is optional"
+  mkdir -p "$work/$lane/toolchain-copy"
+  cp "$toolchain" "$work/$lane/toolchain-copy/"
+  local emulator
+  emulator=$(emulator_of "$work/$lane/toolchain-copy/mingw-w64.cmake")
+  [ -z "$emulator" ] ||
+    { echo "a copy of the toolchain file sets the emulator '$emulator'" >&2; return 1; }
+  emulator=$(emulator_of "$toolchain")
+  case $emulator in
+    "$root/cmake/wine-run.sh;--dll-dir="*) ;;
+    *) echo "zant's toolchain file sets the emulator '$emulator'" >&2; return 1 ;;
+  esac
   # As a user writes it: the toolchain file with the C++ runtime's DLLs, and the
   # Windows install's prefix.
   build_with_cmake --toolchain "$toolchain" -DZANT_MINGW_STATIC_RUNTIME=OFF \
