@@ -83,3 +83,48 @@ endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zant.pc.in ${PROJECT_BINARY_DIR}/zant.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zant.pc DESTINATION ${ZANT_PC_DIR}
   ${zant_install_scope})
+
+# ---- The C++ runtime of a Windows DLL -------------------------------------------------
+# zantConfig.cmake checks with this file that a project using a zant DLL shares its C++
+# runtime (see the file).
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/zantSharedRuntime.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zant ${zant_install_scope})
+# A DLL built by mingw-w64 with the runtime's DLLs imports libstdc++-6.dll and what that
+# imports (libgcc_s_seh-1.dll, libwinpthread-1.dll). They are installed next to it, in
+# bin/, so that a program that finds zant's DLL finds them too (from the directories of
+# the compiler that built it, and only the ones the DLL imports: none when it was linked
+# with -static). A distribution that ships the compiler's runtime on its own turns this
+# off.
+if(WIN32 AND BUILD_SHARED_LIBS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  option(ZANT_INSTALL_RUNTIME_DLLS
+    "Install the compiler's runtime DLLs that zant's DLL imports next to it" ON)
+  if(ZANT_INSTALL_RUNTIME_DLLS)
+    set(zant_runtime_dirs "")
+    foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      if(IS_ABSOLUTE "${path}" AND EXISTS "${path}")
+        get_filename_component(dir "${path}" DIRECTORY)
+        get_filename_component(dir "${dir}" REALPATH)
+        list(APPEND zant_runtime_dirs "${dir}")
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES zant_runtime_dirs)
+    # The compiler's DLLs are the only ones wanted: every other name (the system's
+    # KERNEL32.dll, msvcrt.dll, ...) is left out before it would have to be found.
+    install(CODE "
+      set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
+      set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
+      set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND [[${CMAKE_OBJDUMP}]])
+      file(GET_RUNTIME_DEPENDENCIES
+        LIBRARIES [[$<TARGET_FILE:zant>]]
+        RESOLVED_DEPENDENCIES_VAR zant_runtime_dlls
+        PRE_INCLUDE_REGEXES [[^lib(stdc\\+\\+|gcc_s_|winpthread|atomic|ssp|quadmath)[^/]*\\.dll$]]
+        PRE_EXCLUDE_REGEXES [[.*]]
+        DIRECTORIES ${zant_runtime_dirs})
+      file(INSTALL \${zant_runtime_dlls}
+        DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\"
+        FOLLOW_SYMLINK_CHAIN)
+    ")
+  endif()
+endif()

@@ -20,10 +20,53 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Link the runtime statically so that the executables run under wine without
-# copying the compiler's DLLs next to them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-# Programs run under wine through a wrapper that keeps one wine server for all of them
-# (see the script for why the programs must not start it themselves).
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+
+# The compiler's C++ runtime (libstdc++, libgcc, winpthreads): linked into each program
+# and DLL (-static), or used from its DLLs (libstdc++-6.dll, libgcc_s_seh-1.dll,
+# libwinpthread-1.dll), which then go next to the programs. Static programs run
+# anywhere without those DLLs, but each program and each DLL linked that way holds a
+# copy of the runtime of its own: a DLL and the program using it would then have
+# separate heaps for C++ objects, separate locales and separate operator new. So a
+# build of DLLs (BUILD_SHARED_LIBS) uses the runtime's DLLs, and so must every program
+# that uses a DLL of C++ code: configure it with -DZANT_MINGW_STATIC_RUNTIME=OFF.
+if(NOT DEFINED ZANT_MINGW_STATIC_RUNTIME)
+  if(BUILD_SHARED_LIBS)
+    set(zant_static_runtime OFF)
+  else()
+    set(zant_static_runtime ON)
+  endif()
+  set(ZANT_MINGW_STATIC_RUNTIME ${zant_static_runtime} CACHE BOOL
+    "Link the C++ runtime into every program and DLL (-static); OFF: use its DLLs")
+  unset(zant_static_runtime)
+endif()
+# The test projects of try_compile and try_run see the same choice.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZANT_MINGW_STATIC_RUNTIME)
+if(ZANT_MINGW_STATIC_RUNTIME)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+  set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+endif()
+
+# The emulator that runs the cross-built programs (CTest, test discovery, try_run):
+# wine through wine-run.sh, when that script is next to this file, which keeps one wine
+# server for all programs (see the script) and lets wine find the runtime's DLLs in the
+# compiler's directories. A CMAKE_CROSSCOMPILING_EMULATOR given on the command line is
+# used instead; without either, nothing runs the programs (they build all the same).
+if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR AND EXISTS "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")
+  foreach(zant_runtime_dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${zant_runtime_dll}
+      OUTPUT_VARIABLE zant_runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE
+      RESULT_VARIABLE zant_result ERROR_QUIET)
+    if(zant_result EQUAL 0 AND IS_ABSOLUTE "${zant_runtime_path}"
+       AND EXISTS "${zant_runtime_path}")
+      get_filename_component(zant_runtime_dir "${zant_runtime_path}" DIRECTORY)
+      get_filename_component(zant_runtime_dir "${zant_runtime_dir}" REALPATH)
+      list(APPEND CMAKE_CROSSCOMPILING_EMULATOR "--dll-dir=${zant_runtime_dir}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES CMAKE_CROSSCOMPILING_EMULATOR)
+  unset(zant_runtime_dll)
+  unset(zant_runtime_path)
+  unset(zant_runtime_dir)
+  unset(zant_result)
+endif()

@@ -1,7 +1,11 @@
 #!/bin/sh
 # Runs a Windows program under wine: the cross lane's CMAKE_CROSSCOMPILING_EMULATOR.
 #
-# Usage: wine-run.sh program.exe [arguments...]; the exit status is the program's.
+# Usage: wine-run.sh [--dll-dir=DIR...] program.exe [arguments...]; the exit status is
+# the program's. Each --dll-dir names a directory (of the host) where wine also looks for
+# the DLLs the program imports, after those of WINEPATH: the toolchain file passes the
+# directories of the compiler's runtime DLLs (libstdc++-6.dll, libgcc_s_seh-1.dll,
+# libwinpthread-1.dll), which programs linked without -static need.
 #
 # Every program runs against one persistent wine server whose prefix services are
 # already up, started here, for two reasons:
@@ -31,6 +35,19 @@
 # started without its services) reach the tests. The server leaves by itself
 # $idle seconds after the last program has ended.
 set -u
+
+dll_path=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --dll-dir=*) dll_path="$dll_path${dll_path:+;}${1#--dll-dir=}" ;;
+    *) break ;;
+  esac
+  shift
+done
+if [ -n "$dll_path" ]; then
+  WINEPATH="${WINEPATH:+$WINEPATH;}$dll_path"
+  export WINEPATH
+fi
 
 wine=/usr/lib/wine/wine64
 server=/usr/lib/wine/wineserver

@@ -1,6 +1,7 @@
 // A short tour of zant: run it first to see the format-string language at work.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <ostream>
@@ -9,6 +10,7 @@
 
 #include "zant/chrono.h"
 #include "zant/color.h"
+#include "zant/file_handles.h"
 #include "zant/format.h"
 #include "zant/ostream.h"
 #include "zant/ranges.h"
@@ -160,6 +162,23 @@ int main() {
               "bold and green");
   zant::print(" {}\n",
               zant::with_style("[  on blue ]", zant::background(zant::ansi_color::blue)));
+
+  // File handles own a stream or a descriptor, and throw system_error when a call
+  // fails. A std::filesystem::path reaches any name, on Windows through the wide calls
+  // (a narrow path there is read in the ANSI code page).
+  {
+    std::filesystem::path name(u"zant_tour_caf\u00e9.txt");
+    {
+      zant::stream_handle out(name, "wb");
+      zant::print(out.get(), "{} bytes", 7);
+    }
+    zant::descriptor_handle in(name, 0);  // 0 is O_RDONLY
+    char text[16];
+    size_t n = in.read_bytes(text, sizeof text);
+    show("a file named by a path", std::string(text, n));
+    in.close_descriptor();
+    std::filesystem::remove(name);
+  }
 
   // println writes the text and a line break in one piece, to stdout or any FILE*.
   zant::println("{:<26} {}", "println", "and that is the tour");

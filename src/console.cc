@@ -41,8 +41,10 @@ std::atomic<int> virtual_terminal_outcome{not_tried};
 }  // namespace
 
 console_target find_console(std::FILE* f) noexcept {
-  console_target console{false, nullptr, 0};
-  console.found = os::stream_console(f, &console.handle, &console.mode) == 0;
+  console_target console{false, false, nullptr, 0};
+  int error = os::stream_console(f, &console.handle, &console.mode);
+  console.found = console.handle != nullptr;
+  console.confirmed = console.found && error == 0;
   return console;
 }
 
@@ -54,15 +56,19 @@ size_t console_chunk_size(const utf16_char* s, size_t size, size_t max_units) no
   return is_high_surrogate(last) && is_low_surrogate(next) ? max_units - 1 : max_units;
 }
 
-void write_console_units(std::FILE* f, const console_target& console, const utf16_char* s,
+bool write_console_units(std::FILE* f, const console_target& console, const utf16_char* s,
                          size_t size) {
   ZANT_ASSERT(console.found, "not a console");
   int error = flush_stream(f);
   if (error != 0) throw system_error(error, "cannot write to file");
+  bool first = true;
   while (size != 0) {
     size_t chunk = console_chunk_size(s, size, console_chunk_units);
     unsigned written = 0;
     error = os::write_console(console.handle, s, static_cast<unsigned>(chunk), &written);
+    // A device whose mode could not be read is a console if it takes a console write.
+    if (error != 0 && first && !console.confirmed) return false;
+    first = false;
     // A write that succeeds without taking a unit would be asked again forever.
     if (error == 0 && written == 0) error = os::win_write_fault;
     if (error != 0) throw windows_error(error, "cannot write to file");
@@ -71,23 +77,24 @@ void write_console_units(std::FILE* f, const console_target& console, const utf1
     s += done;
     size -= done;
   }
+  return true;
 }
 
-void write_console_text(std::FILE* f, const console_target& console, string_view text) {
+bool write_console_text(std::FILE* f, const console_target& console, string_view text) {
   // Each byte gives at most one UTF-16 unit, so text.size() units always suffice.
   basic_memory_buffer<utf16_char, inline_buffer_size> units;
   units.resize(text.size());
   utf::codec_result r =
       utf::decode_utf8_replacing(text.data(), text.size(), units.data(), units.size());
   ZANT_ASSERT(r.status == utf::codec_status::ok, "invalid buffer");
-  write_console_units(f, console, units.data(), r.count);
+  return write_console_units(f, console, units.data(), r.count);
 }
 
 int enable_virtual_terminal_processing(std::FILE* f) noexcept {
   int outcome = virtual_terminal_outcome.load(std::memory_order_acquire);
-  if (outcome != not_tried) return find_console(f).found ? outcome : 0;
+  if (outcome != not_tried) return find_console(f).confirmed ? outcome : 0;
   console_target console = find_console(f);
-  if (!console.found) return 0;
+  if (!console.confirmed) return 0;
   outcome = 0;
   if ((console.mode & os::console_virtual_terminal_processing) == 0)
     outcome = os::set_console_mode(

@@ -2,8 +2,8 @@
 #include "zant/file_handles.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
+#include <string>
 
 #include "src/os/os.h"
 
@@ -11,41 +11,68 @@ namespace zant {
 inline namespace v6 {
 namespace {
 
-// The largest count one read or write passes on: the C runtime's calls take an
-// unsigned int. Larger requests are clipped and come back as short counts.
-constexpr size_t max_transfer = 4294967295u;
-static_assert(UINT_MAX == max_transfer, "read and write counts are 32-bit");
-
+// The count one read or write passes on: larger requests are clipped to what the C
+// runtime can report (os::max_transfer) and come back as short counts.
 unsigned clip_count(size_t count) noexcept {
-  return static_cast<unsigned>(count > max_transfer ? max_transfer : count);
+  constexpr size_t limit = internal::os::max_transfer;
+  return static_cast<unsigned>(count > limit ? limit : count);
 }
 
-// A path given as a view, NUL-terminated for the system (paths of up to 499 bytes stay
+// The text of a path for a message: narrow paths as they are, wide ones (Windows) in
+// UTF-8, with U+FFFD for each unpaired surrogate.
+std::string path_text(string_view path) { return std::string(path.data(), path.size()); }
+#ifdef _WIN32
+std::string path_text(wstring_view path) {
+  utf8_text text(utf16_string_view(path.data(), path.size()));
+  return std::string(text.c_str(), text.size());
+}
+#endif
+
+// A path given as a view, NUL-terminated for the system (paths of up to 499 units stay
 // on the stack). A NUL inside the view would cut the path short and name another file,
 // so such a path is refused: system_error EINVAL "cannot open file PATH", each NUL
 // shown as \0 (what() would end at a NUL itself).
+template <typename Char>
 class c_path {
  public:
-  explicit c_path(string_view path) {
-    if (path.size() != 0 && std::memchr(path.data(), '\0', path.size()) != nullptr) {
-      for (char c : path) {
-        if (c == '\0') {
-          text_.push_back('\\');
-          c = '0';
+  explicit c_path(basic_string_view<Char> path) {
+    bool nul_inside = false;
+    for (Char c : path) nul_inside = nul_inside || c == Char(0);
+    if (nul_inside) {
+      for (Char c : path) {
+        if (c == Char(0)) {
+          text_.push_back(Char('\\'));
+          c = Char('0');
         }
         text_.push_back(c);
       }
       throw system_error(EINVAL, "cannot open file {}",
-                         string_view(text_.data(), text_.size()));
+                         path_text(basic_string_view<Char>(text_.data(), text_.size())));
     }
     text_.append(path.begin(), path.end());
-    text_.push_back('\0');
+    text_.push_back(Char(0));
   }
-  const char* c_str() const noexcept { return text_.data(); }
+  const Char* c_str() const noexcept { return text_.data(); }
 
  private:
-  memory_buffer text_;
+  basic_memory_buffer<Char, inline_buffer_size> text_;
 };
+
+#ifdef _WIN32
+// The mode of fopen for _wfopen: its characters (ASCII) widened one by one.
+class wide_mode {
+ public:
+  explicit wide_mode(const char* mode) {
+    for (; *mode != '\0'; ++mode)
+      text_.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*mode)));
+    text_.push_back(L'\0');
+  }
+  const wchar_t* c_str() const noexcept { return text_.data(); }
+
+ private:
+  basic_memory_buffer<wchar_t, 32> text_;
+};
+#endif
 
 }  // namespace
 
@@ -61,7 +88,20 @@ stream_handle::stream_handle(const char* path, const char* mode) : stream_(nullp
 }
 
 stream_handle::stream_handle(string_view path, const char* mode)
-    : stream_handle(c_path(path).c_str(), mode) {}
+    : stream_handle(c_path<char>(path).c_str(), mode) {}
+
+#ifdef _WIN32
+stream_handle::stream_handle(const wchar_t* path, const char* mode) : stream_(nullptr) {
+  if (path == nullptr) throw system_error(EINVAL, "cannot open file");
+  if (mode == nullptr) throw system_error(EINVAL, "cannot open file {}", path_text(path));
+  int error = internal::os::open_stream(path, wide_mode(mode).c_str(), &stream_);
+  if (stream_ == nullptr)
+    throw system_error(error, "cannot open file {}", path_text(path));
+}
+
+stream_handle::stream_handle(wstring_view path, const char* mode)
+    : stream_handle(c_path<wchar_t>(path).c_str(), mode) {}
+#endif
 
 stream_handle& stream_handle::operator=(stream_handle&& other) noexcept {
   if (this != &other) {
@@ -108,7 +148,20 @@ descriptor_handle::descriptor_handle(const char* path, int open_flags) : descrip
 }
 
 descriptor_handle::descriptor_handle(string_view path, int open_flags)
-    : descriptor_handle(c_path(path).c_str(), open_flags) {}
+    : descriptor_handle(c_path<char>(path).c_str(), open_flags) {}
+
+#ifdef _WIN32
+descriptor_handle::descriptor_handle(const wchar_t* path, int open_flags)
+    : descriptor_(-1) {
+  if (path == nullptr) throw system_error(EINVAL, "cannot open file");
+  int error = internal::os::open_descriptor(path, open_flags, &descriptor_);
+  if (descriptor_ == -1)
+    throw system_error(error, "cannot open file {}", path_text(path));
+}
+
+descriptor_handle::descriptor_handle(wstring_view path, int open_flags)
+    : descriptor_handle(c_path<wchar_t>(path).c_str(), open_flags) {}
+#endif
 
 descriptor_handle& descriptor_handle::operator=(descriptor_handle&& other) noexcept {
   if (this != &other) {

@@ -1,4 +1,5 @@
-// Printing wide text: UTF-16 to a Windows console, UTF-8 to everything else. Apart
+// Printing wide text: UTF-16 to a Windows console and to a stream in a Unicode mode,
+// UTF-8 to everything else. Apart
 // from the narrow printing, so that a program that prints only narrow text links none
 // of the wide formatting.
 #include <cstdio>
@@ -34,13 +35,15 @@ void append_utf8(buffer<char>& out, const Wide* s, size_t size) {
               "invalid buffer");
 }
 
-// Wide text on a console whose units are UTF-16 (Windows): the units as they are.
+// Wide text whose units are UTF-16 (Windows), to a console or to a stream in a
+// Unicode mode: the units as they are. Returns false for every other stream.
 template <typename Wide>
-bool write_wide_to_console(std::FILE* f, const Wide* s, size_t size) {
+bool write_wide_as_units(std::FILE* f, const Wide* s, size_t size) {
   if constexpr (std::is_same<Wide, utf16_char>::value) {
     internal::console_target console = internal::find_console(f);
-    if (!console.found) return false;
-    internal::write_console_units(f, console, s, size);
+    if (console.found && internal::write_console_units(f, console, s, size)) return true;
+    if (!internal::takes_utf16(f)) return false;
+    internal::write_units(f, s, size);
     return true;
   } else {
     // wchar_t is UTF-32 only where there are no Windows consoles (POSIX).
@@ -55,9 +58,9 @@ bool write_wide_to_console(std::FILE* f, const Wide* s, size_t size) {
 
 namespace internal {
 
-// As it is to a console, as UTF-8 to anything else.
+// As it is to a console and to a stream in a Unicode mode, as UTF-8 to anything else.
 void write_formatted(std::FILE* f, const buffer<wchar_t>& text) {
-  if (write_wide_to_console(f, text.data(), text.size())) return;
+  if (write_wide_as_units(f, text.data(), text.size())) return;
   basic_memory_buffer<char, inline_buffer_size> bytes;
   append_utf8(bytes, text.data(), text.size());
   write_text(f, bytes.data(), bytes.size());

@@ -3,6 +3,7 @@
 // print, checked in a child process that has a console of its own.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "tests/file_testing.h"
 #include "tests/system_texts.h"
 #include "zant/color.h"
+#include "zant/file_handles.h"
 #include "zant/format.h"
 
 #ifdef _WIN32
@@ -128,32 +130,39 @@ TEST(ConsoleChunkTest, ChunksCoverTheTextInOrder) {
 // ---- Streams that are not consoles
 // -----------------------------------------------------
 
-#ifdef _WIN32
-const char* const null_device = "NUL";
-#else
-const char* const null_device = "/dev/null";
-#endif
-
-// Files, pipes and the null device are no consoles (the null device is a character
-// device, which is what the quick test lets through to GetConsoleMode); nor, on Linux,
-// is a terminal. Escape sequences need no enabling on any of them.
+// Files, pipes and the null device are no consoles; nor, on Linux, is a terminal.
+// Escape sequences need no enabling on any of them.
 TEST(ConsoleFindTest, FilesPipesAndDevicesAreNoConsoles) {
   temp_path path("find_console");
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
-  std::FILE* device = std::fopen(null_device, "wb");
+  std::FILE* device = std::fopen(file_testing::null_device, "wb");
   ASSERT_NE(device, nullptr);
   int fds[2];
   ASSERT_EQ(file_testing::raw_pipe(fds), 0);
   std::FILE* pipe_in = file_testing::raw_fdopen(fds[1], "wb");
   ASSERT_NE(pipe_in, nullptr);
-  for (std::FILE* f : {file, device, pipe_in}) {
+  for (std::FILE* f : {file, pipe_in}) {
     internal::console_target console = internal::find_console(f);
     EXPECT_FALSE(console.found);
+    EXPECT_FALSE(console.confirmed);
     EXPECT_EQ(console.handle, nullptr);
     EXPECT_EQ(console.mode, 0u);
     EXPECT_EQ(internal::enable_virtual_terminal_processing(f), 0);
   }
+  // The null device is a character device that refuses GetConsoleMode: on Windows it
+  // may be a console handle without read access, until a console write fails.
+  internal::console_target nul = internal::find_console(device);
+#ifdef _WIN32
+  EXPECT_TRUE(nul.found);
+  EXPECT_NE(nul.handle, nullptr);
+#else
+  EXPECT_FALSE(nul.found);
+  EXPECT_EQ(nul.handle, nullptr);
+#endif
+  EXPECT_FALSE(nul.confirmed);
+  EXPECT_EQ(nul.mode, 0u);
+  EXPECT_EQ(internal::enable_virtual_terminal_processing(device), 0);
   std::fclose(pipe_in);
   file_testing::raw_close(fds[0]);
   std::fclose(device);
@@ -259,6 +268,15 @@ void child_expect_text(int line, const std::wstring& shown,
 
 HANDLE console_output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 
+// A handle of the console's screen that can read it back, whatever the checks make of
+// the standard handles.
+HANDLE screen_reader() {
+  static const HANDLE screen =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  return screen;
+}
+
 CONSOLE_SCREEN_BUFFER_INFO screen_of(HANDLE console) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   GetConsoleScreenBufferInfo(console, &info);
@@ -272,7 +290,7 @@ CONSOLE_SCREEN_BUFFER_INFO screen_of(HANDLE console) {
 // East Asian wide characters, which some Windows consoles give two cells.
 template <typename F>
 std::wstring shown_by(F print_it) {
-  HANDLE console = console_output();
+  HANDLE console = screen_reader();
   CONSOLE_SCREEN_BUFFER_INFO before = screen_of(console);
   print_it();
   CONSOLE_SCREEN_BUFFER_INFO after = screen_of(console);
@@ -288,12 +306,24 @@ std::wstring shown_by(F print_it) {
   return cells;
 }
 
+// Runs `print_it`, which ends its text with a line break, and returns the text of the
+// line it filled, without the blanks after the text; an empty string when the cursor
+// did not end at the start of a line.
+template <typename F>
+std::wstring line_shown_by(F print_it) {
+  std::wstring cells = shown_by(print_it);
+  if (screen_of(screen_reader()).dwCursorPosition.X != 0) return L"(no line break)";
+  size_t end = cells.find_last_not_of(L' ');
+  return cells.substr(0, end == std::wstring::npos ? 0 : end + 1);
+}
+
 // A stream over a new handle to the console's screen (L"CONOUT$") or input
-// (L"CONIN$"), or null.
-std::FILE* open_console_stream(const wchar_t* name) {
-  HANDLE h =
-      CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
+// (L"CONIN$"), with read and write access or, when write_only, with write access
+// alone; or null.
+std::FILE* open_console_stream(const wchar_t* name, bool write_only = false) {
+  DWORD access = write_only ? GENERIC_WRITE : GENERIC_READ | GENERIC_WRITE;
+  HANDLE h = CreateFileW(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
   if (fd == -1) {
@@ -310,6 +340,7 @@ std::FILE* open_console_stream(const wchar_t* name) {
 void child_finds_consoles() {
   internal::console_target out = internal::find_console(stdout);
   CHILD_EXPECT(out.found);
+  CHILD_EXPECT(out.confirmed);
   CHILD_EXPECT(out.handle == console_output());
   DWORD mode = 0;
   CHILD_EXPECT(GetConsoleMode(console_output(), &mode));
@@ -341,10 +372,89 @@ void child_finds_consoles() {
     std::fclose(file);
     CHILD_EXPECT(path.read() == "\xC3\xA9\xFF");
   }
+  // The null device is a character device that refuses GetConsoleMode, as a console
+  // handle without read access does: a console write tells them apart, and the null
+  // device then takes the text as a file would.
   if (device != nullptr) {
-    CHILD_EXPECT(!internal::find_console(device).found);
+    internal::console_target nul = internal::find_console(device);
+    CHILD_EXPECT(nul.found);
+    CHILD_EXPECT(!nul.confirmed);
+    try {
+      zant::print(device, "{} \xC3\xA9", 1);
+      zant::print(device, L"{} \u00e9", 2);
+    } catch (const std::exception& e) {
+      child_fail(__LINE__, std::string("print to NUL threw ") + e.what());
+    }
     std::fclose(device);
   }
+  std::FILE* write_only = open_console_stream(L"CONOUT$", true);
+  CHILD_EXPECT(write_only != nullptr);
+  if (write_only != nullptr) {
+    internal::console_target screen = internal::find_console(write_only);
+    CHILD_EXPECT(screen.found);
+    CHILD_EXPECT(!screen.confirmed);
+    std::fclose(write_only);
+  }
+}
+
+// A console handle without read access (what freopen("CONOUT$", "w", stdout) opens
+// after AllocConsole) refuses GetConsoleMode, but takes console writes: print writes
+// its text there as UTF-16 too, so that it shows right whatever the code page. Written
+// as bytes, "caf\xC3\xA9" would show as "caf" and two box-drawing characters in code
+// page 437.
+void child_writes_to_write_only_consoles() {
+  CHILD_EXPECT(SetConsoleOutputCP(437));
+  std::FILE* screen = open_console_stream(L"CONOUT$", true);
+  CHILD_EXPECT(screen != nullptr);
+  if (screen != nullptr) {
+    CHILD_EXPECT_TEXT(shown_by([&] { zant::print(screen, "caf\xC3\xA9 {}", 1); }),
+                      L"caf\u00e9 1");
+    CHILD_EXPECT_TEXT(shown_by([&] { zant::print(screen, L"w\u00e9 {}", 2); }),
+                      L"w\u00e9 2");
+    // Its mode cannot be read, so escape sequences are not turned on through it (the
+    // console shows them as its mode says); the text still goes as UTF-16.
+    CHILD_EXPECT(internal::enable_virtual_terminal_processing(screen) == 0);
+    CHILD_EXPECT_TEXT(
+        shown_by([&] { zant::print(screen, zant::text_style(), "st\xC3\xA9"); }),
+        L"st\u00e9");
+    std::fclose(screen);
+  }
+  if (std::freopen("CONOUT$", "w", stdout) == nullptr) {
+    child_fail(__LINE__, "freopen(\"CONOUT$\", \"w\", stdout) failed");
+    return;
+  }
+  DWORD mode = 0;
+  CHILD_EXPECT(
+      !GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout))), &mode));
+  CHILD_EXPECT_TEXT(shown_by([] { zant::print("caf\xC3\xA9|{}", 3); }), L"caf\u00e9|3");
+  CHILD_EXPECT_TEXT(line_shown_by([] { zant::println(L"{}", L"\u00fc"); }), L"\u00fc");
+}
+
+// The error reports go to a console as print's text does: as UTF-16, one line each, so
+// that a message or a system text in any language shows right (written as bytes, UTF-8
+// would show in the console's code page). The report of a destructor whose close
+// fails is one of them.
+void child_reports_errors_on_the_console() {
+  CHILD_EXPECT(SetConsoleOutputCP(437));
+  auto wide = [](const std::string& utf8) {
+    std::wstring w(utf8.size(), L'\0');
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                &w[0], static_cast<int>(w.size()));
+    w.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return w;
+  };
+  CHILD_EXPECT_TEXT(
+      line_shown_by([] { zant::print_errno_report(ENOENT, "cannot open caf\xC3\xA9"); }),
+      L"cannot open caf\u00e9: " + wide(system_texts::errno_text_of(ENOENT)));
+  CHILD_EXPECT_TEXT(
+      line_shown_by([] { zant::print_windows_report(2, "cannot find caf\xC3\xA9"); }),
+      L"cannot find caf\u00e9: " + wide(system_texts::windows_text_of(2)));
+  std::wstring closing = line_shown_by([] {
+    zant::stream_handle s(std::tmpfile());
+    _close(_fileno(s.get()));  // so that the destructor's fclose fails
+  });
+  CHILD_EXPECT_TEXT(closing,
+                    L"cannot close file: " + wide(system_texts::errno_text_of(EBADF)));
 }
 
 struct shown_row {
@@ -607,13 +717,60 @@ void child_needs_no_heap_for_short_texts() {
   CHILD_EXPECT(allocation_count > before);
 }
 
+// A program without standard handles, as one of the GUI subsystem started from a
+// window is: stdout and stderr have no descriptor. print writes into the stream's
+// buffer as printf does, and neither reports a failure while the text fits there (it
+// is lost when the buffer is flushed); a text longer than the buffer goes to the
+// descriptor at once, and that write fails: print throws system_error EBADF, printf
+// sets errno to EBADF and the stream's error indicator.
+void child_prints_without_standard_handles() {
+  CHILD_EXPECT(GetStdHandle(STD_OUTPUT_HANDLE) == nullptr);
+  CHILD_EXPECT(GetStdHandle(STD_ERROR_HANDLE) == nullptr);
+  CHILD_EXPECT(_fileno(stdout) < 0 && _fileno(stderr) < 0);
+  for (std::FILE* f : {stdout, stderr}) {
+    errno = 0;
+    CHILD_EXPECT(std::fprintf(f, "%s", "short") == 5);
+    CHILD_EXPECT(errno == 0 && !std::ferror(f));
+    try {
+      zant::print(f, "short {}", 1);
+      zant::print(f, L"wide {}", 2);
+      zant::println(f, "{}", "line");
+    } catch (const std::exception& e) {
+      child_fail(__LINE__, std::string("a short print threw ") + e.what());
+    }
+  }
+  std::string long_text(65536, 'x');
+  for (std::FILE* f : {stdout, stderr}) {
+    errno = 0;
+    std::fprintf(f, "%s", long_text.c_str());
+    CHILD_EXPECT(errno == EBADF && std::ferror(f));
+    std::clearerr(f);
+    for (int wide = 0; wide < 2; ++wide) {
+      try {
+        if (wide)
+          zant::print(f, L"{}", std::wstring(long_text.begin(), long_text.end()));
+        else
+          zant::print(f, "{}", long_text);
+        child_fail(__LINE__, "no exception");
+      } catch (const zant::system_error& e) {
+        CHILD_EXPECT(e.error_code() == EBADF);
+      }
+    }
+  }
+  // The reports, which never throw, return.
+  zant::print_errno_report(ENOENT, std::string(8192, 'r'));
+}
+
 struct child_check {
   const char* name;
   void (*run)();
+  bool needs_console = true;  // else the child runs without standard handles
 };
 
 const child_check child_checks[] = {
     {"finds_consoles", child_finds_consoles},
+    {"write_only", child_writes_to_write_only_consoles},
+    {"reports", child_reports_errors_on_the_console},
     {"shows_utf8", child_shows_utf8_whatever_the_code_page},
     {"keeps_order", child_keeps_the_order_of_buffered_output},
     {"long_texts", child_writes_long_texts_whole},
@@ -622,6 +779,7 @@ const child_check child_checks[] = {
     {"failed_writes", child_reports_failed_writes},
     {"styles", child_prints_styles},
     {"no_heap", child_needs_no_heap_for_short_texts},
+    {"no_handles", child_prints_without_standard_handles, false},
 };
 
 // When this program was started as a console child, runs the check and exits; else
@@ -634,19 +792,19 @@ int run_as_console_child() {
   std::string name, report;
   words >> name >> report;
   DWORD code = child_unknown_check;
-  DWORD mode = 0;
-  if (!GetConsoleMode(console_output(), &mode)) {
-    code = child_no_console;
-  } else {
-    for (const child_check& check : child_checks) {
-      if (name != check.name) continue;
-      try {
-        check.run();
-      } catch (const std::exception& e) {
-        child_fail(0, std::string("exception: ") + e.what());
-      }
-      code = child_failures.empty() ? 0 : 1;
+  for (const child_check& check : child_checks) {
+    if (name != check.name) continue;
+    DWORD mode = 0;
+    if (check.needs_console && !GetConsoleMode(console_output(), &mode)) {
+      code = child_no_console;
+      break;
     }
+    try {
+      check.run();
+    } catch (const std::exception& e) {
+      child_fail(0, std::string("exception: ") + e.what());
+    }
+    code = child_failures.empty() ? 0 : 1;
   }
   if (std::FILE* f = std::fopen(report.c_str(), "wb")) {
     for (const std::string& failure : child_failures)
@@ -661,9 +819,10 @@ const int console_child = run_as_console_child();
 
 std::wstring widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
-// Runs the child check `name` in a new process with a console of its own and fails
-// with what the child reports; skips where the child gets no console.
-void run_in_console(const std::string& name) {
+// Runs the child check `name` in a new process, with a console of its own or (when
+// `console` is false) without a console and standard handles, and fails with what the
+// child reports; skips where the child that needs a console gets none.
+void run_child(const std::string& name, bool console) {
   static_cast<void>(console_child);
   wchar_t self[MAX_PATH];
   DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -673,9 +832,15 @@ void run_in_console(const std::string& name) {
                          widen(name) + L" " + widen(report.str());
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  if (!console) {
+    // The standard handles of a program that nobody gave any: null.
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nullptr;
+  }
   PROCESS_INFORMATION child{};
   ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE,
-                             CREATE_NO_WINDOW, nullptr, nullptr, &startup, &child))
+                             console ? CREATE_NO_WINDOW : DETACHED_PROCESS, nullptr,
+                             nullptr, &startup, &child))
       << "CreateProcessW failed with " << GetLastError();
   DWORD waited = WaitForSingleObject(child.hProcess, child_deadline_ms);
   DWORD code = 1;
@@ -687,15 +852,20 @@ void run_in_console(const std::string& name) {
   }
   CloseHandle(child.hThread);
   CloseHandle(child.hProcess);
-  ASSERT_EQ(waited, WAIT_OBJECT_0)
-      << "the console child '" << name << "' did not finish within "
-      << child_deadline_ms / 1000 << " s and was ended";
+  ASSERT_EQ(waited, WAIT_OBJECT_0) << "the child '" << name << "' did not finish within "
+                                   << child_deadline_ms / 1000 << " s and was ended";
   if (code == child_no_console) GTEST_SKIP() << "the child got no console to write to";
   ASSERT_NE(code, child_unknown_check) << "no child check '" << name << "'";
   EXPECT_EQ(code, 0u) << report.read();
 }
 
+void run_in_console(const std::string& name) { run_child(name, true); }
+
 TEST(ConsoleTest, FindsTheConsoleBehindAStream) { run_in_console("finds_consoles"); }
+TEST(ConsoleTest, WritesUtf16ToAConsoleHandleWithoutReadAccess) {
+  run_in_console("write_only");
+}
+TEST(ConsoleTest, ErrorReportsGoToTheConsoleAsUtf16) { run_in_console("reports"); }
 TEST(ConsoleTest, ShowsUtf8WhateverTheCodePage) { run_in_console("shows_utf8"); }
 TEST(ConsoleTest, KeepsTheOrderOfBufferedOutput) { run_in_console("keeps_order"); }
 TEST(ConsoleTest, WritesLongTextsWhole) { run_in_console("long_texts"); }
@@ -709,6 +879,9 @@ TEST(ConsoleTest, AFailedConsoleWriteThrowsWindowsError) {
 TEST(ConsoleTest, ShortTextsNeedNoHeap) { run_in_console("no_heap"); }
 TEST(ConsoleTest, StyledPrintEnablesEscapeSequencesAndShowsTheText) {
   run_in_console("styles");
+}
+TEST(ConsoleTest, WithoutStandardHandlesPrintFailsAsPrintfDoes) {
+  run_child("no_handles", false);
 }
 #endif
 

@@ -1059,6 +1059,22 @@ TEST(DocExamplesTest, FileHandles) {
   std::remove("zant_example.txt");
 }
 
+TEST(DocExamplesTest, FilesystemPaths) {
+  std::filesystem::path name(u"caf\u00e9.txt");
+  {
+    zant::stream_handle out(name, "wb");
+    zant::print(out.get(), "cr\xC3\xA8me");
+  }
+  zant::descriptor_handle in(name, O_RDONLY);
+  char data[16];
+  std::string text(data, in.read_bytes(data, sizeof data));  // text == "cr\xC3\xA8me"
+  bool there = std::filesystem::exists(name);               // there == true
+  EXPECT_EQ(text, "cr\xC3\xA8me");
+  EXPECT_EQ(there, true);
+  in.close_descriptor();
+  std::filesystem::remove(name);
+}
+
 TEST(DocExamplesTest, RangesAndJoin) {
   std::vector<std::pair<std::string, int>> scores{{"ann", 3}, {"bo", 5}};
   std::string table = zant::format("{:m}", scores);  // table == "{\"ann\": 3, \"bo\": 5}"

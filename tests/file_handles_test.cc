@@ -8,12 +8,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "tests/file_testing.h"
 #include "tests/system_texts.h"
+#include "tests/untouched_memory.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -117,6 +120,149 @@ TEST_F(FileHandlesTest, PathsMayBeStandardStringsAndViews) {
                       "cannot open file " + missing);
   EXPECT_SYSTEM_ERROR(descriptor_handle(missing, O_RDONLY), ENOENT,
                       "cannot open file " + missing);
+}
+
+// ---- Paths beyond ASCII
+//
+// A std::filesystem::path holds the system's own form of a name (UTF-16 on Windows,
+// bytes elsewhere), which the handles pass on as it is: on Windows through the wide
+// calls (_wfopen, _wsopen_s), so that any name works, also one that no ANSI code page
+// can spell. A narrow path is the C runtime's: bytes elsewhere, the ANSI code page on
+// Windows.
+
+// A name of this process in the working directory, as a path.
+std::filesystem::path unicode_path(const std::u16string& stem) {
+  return std::filesystem::path(
+      u"zant_" + stem + u"_" +
+      std::filesystem::path(std::to_string(file_testing::process_id())).u16string() +
+      u".tmp");
+}
+
+// Removes the file at the path when it goes.
+struct removed_at_end {
+  std::filesystem::path path;
+  ~removed_at_end() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+};
+
+// What the file at the path holds, read through the file system library.
+std::string contents_of(const std::filesystem::path& path) {
+  std::string text;
+  stream_handle in(path, "rb");
+  char chunk[256];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in.get())) != 0) text.append(chunk, n);
+  return text;
+}
+
+TEST_F(FileHandlesTest, FilesystemPathsReachAnyName) {
+  struct row {
+    int line;
+    std::u16string stem;
+  };
+  const row rows[] = {
+      {__LINE__, u"ascii"},
+      {__LINE__, u"caf\u00e9"},
+      // Greek, a CJK ideograph and a character beyond the BMP: in no ANSI code page.
+      {__LINE__, u"\u03a9\u6f22\U0001F600"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.line);
+    removed_at_end file{unicode_path(r.stem)};
+    std::error_code ignored;
+    std::filesystem::remove(file.path, ignored);
+    {
+      stream_handle out(file.path, "wb");
+      std::fputs("by path", out.get());
+    }
+    ASSERT_TRUE(std::filesystem::exists(file.path));
+    EXPECT_EQ(std::filesystem::file_size(file.path), 7u);
+    {
+      descriptor_handle d(file.path, O_WRONLY | O_APPEND | binary);
+      EXPECT_EQ(d.write_bytes(", by descriptor", 15), 15u);
+    }
+    EXPECT_EQ(contents_of(file.path), "by path, by descriptor");
+  }
+  // The message names the path in UTF-8.
+  std::filesystem::path missing(u"no_such_directory_zant_\u00e9/\u03a9.txt");
+  std::string shown = "cannot open file no_such_directory_zant_\xC3\xA9/\xCE\xA9.txt";
+#ifdef _WIN32
+  shown = "cannot open file no_such_directory_zant_\xC3\xA9\\\xCE\xA9.txt";
+  missing.make_preferred();
+#endif
+  EXPECT_SYSTEM_ERROR(stream_handle(missing, "rb"), ENOENT, shown);
+  EXPECT_SYSTEM_ERROR(descriptor_handle(missing, O_RDONLY), ENOENT, shown);
+}
+
+#ifdef _WIN32
+// The UTF-8 form of a UTF-16 name, as the system converts it.
+std::string utf8_of(const std::wstring& name) {
+  std::string out(name.size() * 3, '\0');
+  int n = WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()),
+                              &out[0], static_cast<int>(out.size()), nullptr, nullptr);
+  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return out;
+}
+
+TEST_F(FileHandlesTest, WidePathsAreUtf16) {
+  removed_at_end file{unicode_path(u"w\u00efde\u6f22")};
+  const std::wstring name = file.path.native();
+  {
+    stream_handle out(name.c_str(), "wb");
+    std::fputs("a", out.get());
+  }
+  {
+    stream_handle out(name, "ab");
+    std::fputs("b", out.get());
+  }
+  {
+    descriptor_handle d(std::wstring_view(name), O_WRONLY | O_APPEND | binary);
+    d.write_bytes("c", 1);
+  }
+  {
+    descriptor_handle d(name.c_str(), O_WRONLY | O_APPEND | binary);
+    d.write_bytes("d", 1);
+  }
+  EXPECT_EQ(contents_of(file.path), "abcd");
+  // As for narrow paths: a NUL inside is refused, and a null path is EINVAL.
+  std::wstring with_nul = name + std::wstring(1, L'\0') + L"x";
+  std::string shown = "cannot open file " + utf8_of(name) + "\\0x";
+  EXPECT_SYSTEM_ERROR(stream_handle(with_nul, "wb"), EINVAL, shown);
+  EXPECT_SYSTEM_ERROR(descriptor_handle(with_nul, O_RDONLY), EINVAL, shown);
+  EXPECT_SYSTEM_ERROR(stream_handle(static_cast<const wchar_t*>(nullptr), "rb"), EINVAL,
+                      "cannot open file");
+  EXPECT_SYSTEM_ERROR(descriptor_handle(static_cast<const wchar_t*>(nullptr), O_RDONLY),
+                      EINVAL, "cannot open file");
+  EXPECT_SYSTEM_ERROR(stream_handle(name.c_str(), nullptr), EINVAL,
+                      "cannot open file " + utf8_of(name));
+}
+#endif
+
+// A narrow path is passed to the C runtime as it is: its bytes name the file on Linux;
+// on Windows the runtime reads them in the ANSI code page, so UTF-8 bytes name another
+// file there (in code page 1252, "caf\xC3\xA9" is "caf\u00c3\u00a9").
+TEST_F(FileHandlesTest, NarrowPathsAreTheCRuntimes) {
+  std::string narrow =
+      "zant_narrow_caf\xC3\xA9_" + std::to_string(file_testing::process_id()) + ".tmp";
+#ifdef _WIN32
+  std::wstring meant(narrow.size(), L'\0');
+  int n = MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()),
+                              &meant[0], static_cast<int>(meant.size()));
+  ASSERT_GT(n, 0);
+  meant.resize(static_cast<size_t>(n));
+  removed_at_end file{std::filesystem::path(meant)};
+#else
+  removed_at_end file{std::filesystem::path(narrow)};
+#endif
+  {
+    stream_handle out(narrow.c_str(), "wb");
+    std::fputs("n", out.get());
+  }
+  EXPECT_EQ(contents_of(file.path), "n");
+  { descriptor_handle d(narrow, O_WRONLY | O_APPEND | binary); }
+  EXPECT_EQ(contents_of(file.path), "n");
 }
 
 // A NUL inside a path would end the path the system sees early, and so open another
@@ -493,6 +639,25 @@ TEST_F(FileHandlesTest, ByteSizeCoversSizesBeyond32Bits) {
     EXPECT_EQ(d.byte_size(), size);
   }
   ASSERT_TRUE(set_file_size(d.get(), 0));
+}
+
+// The Windows C runtime takes a count of up to 4294967295 bytes but reports the bytes
+// it moved as an int: a write of more than INT_MAX bytes that it makes whole comes back
+// negative, which would read as a failure with no errno, that is as 0 bytes written,
+// although the data went out. Each call is clipped to 2147479552 bytes (INT_MAX down
+// to whole pages, what Linux moves at most), so the count that comes back is short and
+// true. The region is never touched, so the write costs no memory. (A read of that
+// size needs 2 GiB of memory to fill: tools/big_transfers checks that one.)
+TEST_F(FileHandlesTest, AWriteAboveIntMaxBytesIsClippedNotLost) {
+  constexpr size_t big = static_cast<size_t>(2147483647) + 4097;
+  file_testing::untouched_memory region(big, false);
+  if (region.data() == nullptr) GTEST_SKIP() << "no room for a region of " << big;
+  descriptor_handle nul(file_testing::null_device, O_WRONLY | binary);
+  EXPECT_EQ(nul.write_bytes(region.data(), big), 2147479552u);
+  EXPECT_EQ(nul.write_bytes(region.data(), SIZE_MAX), 2147479552u);
+  EXPECT_EQ(nul.write_bytes(region.data(), 2147479553u), 2147479552u);
+  EXPECT_EQ(nul.write_bytes(region.data(), 2147479552u), 2147479552u);
+  EXPECT_EQ(nul.write_bytes(region.data(), 4096), 4096u);
 }
 
 #ifndef _WIN32

@@ -21,6 +21,7 @@
 namespace file_testing {
 
 #ifdef _WIN32
+constexpr const char* null_device = "NUL";
 constexpr int binary_flag = O_BINARY;
 inline int raw_close(int fd) { return _close(fd); }
 inline int raw_dup(int fd) { return _dup(fd); }
@@ -35,6 +36,7 @@ inline int process_id() { return _getpid(); }
 inline std::FILE* raw_fdopen(int fd, const char* mode) { return _fdopen(fd, mode); }
 inline bool descriptor_is_open(int fd) { return _get_osfhandle(fd) != -1; }
 #else
+constexpr const char* null_device = "/dev/null";
 constexpr int binary_flag = 0;
 inline int raw_close(int fd) { return close(fd); }
 inline int raw_dup(int fd) { return dup(fd); }

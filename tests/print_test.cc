@@ -13,8 +13,13 @@
 #include <vector>
 
 #include "tests/file_testing.h"
+#include "tests/untouched_memory.h"
 #include "zant/format.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #if defined(__linux__)
 #include <fcntl.h>
 #include <termios.h>
@@ -114,7 +119,8 @@ TEST(PrintlnTest, FailuresWriteNothingNotEvenTheLineBreak) {
   temp_path path("println_fails");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  EXPECT_THROW(zant::println(f, zant::runtime_format("text before }")), zant::format_error);
+  EXPECT_THROW(zant::println(f, zant::runtime_format("text before }")),
+               zant::format_error);
   EXPECT_THROW(zant::println(f, zant::runtime_format(L"{} {}"), 1), zant::format_error);
   std::fclose(f);
   EXPECT_EQ(path.read(), "");
@@ -192,6 +198,23 @@ TEST(PrintCheckedFwriteTest, WritesItemsOrThrows) {
   std::string bytes = path.read();
   ASSERT_EQ(bytes.size(), sizeof(items));
   EXPECT_EQ(std::memcmp(bytes.data(), items, sizeof(items)), 0);
+}
+
+// A write of more than INT_MAX bytes: the Windows C runtime's fwrite refuses the count
+// (and would report its _write as negative), so it goes to the stream in pieces that
+// the runtime can count. The region is never touched: the null device does not read it.
+TEST(PrintCheckedFwriteTest, WritesAboveIntMaxBytesGoWhole) {
+  constexpr size_t big = static_cast<size_t>(2147483647) + 4097;
+  file_testing::untouched_memory region(big, false);
+  if (region.data() == nullptr) GTEST_SKIP() << "no room for a region of " << big;
+  std::FILE* f = std::fopen(file_testing::null_device, "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_NO_THROW(zant::checked_fwrite(region.data(), 1, big, f));
+  // In items whose size does not divide the pieces.
+  EXPECT_NO_THROW(zant::checked_fwrite(region.data(), 4099, big / 4099, f));
+  EXPECT_NO_THROW(zant::checked_fwrite(region.data(), big, 1, f));
+  EXPECT_EQ(std::ferror(f), 0);
+  std::fclose(f);
 }
 
 TEST(PrintCheckedFwriteTest, ItemsOfSizeZeroAreWrittenWithoutFailure) {
@@ -309,6 +332,110 @@ TEST(PrintTest, PipesGetTheBytesUnchanged) {
   }
 }
 
+#ifdef _WIN32
+// ---- The translation modes of the Windows C runtime ---------------------------------
+//
+// What reaches the file is what the stream's mode makes of print's text: binary mode
+// keeps the bytes, text mode writes each '\n' as "\r\n" (as it does for fputs and
+// printf), and a Unicode mode takes UTF-16 units, not bytes, so print gives it the text
+// as UTF-16 (narrow text read as UTF-8) and the runtime writes that as UTF-16LE (or
+// UTF-8), with "\r\n" for each '\n'. The stream keeps its mode: what the program
+// writes to it afterwards comes out as before.
+
+// The bytes of the UTF-16LE form of the units.
+std::string utf16le(const std::wstring& units) {
+  std::string bytes;
+  for (wchar_t u : units) {
+    bytes.push_back(static_cast<char>(u & 0xFF));
+    bytes.push_back(static_cast<char>((u >> 8) & 0xFF));
+  }
+  return bytes;
+}
+
+struct mode_row {
+  int line;
+  const char* open_mode;  // fopen's
+  int set_mode;           // then _setmode's, or 0
+  std::string expected;   // the file after the prints and the program's own write
+};
+
+const std::string utf16_bom = "\xFF\xFE";
+const std::wstring utf16_text = L"a\r\n\u00e9 1|\u00fc\r\n2\r\n\u20ac\r\n";
+
+const std::vector<mode_row>& mode_rows() {
+  static const std::vector<mode_row> rows = {
+      {__LINE__, "wb", 0, "a\n\xC3\xA9 1|\xC3\xBC\n2\n+\n"},
+      {__LINE__, "w", 0, "a\r\n\xC3\xA9 1|\xC3\xBC\r\n2\r\n+\r\n"},
+      {__LINE__, "wb", _O_TEXT, "a\r\n\xC3\xA9 1|\xC3\xBC\r\n2\r\n+\r\n"},
+      {__LINE__, "w", _O_BINARY, "a\n\xC3\xA9 1|\xC3\xBC\n2\n+\n"},
+      {__LINE__, "w, ccs=UTF-16LE", 0, utf16_bom + utf16le(utf16_text)},
+      {__LINE__, "w, ccs=UNICODE", 0, utf16_bom + utf16le(utf16_text)},
+      {__LINE__, "wb", _O_U16TEXT, utf16le(utf16_text)},
+      {__LINE__, "wb", _O_WTEXT, utf16le(utf16_text)},
+  };
+  return rows;
+}
+
+// Whether the stream is in a Unicode mode: then the program's own text goes as UTF-16.
+bool unicode_mode(const mode_row& row) {
+  return std::strstr(row.open_mode, "ccs=") != nullptr || row.set_mode == _O_U16TEXT ||
+         row.set_mode == _O_WTEXT || row.set_mode == _O_U8TEXT;
+}
+
+TEST(PrintModeTest, EachModeGetsWhatItTakes) {
+  for (const mode_row& row : mode_rows()) {
+    SCOPED_TRACE(row.line);
+    temp_path path("print_mode");
+    std::FILE* f = std::fopen(path.c_str(), row.open_mode);
+    ASSERT_NE(f, nullptr);
+    if (row.set_mode != 0) _setmode(_fileno(f), row.set_mode);
+    zant::print(f, "a\n\xC3\xA9 {}", 1);
+    zant::println(f, L"|\u00fc\n{}", 2);
+    if (unicode_mode(row))
+      std::fputws(L"\u20ac\n", f);
+    else
+      std::fputs("+\n", f);
+    std::fclose(f);
+    EXPECT_EQ(path.read(), row.expected);
+  }
+}
+
+// In a Unicode mode, narrow text that is not UTF-8 gets one U+FFFD for each maximal
+// ill-formed subpart, as on a console.
+TEST(PrintModeTest, AUnicodeModeGetsReplacementsForMalformedUtf8) {
+  temp_path path("print_mode_malformed");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  _setmode(_fileno(f), _O_U16TEXT);
+  zant::print(f, "a\xFF\xE2\x82|\xC0\xAF");
+  std::fclose(f);
+  EXPECT_EQ(path.read(), utf16le(L"a\ufffd\ufffd|\ufffd\ufffd"));
+}
+
+// _O_U8TEXT (and fopen's ccs=UTF-8) is the one mode that cannot be read without being
+// changed: _setmode reports it as _O_WTEXT, so setting the reported mode back turns
+// the stream into a UTF-16 one. Where the C runtime reports it as it is, print gives
+// it UTF-16, which the runtime writes as UTF-8, and the stream keeps its mode.
+TEST(PrintModeTest, AUtf8ModeIsKeptWhereTheRuntimeReportsIt) {
+  temp_path probe("print_mode_probe");
+  std::FILE* p = std::fopen(probe.c_str(), "wb");
+  ASSERT_NE(p, nullptr);
+  _setmode(_fileno(p), _O_U8TEXT);
+  int reported = _setmode(_fileno(p), _O_U8TEXT);
+  std::fclose(p);
+  if (reported != _O_U8TEXT)
+    GTEST_SKIP() << "this C runtime reports _O_U8TEXT as " << std::hex << reported;
+  temp_path path("print_mode_utf8");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  _setmode(_fileno(f), _O_U8TEXT);
+  zant::print(f, "a\n\xC3\xA9 {}", 1);
+  std::fputws(L"|\u20ac", f);
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "a\r\n\xC3\xA9 1|\xE2\x82\xAC");
+}
+#endif
+
 TEST(PrintTest, RedirectedStdoutGetsTheBytesUnchanged) {
   std::string expected;
   file_testing::redirect out(stdout, 1, "print_stdout_bytes");
@@ -322,12 +449,7 @@ TEST(PrintTest, RedirectedStdoutGetsTheBytesUnchanged) {
 // The null device is a character device, as consoles are, but no console: it takes
 // the text like a file.
 TEST(PrintTest, TheNullDeviceTakesTheText) {
-#ifdef _WIN32
-  const char* null_device = "NUL";
-#else
-  const char* null_device = "/dev/null";
-#endif
-  std::FILE* f = std::fopen(null_device, "wb");
+  std::FILE* f = std::fopen(file_testing::null_device, "wb");
   ASSERT_NE(f, nullptr);
   EXPECT_NO_THROW(zant::print(f, "{} \xC3\xA9 \xFF", 1));
   EXPECT_NO_THROW(zant::print(f, L"{} \u00e9", 2));

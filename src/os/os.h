@@ -73,16 +73,22 @@ using console_handle = void*;
 // reads escape sequences (styles, cursor moves) instead of showing them.
 constexpr unsigned console_virtual_terminal_processing = 0x0004;
 
-// Whether `stream` writes to a console: GetConsoleMode on the handle behind its
-// descriptor (_get_osfhandle(_fileno(stream))), which only a console accepts. Returns 0
-// for a console and stores its handle and mode; otherwise a Windows code
-// (win_invalid_handle for a file, a pipe, a device such as NUL, a stream without a
-// descriptor), with *console null and *mode 0. GetConsoleMode is the only system call:
-// the descriptor and its handle are read from the C runtime's table, and descriptors
-// that the runtime did not open on a character device (files, pipes) are answered
-// from there without asking the system.
-// POSIX has no consoles: every stream is "not a console" (win_invalid_handle), and a
-// terminal is written with the same bytes as a file and reads escape sequences itself.
+// The console that `stream` may write to. Only a descriptor that the C runtime opened
+// on a character device (_isatty, a flag of the runtime: files and pipes cost no system
+// call) can be a console. For those, GetConsoleMode on the handle behind the
+// descriptor (_get_osfhandle(_fileno(stream))) decides where it can:
+//  - It accepts the handle: a console (an input handle too). Returns 0 and stores the
+//    handle and its mode.
+//  - It refuses the handle: a device that is no console (NUL, a serial port), or a
+//    console handle without read access, whose mode cannot be read (CONOUT$ opened for
+//    writing only, as freopen("CONOUT$", "w", stdout) does); only a console write can
+//    tell them apart. Returns the Windows code of the refusal and stores the handle,
+//    with *mode 0.
+// Anything else (a file, a pipe, a stream without a descriptor) returns
+// win_invalid_handle with *console null and *mode 0.
+// POSIX has no consoles: every stream is "not a console" (win_invalid_handle, null),
+// and a terminal is written with the same bytes as a file and reads escape sequences
+// itself.
 int stream_console(FILE* stream, console_handle* console, unsigned* mode) noexcept;
 
 // SetConsoleMode(console, mode). Returns 0 or the Windows code.
@@ -90,11 +96,41 @@ int set_console_mode(console_handle console, unsigned mode) noexcept;
 
 // WriteConsoleW of the UTF-16 units [s, s + count) at the console's cursor; stores the
 // number of units written in *written. Returns 0 or the Windows code (on a console
-// input handle, which GetConsoleMode accepts too, win_invalid_handle).
+// input handle, which GetConsoleMode accepts too, and on a device that is no console,
+// win_invalid_handle).
 int write_console(console_handle console, const utf16_char* s, unsigned count,
                   unsigned* written) noexcept;
 
 // --- Streams and descriptors (errno values) -----------------------------------------
+
+// The most bytes that one read or write of the C runtime is asked to move: INT_MAX
+// rounded down to whole 4 KiB pages. The Windows C runtime's _read and _write take an
+// unsigned count but return the number moved as an int, so a count above INT_MAX that
+// is moved whole comes back negative, which reads as a failure (and fwrite refuses such
+// a count); Linux moves no more than this in one call either.
+constexpr size_t max_transfer = 0x7FFFF000;
+static_assert(max_transfer <= 2147483647 && max_transfer % 4096 == 0,
+              "one transfer fits an int and ends on a page");
+
+// What the C runtime makes of the bytes written to a stream, by the translation mode of
+// its descriptor.
+enum class stream_translation {
+  none,      // binary mode (and every stream on POSIX): the bytes as they are
+  newlines,  // text mode (_O_TEXT): each '\n' is written as "\r\n"
+  // A Unicode mode (_O_U16TEXT, _O_WTEXT, _O_U8TEXT; fopen with ccs=UTF-16LE,
+  // ccs=UNICODE or ccs=UTF-8): the runtime takes what it is given as UTF-16 units,
+  // writes each '\n' as "\r\n", and writes the result as UTF-16LE (or UTF-8).
+  utf16
+};
+
+// The translation mode of the stream's descriptor: _setmode(fd, _O_BINARY) returns the
+// mode it replaces, which is set back at once, with the stream locked so that no other
+// thread's stdio flushes it meanwhile. The C runtime reports every Unicode mode as
+// _O_WTEXT, and setting that back makes a descriptor in _O_U8TEXT one in _O_WTEXT
+// (UTF-16): no call of the runtime tells the two apart without changing the mode. A
+// stream without a descriptor is `none`. POSIX: always `none`. Returns 0, or the errno
+// value of a failed _setmode (*mode is `none` then).
+int stream_translation_of(FILE* stream, stream_translation* mode) noexcept;
 
 int open_stream(const char* path, const char* mode, FILE** stream) noexcept;  // fopen
 int close_stream(FILE* stream) noexcept;                                      // fclose
@@ -104,9 +140,16 @@ int attach_stream(int fd, const char* mode, FILE** stream) noexcept;          //
 // Opens `path` with the caller's flags; a file it creates gets owner read and write
 // permission only. Stores the descriptor (or -1) in *fd.
 int open_descriptor(const char* path, int flags, int* fd) noexcept;
+#ifdef _WIN32
+// The same with UTF-16 paths and mode: _wfopen (which shares the file as fopen does)
+// and _wsopen_s, which reach any name (the narrow calls read a path in the ANSI code
+// page).
+int open_stream(const wchar_t* path, const wchar_t* mode, FILE** stream) noexcept;
+int open_descriptor(const wchar_t* path, int flags, int* fd) noexcept;
+#endif
 int close_descriptor(int fd) noexcept;  // _close
-// Read and write at most `count` bytes (the caller clips it to 4294967295) and store
-// the number transferred in *done.
+// Read and write at most `count` bytes (no more than max_transfer) and store the
+// number transferred in *done.
 int read_descriptor(int fd, void* buffer, unsigned count, size_t* done) noexcept;
 int write_descriptor(int fd, const void* data, unsigned count, size_t* done) noexcept;
 int duplicate_descriptor(int fd, int* new_fd) noexcept;      // _dup

@@ -128,6 +128,12 @@ int stream_console(FILE*, console_handle* console, unsigned* mode) noexcept {
 
 int set_console_mode(console_handle, unsigned) noexcept { return win_invalid_handle; }
 
+// POSIX streams have no translation modes: the bytes go as they are.
+int stream_translation_of(FILE*, stream_translation* mode) noexcept {
+  *mode = stream_translation::none;
+  return 0;
+}
+
 int write_console(console_handle, const utf16_char*, unsigned,
                   unsigned* written) noexcept {
   *written = 0;

@@ -88,16 +88,38 @@ int stream_console(FILE* stream, console_handle* console, unsigned* mode) noexce
   *mode = 0;
   int fd = _fileno(stream);
   // _isatty reads the flag that the runtime set when it opened the descriptor on a
-  // character device; files and pipes never are consoles, so they cost no system call.
-  // A negative descriptor (a stream without one) must not reach _get_osfhandle, which
-  // may call the runtime's invalid-parameter handler for it.
+  // character device (GetFileType FILE_TYPE_CHAR); files and pipes never are consoles,
+  // so they cost no system call. A negative descriptor (a stream without one) must not
+  // reach _get_osfhandle, which may call the runtime's invalid-parameter handler for it.
   if (fd < 0 || !_isatty(fd)) return win_invalid_handle;
   HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return win_invalid_handle;
+  *console = handle;
   DWORD console_mode = 0;
   if (!GetConsoleMode(handle, &console_mode)) return console_error();
-  *console = handle;
   *mode = static_cast<unsigned>(console_mode);
+  return 0;
+}
+
+int stream_translation_of(FILE* stream, stream_translation* mode) noexcept {
+  static_assert(_O_BINARY == 0x8000 && _O_TEXT == 0x4000, "translation modes");
+  *mode = stream_translation::none;
+  int fd = _fileno(stream);
+  if (fd < 0) return 0;
+  int saved = errno;
+  _lock_file(stream);
+  int old = _setmode(fd, _O_BINARY);
+  if (old != -1 && old != _O_BINARY) _setmode(fd, old);
+  _unlock_file(stream);
+  if (old == -1) {
+    int error = errno;
+    errno = saved;
+    return error;
+  }
+  if (old == _O_TEXT)
+    *mode = stream_translation::newlines;
+  else if (old != _O_BINARY)
+    *mode = stream_translation::utf16;
   return 0;
 }
 
@@ -138,6 +160,19 @@ int open_descriptor(const char* path, int flags, int* fd) noexcept {
   // test, and errno holds the reason.
   *fd = -1;
   _sopen_s(fd, path, flags, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+  return *fd == -1 ? errno : 0;
+}
+
+int open_stream(const wchar_t* path, const wchar_t* mode, FILE** stream) noexcept {
+  // _wfopen shares the file as fopen does; _wfopen_s would deny other openers.
+  *stream = _wfopen(path, mode);
+  return *stream == nullptr ? errno : 0;
+}
+
+int open_descriptor(const wchar_t* path, int flags, int* fd) noexcept {
+  // As for narrow paths: the descriptor still being -1 is the failure test.
+  *fd = -1;
+  _wsopen_s(fd, path, flags, _SH_DENYNO, _S_IREAD | _S_IWRITE);
   return *fd == -1 ? errno : 0;
 }
 

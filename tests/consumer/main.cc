@@ -7,6 +7,10 @@
 #include <zant/ostream.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -37,6 +41,111 @@ struct tag {
 };
 
 std::ostream& operator<<(std::ostream& os, const tag& t) { return os << '#' << t.name; }
+
+// ---- One C++ runtime for the program and the library ----------------------------------
+// The program uses locales of its own and replaces operator new and delete, as C++ lets
+// a program do for all of its code. A library with a C++ runtime of its own (a DLL
+// that linked the runtime statically) does not know the program's facets
+// (std::bad_cast) or global locale, and allocates with its own operator new the strings
+// that this program frees.
+//
+// Each block that the replacement hands out starts with a mark, so a block without it
+// came from another operator new. On Linux the replacement serves the whole program,
+// shared libraries included, so no such block may come. On Windows each DLL calls the
+// operator new it was linked with: a block that zant's DLL or libstdc++-6.dll made (a
+// std::string's, even one the program itself makes) comes from the runtime's operator
+// new, which allocates with malloc, and this delete frees it with free, as a
+// replacement for a program with DLLs of C++ code must (docs/platforms.md).
+#if defined(_WIN32) && defined(ZANT_SHARED)
+constexpr bool replacement_serves_the_library = false;
+#else
+constexpr bool replacement_serves_the_library = true;
+#endif
+constexpr size_t block_header = 16;
+constexpr unsigned block_mark = 0x7a616e74u;  // "zant"
+long replaced_news = 0;
+bool foreign_delete = false;
+
+void* allocate(size_t n) {
+  void* p = std::malloc(n + block_header);
+  if (p == nullptr) throw std::bad_alloc();
+  std::memcpy(p, &block_mark, sizeof block_mark);
+  ++replaced_news;
+  return static_cast<char*>(p) + block_header;
+}
+
+void release(void* p) noexcept {
+  if (p == nullptr) return;
+  char* block = static_cast<char*>(p) - block_header;
+  unsigned mark = 0;
+  std::memcpy(&mark, block, sizeof mark);
+  if (mark == block_mark) {
+    std::memset(block, 0, sizeof mark);
+    std::free(block);
+  } else if (replacement_serves_the_library) {
+    foreign_delete = true;  // freeing it here could corrupt the heap
+  } else {
+    std::free(p);
+  }
+}
+
+struct comma_thousands : std::numpunct<char> {
+  char do_thousands_sep() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+}  // namespace
+
+void* operator new(size_t n) { return allocate(n); }
+void* operator new[](size_t n) { return allocate(n); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, size_t) noexcept { release(p); }
+void operator delete[](void* p, size_t) noexcept { release(p); }
+
+namespace {
+
+// Runs the checks that need one C++ runtime; the failures are counted like the others.
+template <typename F>
+void without_exception(F run, int line) {
+  try {
+    run();
+  } catch (const std::exception& e) {
+    check(std::string("exception: ") + e.what(), "no exception", line);
+  }
+}
+
+void check_one_runtime() {
+  std::locale loc(std::locale::classic(), new comma_thousands);
+  without_exception(
+      [&] {
+        check(zant::format(loc, "{:n}", 1234567), "1,234,567", __LINE__);
+        check(zant::locale_grouping<char>(zant::locale_handle(loc)), "\3", __LINE__);
+      },
+      __LINE__);
+  without_exception(
+      [] {
+        check(zant::format(std::locale::classic(), "{:n}", 1234567), "1234567", __LINE__);
+      },
+      __LINE__);
+  std::locale previous = std::locale::global(loc);
+  without_exception(
+      [] { check(zant::format("{:n}|{}", 7654321, 1234), "7,654,321|1234", __LINE__); },
+      __LINE__);
+  std::locale::global(previous);
+  without_exception([] { check(zant::format("{:n}", 7654321), "7654321", __LINE__); },
+                    __LINE__);
+  // A string longer than any inline storage, made by the library and freed here.
+  long before = replaced_news;
+  {
+    std::string s = zant::format("{:>200}", "heap");
+    check(s.substr(196), "heap", __LINE__);
+  }
+  if (replacement_serves_the_library && replaced_news == before)
+    check("the library's allocation", "through the replaced operator new", __LINE__);
+  if (foreign_delete)
+    check("a block of another operator new", "freed by the replaced delete", __LINE__);
+}
 
 }  // namespace
 
@@ -132,6 +241,8 @@ int main() {
     check(std::string(text, n), "printed-7\x1b[3m8\x1b[0m", __LINE__);
   }
   std::remove(path);
+
+  check_one_runtime();
 
   if (failures != 0) return 1;
   std::puts("consumer: ok");

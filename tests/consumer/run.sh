@@ -110,16 +110,28 @@ run_linux() {
   fi
 }
 
-# Prints, one a line, the compiler runtime DLLs (such as libwinpthread-1.dll) that the
-# DLL $1 imports; system DLLs are left out. A user ships these next to the program.
+# Prints, one a line, the names of the compiler's runtime DLLs (such as libstdc++-6.dll)
+# that the program or DLL $2 imports; system DLLs are left out.
 runtime_dlls() {
-  local cxx=$1 dll=$2 name path
-  x86_64-w64-mingw32-objdump -p "$dll" | sed -n 's/^[[:space:]]*DLL Name: //p' |
+  local cxx=$1 file=$2 name path
+  x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p' |
     while read -r name; do
       path=$("$cxx" -print-file-name="$name")
-      [ "$path" != "$name" ] && [ -f "$path" ] && echo "$path"
+      [ "$path" != "$name" ] && [ -f "$path" ] && echo "$name"
     done
   return 0
+}
+
+# Prints the CMAKE_CROSSCOMPILING_EMULATOR that the toolchain file $1 sets for the
+# consumer project (configured only).
+emulator_of() {
+  printf 'file(WRITE "${CMAKE_BINARY_DIR}/emulator.txt" "${CMAKE_CROSSCOMPILING_EMULATOR}")\n' \
+    >"$work/$lane/emulator.cmake"
+  cmake -S "$here" -B "$work/$lane/emulator" --fresh --toolchain "$1" \
+    -DZANT_MINGW_STATIC_RUNTIME=OFF -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_PROJECT_INCLUDE="$work/$lane/emulator.cmake" >"$work/$lane/emulator.log" ||
+    { cat "$work/$lane/emulator.log" >&2; return 1; }
+  cat "$work/$lane/emulator/emulator.txt"
 }
 
 run_windows() {
@@ -129,27 +141,59 @@ run_windows() {
   local dll
   dll=$(find "$prefix/bin" -name '*zant*.dll' -print -quit)
   [ -n "$dll" ] || { echo "no zant DLL installed in $prefix/bin" >&2; return 1; }
-  local runtime winepath
+  # The DLL uses the C++ runtime's DLLs, which the install puts next to it.
+  local runtime name
   runtime=$(runtime_dlls "$cxx" "$dll")
-  winepath=$(dirname "$dll")
-  for path in $runtime; do
-    echo "note: $(basename "$dll") needs the compiler runtime $(basename "$path")"
-    winepath="$winepath;$(dirname "$path")"
+  echo "$(basename "$dll") imports the compiler's runtime DLLs:" $runtime
+  echo "$runtime" | grep -qx 'libstdc++-6.dll' ||
+    { echo "$(basename "$dll") has a C++ runtime of its own" >&2; return 1; }
+  for name in $runtime; do
+    [ -f "$prefix/bin/$name" ] ||
+      { echo "$name is not installed next to $(basename "$dll")" >&2; return 1; }
   done
-  # As a user writes it: the toolchain file and the Windows install's prefix.
-  build_with_cmake --toolchain "$toolchain" -DCMAKE_PREFIX_PATH="$prefix"
-  log "run find_package build under wine (DLL found through WINEPATH)"
-  WINEPATH="$winepath" "$wine" "$work/$lane/consumer/consumer.exe"
-  WINEPATH="$winepath" "$wine" "$work/$lane/consumer/checked_cxx20.exe"
-  WINEPATH="$winepath" "$wine" "$work/$lane/consumer/checked_cxx17.exe"
-  # The program links the compiler's runtime statically, as the toolchain file does,
-  # so that it needs no DLL but zant's (and what zant's DLL itself needs).
+  # A project that links the C++ runtime statically (the toolchain file's default)
+  # would have a runtime apart from the DLL's: find_package must refuse it.
+  log "find_package build with a static C++ runtime is refused"
+  if cmake -S "$here" -B "$work/$lane/static-runtime" --toolchain "$toolchain" \
+    -DCMAKE_PREFIX_PATH="$prefix" >"$work/$lane/static-runtime.log" 2>&1; then
+    echo "the consumer configured with a static C++ runtime" >&2
+    return 1
+  fi
+  grep -q "ZANT_MINGW_STATIC_RUNTIME=OFF" "$work/$lane/static-runtime.log" ||
+    { cat "$work/$lane/static-runtime.log"; return 1; }
+  # A copy of the toolchain file without wine-run.sh next to it sets no emulator; the
+  # one of zant's tree runs the programs through wine-run.sh.
+  log "the toolchain file's emulator is optional"
+  mkdir -p "$work/$lane/toolchain-copy"
+  cp "$toolchain" "$work/$lane/toolchain-copy/"
+  local emulator
+  emulator=$(emulator_of "$work/$lane/toolchain-copy/mingw-w64.cmake")
+  [ -z "$emulator" ] ||
+    { echo "a copy of the toolchain file sets the emulator '$emulator'" >&2; return 1; }
+  emulator=$(emulator_of "$toolchain")
+  case $emulator in
+    "$root/cmake/wine-run.sh;--dll-dir="*) ;;
+    *) echo "zant's toolchain file sets the emulator '$emulator'" >&2; return 1 ;;
+  esac
+  # As a user writes it: the toolchain file with the C++ runtime's DLLs, and the
+  # Windows install's prefix.
+  build_with_cmake --toolchain "$toolchain" -DZANT_MINGW_STATIC_RUNTIME=OFF \
+    -DCMAKE_PREFIX_PATH="$prefix"
+  runtime_dlls "$cxx" "$work/$lane/consumer/consumer.exe" | grep -qx 'libstdc++-6.dll' ||
+    { echo "consumer.exe has a C++ runtime of its own" >&2; return 1; }
+  log "run find_package build under wine (DLLs found through WINEPATH)"
+  WINEPATH="$prefix/bin" "$wine" "$work/$lane/consumer/consumer.exe"
+  WINEPATH="$prefix/bin" "$wine" "$work/$lane/consumer/checked_cxx20.exe"
+  WINEPATH="$prefix/bin" "$wine" "$work/$lane/consumer/checked_cxx17.exe"
+  # The program uses the C++ runtime's DLLs, as zant's DLL does: the DLLs of the
+  # install's bin/ (zant's and the runtime's) go next to it.
   mkdir -p "$work/$lane/pc"
-  build_with_pkg_config "$cxx" "$work/$lane/pc/consumer.exe" -static-libgcc \
-    -static-libstdc++ -Wl,-Bstatic -lwinpthread -Wl,-Bdynamic
-  # Whatever the compiler's runtime still leaves to a DLL goes next to the program too.
-  runtime="$runtime $(runtime_dlls "$cxx" "$work/$lane/pc/consumer.exe")"
-  cp "$dll" $runtime "$work/$lane/pc/"
+  build_with_pkg_config "$cxx" "$work/$lane/pc/consumer.exe"
+  cp "$prefix"/bin/*.dll "$work/$lane/pc/"
+  for name in $(runtime_dlls "$cxx" "$work/$lane/pc/consumer.exe"); do
+    [ -f "$prefix/bin/$name" ] ||
+      { echo "consumer.exe needs $name, which the install lacks" >&2; return 1; }
+  done
   log "run pkg-config build under wine (DLLs next to the program)"
   "$wine" "$work/$lane/pc/consumer.exe"
 }
