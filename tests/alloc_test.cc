@@ -2,6 +2,7 @@
 // lists of up to 12 arguments, and format strings without names allocate nothing.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -126,8 +127,12 @@ TEST(AllocationTest, TheIteratorFormsUpTo500CodeUnitsAllocateNothingOfTheirOwn) 
 }
 
 TEST(AllocationTest, ToStringBuildsTheStringOnly) {
+  // What fits in the string's own storage allocates nothing, what does not takes one
+  // block. That storage is the standard library's choice: 15 characters in libstdc++,
+  // 22 in libc++.
+  const std::size_t own_storage = std::string().capacity();
   int n;
-  std::string small, large, text;
+  std::string small, large, text, longer;
   {
     allocation_counter c;
     small = zant::to_string(-2147483647 - 1);  // 11 characters: the string's own storage
@@ -137,13 +142,20 @@ TEST(AllocationTest, ToStringBuildsTheStringOnly) {
   EXPECT_EQ(n, 0);
   {
     allocation_counter c;
-    large = zant::to_string(18446744073709551615ULL);  // 20 characters: one block
+    large = zant::to_string(18446744073709551615ULL);  // 20 characters
+    n = c.count();
+  }
+  EXPECT_EQ(n, own_storage < 20 ? 1 : 0);
+  {
+    allocation_counter c;
+    longer = zant::to_string(-2.2250738585072014e-308);  // 24 characters: one block
     n = c.count();
   }
   EXPECT_EQ(n, 1);
   EXPECT_EQ(small, "-2147483648");
   EXPECT_EQ(large, "18446744073709551615");
   EXPECT_EQ(text, "2.5");
+  EXPECT_EQ(longer, "-2.2250738585072014e-308");
 }
 
 TEST(AllocationTest, VformatAllocatesOnlyTheResultString) {

@@ -1,8 +1,9 @@
 // A program that uses every public header, compiled under a user's strictest warnings.
 //
 // Its calls instantiate the headers' templates as a program's do. Compiled (not run)
-// with the headers on a plain -I path, by g++ and clang++, as C++17 and C++20, with
-// -Werror, it proves that zant adds no warning to a user's build.
+// with the headers on a plain -I path, by g++ and clang++, as C++17 and C++20, and by
+// clang++ with libc++, with -Werror, it proves that zant adds no warning to a user's
+// build.
 #include <zant/chrono.h>
 #include <zant/color.h>
 #include <zant/core.h>
