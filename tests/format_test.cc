@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "tests/char_types.h"
 #include "tests/test_args.h"
 #include "zant/format-inl.h"
 #include "zant/format.h"
@@ -360,9 +361,28 @@ TEST(FormatDynamicSpecTest, LargestWidthArgumentIsAccepted) {
   }
 }
 
+// Formats the first n units of format, in code units of Char, or lets it throw
+// format_error. The prefix is copied to a heap block of exactly its size, so the
+// sanitizers of the asan lane catch any read past its end.
+template <typename Char>
+void format_prefix(const std::string& format, size_t n) {
+  std::basic_string<Char> units = test::widen<Char>(format.substr(0, n).c_str());
+  std::unique_ptr<Char[]> copy(new Char[n ? n : 1]);
+  std::copy(units.begin(), units.end(), copy.get());
+  try {
+    zant::basic_memory_buffer<Char> buf;
+    zant::vformat_to(
+        buf, zant::basic_string_view<Char>(copy.get(), n),
+        zant::make_format_args<zant::buffer_context<Char>>(
+            3, 2, ZANT_TEST_TEXT(Char, "abc"), zant::arg(ZANT_TEST_TEXT(Char, "w"), 4),
+            zant::arg(ZANT_TEST_TEXT(Char, "p"), 1),
+            zant::arg(ZANT_TEST_TEXT(Char, "name"), Char('n'))));
+  } catch (const zant::format_error&) {
+  }
+}
+
 // Every prefix of each of these format strings either formats or throws
-// format_error, and never reads past its end (the prefix is copied to a heap block
-// of exactly its size, so the sanitizers of the asan lane catch any overread).
+// format_error, and never reads past its end.
 TEST(FormatBadInputTest, EveryPrefixFormatsOrThrows) {
   const char* formats[] = {
       "{}",
@@ -385,32 +405,28 @@ TEST(FormatBadInputTest, EveryPrefixFormatsOrThrows) {
     std::string full(f);
     for (size_t n = 0; n <= full.size(); ++n) {
       SCOPED_TRACE(testing::Message() << "prefix of " << full << ": " << n);
-      {
-        std::unique_ptr<char[]> copy(new char[n ? n : 1]);
-        std::memcpy(copy.get(), full.data(), n);
-        try {
-          zant::memory_buffer buf;
-          zant::vformat_to(
-              buf, zant::string_view(copy.get(), n),
-              zant::make_format_args(3, 2, "abc", zant::arg("w", 4), zant::arg("p", 1),
-                                     zant::arg("name", 'n')));
-        } catch (const zant::format_error&) {
-        }
-      }
-      {
-        std::wstring wide = test::widen<wchar_t>(full.substr(0, n).c_str());
-        std::unique_ptr<wchar_t[]> copy(new wchar_t[n ? n : 1]);
-        std::copy(wide.begin(), wide.end(), copy.get());
-        try {
-          zant::wmemory_buffer buf;
-          zant::vformat_to(
-              buf, zant::wstring_view(copy.get(), n),
-              zant::make_wformat_args(3, 2, L"abc", zant::arg(L"w", 4),
-                                      zant::arg(L"p", 1), zant::arg(L"name", L'n')));
-        } catch (const zant::format_error&) {
-        }
-      }
+      format_prefix<char>(full, n);
+      format_prefix<wchar_t>(full, n);
     }
+  }
+}
+
+// What the format string f gives in code units of Char, in a heap block of exactly its
+// size: the text (narrowed), or "error: " and the message of the format_error.
+template <typename Char>
+std::string outcome_of_random(const std::string& f) {
+  size_t n = f.size();
+  std::unique_ptr<Char[]> copy(new Char[n ? n : 1]);
+  for (size_t k = 0; k < n; ++k) copy[k] = static_cast<Char>(f[k]);
+  try {
+    zant::basic_memory_buffer<Char> buf;
+    zant::vformat_to(buf, zant::basic_string_view<Char>(copy.get(), n),
+                     zant::make_format_args<zant::buffer_context<Char>>(
+                         7, -3, ZANT_TEST_TEXT(Char, "str"), Char('c'), 2u,
+                         zant::arg(ZANT_TEST_TEXT(Char, "w"), 5)));
+    return test::narrow(to_string(buf));
+  } catch (const zant::format_error& e) {
+    return std::string("error: ") + e.what();
   }
 }
 
@@ -424,30 +440,8 @@ TEST(FormatBadInputTest, RandomFormatStringsFormatOrThrow) {
     std::string f;
     for (size_t k = 0; k < n; ++k) f += alphabet[rng() % (sizeof alphabet - 1)];
     SCOPED_TRACE(f);
-    std::unique_ptr<char[]> copy(new char[n ? n : 1]);
-    std::memcpy(copy.get(), f.data(), n);
-    std::unique_ptr<wchar_t[]> wcopy(new wchar_t[n ? n : 1]);
-    for (size_t k = 0; k < n; ++k) wcopy[k] = static_cast<wchar_t>(f[k]);
-    std::string narrow_result, wide_result;
-    try {
-      zant::memory_buffer buf;
-      zant::vformat_to(buf, zant::string_view(copy.get(), n),
-                       zant::make_format_args(7, -3, "str", 'c', 2u, zant::arg("w", 5)));
-      narrow_result = to_string(buf);
-    } catch (const zant::format_error& e) {
-      narrow_result = std::string("error: ") + e.what();
-    }
-    try {
-      zant::wmemory_buffer buf;
-      zant::vformat_to(
-          buf, zant::wstring_view(wcopy.get(), n),
-          zant::make_wformat_args(7, -3, L"str", L'c', 2u, zant::arg(L"w", 5)));
-      wide_result = test::narrow(to_string(buf));
-    } catch (const zant::format_error& e) {
-      wide_result = std::string("error: ") + e.what();
-    }
     // The two code-unit types behave the same.
-    EXPECT_EQ(narrow_result, wide_result);
+    EXPECT_EQ(outcome_of_random<char>(f), outcome_of_random<wchar_t>(f));
   }
 }
 

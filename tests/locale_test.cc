@@ -35,17 +35,14 @@ std::locale with_grouping(const std::string& grouping, char sep = ',',
   return std::locale(narrow, new test_punct<wchar_t>(grouping, wsep, L'!'));
 }
 
-std::string format_n(const std::locale& loc, const char* fmt, long long value) {
-  zant::memory_buffer buf;
-  auto store = zant::make_format_args(value);
-  zant::vformat_to(buf, fmt, zant::format_args(store), zant::locale_handle(loc));
-  return to_string(buf);
-}
-
-std::wstring wformat_n(const std::locale& loc, const wchar_t* fmt, long long value) {
-  zant::wmemory_buffer buf;
-  auto store = zant::make_wformat_args(value);
-  zant::vformat_to(buf, fmt, zant::wformat_args(store), zant::locale_handle(loc));
+template <typename Char>
+std::basic_string<Char> format_n(const std::locale& loc, const Char* fmt,
+                                 long long value) {
+  using context = zant::buffer_context<Char>;
+  zant::basic_memory_buffer<Char> buf;
+  auto store = zant::make_format_args<context>(value);
+  zant::vformat_to(buf, fmt, zant::basic_format_args<context>(store),
+                   zant::locale_handle(loc));
   return to_string(buf);
 }
 
@@ -106,19 +103,19 @@ TEST(LocaleGroupingTest, GroupingRules) {
     EXPECT_EQ(format_n(loc, r.fmt, r.value), r.expected);
     std::wstring wfmt(r.fmt, r.fmt + std::strlen(r.fmt));
     std::wstring wexpected(r.expected, r.expected + std::strlen(r.expected));
-    EXPECT_EQ(wformat_n(loc, wfmt.c_str(), r.value), wexpected);
+    EXPECT_EQ(format_n(loc, wfmt.c_str(), r.value), wexpected);
   }
 }
 
 TEST(LocaleGroupingTest, ZeroSeparatorMeansPlainDecimal) {
   std::locale loc = with_grouping("\3", '\0', L'\0');
   EXPECT_EQ(format_n(loc, "{:n}", 1234567), "1234567");
-  EXPECT_EQ(wformat_n(loc, L"{:n}", 1234567), L"1234567");
+  EXPECT_EQ(format_n(loc, L"{:n}", 1234567), L"1234567");
 }
 
 TEST(LocaleGroupingTest, WideCallUsesTheWideFacet) {
   std::locale loc = with_grouping("\3", ',', L'\u00a0');
-  EXPECT_EQ(wformat_n(loc, L"{:n}", 1234567),
+  EXPECT_EQ(format_n(loc, L"{:n}", 1234567),
             L"1\u00a0"
             L"234\u00a0"
             L"567");

@@ -1,6 +1,6 @@
 // Tests of vprint, print and checked_fwrite on real streams: files, pipes, devices and
-// (on Linux) terminals, for narrow and wide text. Writing to a Windows console is
-// tested in console_test.cc.
+// (on Linux) terminals, for narrow and wide text (the typed tests run for char and for
+// wchar_t). Writing to a Windows console is tested in console_test.cc.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/char_types.h"
 #include "tests/file_testing.h"
 #include "tests/untouched_memory.h"
 #include "zant/format.h"
@@ -32,58 +33,93 @@ using file_testing::temp_path;
 
 std::string errno_text_of(int code) { return std::strerror(code); }
 
-TEST(PrintTest, WritesTheFormattedTextAndNothingElse) {
+using test::pick;
+
+// The argument list of a v call that formats code units of Char, and its store.
+template <typename Char>
+using args_of = zant::basic_format_args<zant::buffer_context<Char>>;
+template <typename Char, typename... T>
+auto store_of(const T&... values) {
+  return zant::make_format_args<zant::buffer_context<Char>>(values...);
+}
+
+// print and vprint of narrow and of wide text: each TYPED_TEST runs for char and for
+// wchar_t, with the same format strings (ZANT_TEST_TEXT) or, where a type has values of
+// its own, those picked for it.
+template <typename Char>
+class PrintTest : public testing::Test {};
+TYPED_TEST_SUITE(PrintTest, test::char_types);
+
+TYPED_TEST(PrintTest, WritesTheFormattedTextAndNothingElse) {
+  using Char = TypeParam;
   temp_path path("print_writes");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  zant::print(f, "{}-{}|", 42, "abc");
-  zant::print(f, zant::runtime_format(std::string("{0}{0}")), 'x');
-  zant::print(f, zant::string_view("plain", 3));
-  zant::vprint(f, "{}", zant::format_args(zant::make_format_args(-7)));
+  zant::print(f, ZANT_TEST_TEXT(Char, "{}-{}|"), 42, ZANT_TEST_TEXT(Char, "abc"));
+  zant::print(
+      f, zant::runtime_format(std::basic_string<Char>(ZANT_TEST_TEXT(Char, "{0}{0}"))),
+      'x');
+  zant::print(f, zant::basic_string_view<Char>(ZANT_TEST_TEXT(Char, "plain"), 3));
+  zant::vprint(f, ZANT_TEST_TEXT(Char, "{}"), args_of<Char>(store_of<Char>(-7)));
   std::fclose(f);
   EXPECT_EQ(path.read(), "42-abc|xxpla-7");
 }
 
-TEST(PrintTest, EmptyOutputIsNoError) {
+TYPED_TEST(PrintTest, EmptyOutputIsNoError) {
+  using Char = TypeParam;
   temp_path path("print_empty");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  EXPECT_NO_THROW(zant::print(f, ""));
-  EXPECT_NO_THROW(zant::print(f, "{}", ""));
+  EXPECT_NO_THROW(zant::print(f, ZANT_TEST_TEXT(Char, "")));
+  EXPECT_NO_THROW(zant::print(f, ZANT_TEST_TEXT(Char, "{}"), ZANT_TEST_TEXT(Char, "")));
   std::fclose(f);
   EXPECT_EQ(path.read(), "");
 }
 
-TEST(PrintTest, LongOutputIsWrittenWhole) {
+TYPED_TEST(PrintTest, LongOutputIsWrittenWhole) {
+  using Char = TypeParam;
+  // More than either buffer holds inline: 1234 bytes, and 1000 wide units of two UTF-8
+  // bytes each.
+  std::string narrow_text(1234, 'w');
+  narrow_text.front() = '<';
+  narrow_text.back() = '>';
+  std::wstring wide_text(1000, L'\u00e9');
+  std::string wide_expected = "<";
+  for (int i = 0; i < 1000; ++i) wide_expected += "\xC3\xA9";
+  wide_expected += ">";
   temp_path path("print_long");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  std::string long_text(1234, 'w');
-  long_text[0] = '<';
-  long_text.back() = '>';
-  zant::print(f, "[{}]", long_text);
+  zant::print(f, pick<Char>("[{}]", L"<{}>"), pick<Char>(narrow_text, wide_text));
   std::fclose(f);
-  EXPECT_EQ(path.read(), "[" + long_text + "]");
+  EXPECT_EQ(path.read(), pick<Char>("[" + narrow_text + "]", wide_expected));
 }
 
-TEST(PrintTest, AMalformedFormatStringThrowsBeforeWriting) {
+TYPED_TEST(PrintTest, AMalformedFormatStringThrowsBeforeWriting) {
+  using Char = TypeParam;
   temp_path path("print_malformed");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  EXPECT_THROW(zant::print(f, zant::runtime_format("text before }")), zant::format_error);
-  EXPECT_THROW(zant::print(f, zant::runtime_format("text before {"), 1),
+  EXPECT_THROW(
+      zant::print(f, zant::runtime_format(ZANT_TEST_TEXT(Char, "text before }"))),
+      zant::format_error);
+  EXPECT_THROW(
+      zant::print(f, zant::runtime_format(ZANT_TEST_TEXT(Char, "text before {")), 1),
+      zant::format_error);
+  EXPECT_THROW(zant::print(f, zant::runtime_format(ZANT_TEST_TEXT(Char, "{} {}")), 1),
                zant::format_error);
-  EXPECT_THROW(zant::print(f, zant::runtime_format("{} {}"), 1), zant::format_error);
   std::fflush(f);
   std::fclose(f);
   EXPECT_EQ(path.read(), "");
 }
 
-TEST(PrintTest, PrintsToStdout) {
+TYPED_TEST(PrintTest, PrintsToStdout) {
+  using Char = TypeParam;
   file_testing::redirect out(stdout, 1, "print_stdout");
-  zant::print("{} to {}", "print", "stdout");
-  zant::vprint("|{}", zant::format_args(zant::make_format_args(15)));
-  EXPECT_EQ(out.text(), "print to stdout|15");
+  zant::print(ZANT_TEST_TEXT(Char, "{} to {}"), pick<Char>("print", L"wide"),
+              pick<Char>("stdout", L"std\u00f6ut"));
+  zant::vprint(ZANT_TEST_TEXT(Char, "|{}"), args_of<Char>(store_of<Char>(15)));
+  EXPECT_EQ(out.text(), pick<Char>("print to stdout|15", "wide to std\xC3\xB6ut|15"));
 }
 
 // The exception a refused write raises: "cannot write to file: " and the C runtime's
@@ -137,17 +173,27 @@ TEST(PrintlnTest, FailuresWriteNothingNotEvenTheLineBreak) {
   EXPECT_EQ(path.read(), "old");
 }
 
-TEST(PrintTest, AStreamOpenedForReadingRefusesTheWrite) {
+TYPED_TEST(PrintTest, AStreamOpenedForReadingRefusesTheWrite) {
+  using Char = TypeParam;
   temp_path path("print_read_only");
   path.write("old");
   std::FILE* f = std::fopen(path.c_str(), "rb");
   ASSERT_NE(f, nullptr);
   try {
-    zant::print(f, "{}", "new");
+    zant::print(f, ZANT_TEST_TEXT(Char, "{}"), ZANT_TEST_TEXT(Char, "new"));
     ADD_FAILURE() << "no exception";
   } catch (const zant::system_error& e) {
     expect_write_error(e);
   }
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "old");
+}
+
+TEST(PrintCheckedFwriteTest, AStreamOpenedForReadingRefusesTheWrite) {
+  temp_path path("checked_fwrite_read_only");
+  path.write("old");
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
   try {
     zant::checked_fwrite("abc", 1, 3, f);
     ADD_FAILURE() << "no exception";
@@ -284,43 +330,95 @@ TEST(PrintTest, ASuccessfulWriteLeavesErrnoAlone) {
   EXPECT_EQ(path.read(), "kept!");
 }
 
-// ---- Streams that are not consoles get the bytes -------------------------------------
+// ---- Streams that are not consoles get the text as bytes ----------------------------
 
-// UTF-8 texts, and bytes that are not UTF-8: whatever is not a console receives them as
-// they are, with nothing replaced or dropped.
-const std::vector<std::string>& byte_texts() {
-  static const std::vector<std::string> texts = {
-      "plain ascii",
-      "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80",
-      std::string("nul\0inside", 10),
-      "lone \xFF byte, cut \xE2\x82 sequence, stray \x80\xBF continuations",
-      "overlong \xC0\xAF, surrogate \xED\xA0\x80, too big \xF4\x90\x80\x80",
-      "line\nbreaks\r\nstay",
+// A text printed through "{}" (and as a format string of its own), and the bytes that
+// whatever is not a console receives for it.
+template <typename Char>
+struct text_row {
+  int line;
+  std::basic_string<Char> text;
+  std::string expected;
+};
+
+// A narrow text that goes out as it is.
+text_row<char> as_is(int line, const std::string& text) { return {line, text, text}; }
+
+// Narrow text: UTF-8, and bytes that are not UTF-8. They go out as they are, with
+// nothing replaced or dropped.
+const std::vector<text_row<char>>& text_rows(char) {
+  static const std::vector<text_row<char>> rows = {
+      as_is(__LINE__, "plain ascii"),
+      as_is(__LINE__, "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80"),
+      as_is(__LINE__, std::string("nul\0inside", 10)),
+      as_is(__LINE__,
+            "lone \xFF byte, cut \xE2\x82 sequence, stray \x80\xBF continuations"),
+      as_is(__LINE__,
+            "overlong \xC0\xAF, surrogate \xED\xA0\x80, too big \xF4\x90\x80\x80"),
+      as_is(__LINE__, "line\nbreaks\r\nstay"),
   };
-  return texts;
+  return rows;
 }
 
-TEST(PrintTest, FilesGetTheBytesUnchanged) {
-  for (const std::string& text : byte_texts()) {
-    SCOPED_TRACE(text);
+// A wide text of the given units, which need not be valid UTF-16 or UTF-32.
+std::wstring wide_units(std::initializer_list<unsigned long> units) {
+  std::wstring s;
+  for (unsigned long u : units) s.push_back(static_cast<wchar_t>(u));
+  return s;
+}
+
+// Wide text: UTF-16 or UTF-32 (by the width of wchar_t), which goes out as UTF-8.
+const std::vector<text_row<wchar_t>>& text_rows(wchar_t) {
+  static const std::vector<text_row<wchar_t>> rows = {
+    {__LINE__, L"plain", "plain"},
+    {__LINE__, std::wstring(L"nul\0in", 6), std::string("nul\0in", 6)},
+    {__LINE__, L"h\u00e9llo \u20ac", "h\xC3\xA9llo \xE2\x82\xAC"},
+    {__LINE__, L"\u07ff\u0800\uffff", "\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+    {__LINE__, L"\U0001F600\U0010FFFF", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
+    // Surrogates that make no pair (in UTF-32 none does) become U+FFFD, one each.
+    {__LINE__, wide_units({'a', 0xD800, 'b'}),
+     "a\xEF\xBF\xBD"
+     "b"},
+    {__LINE__, wide_units({0xDC00, 0xD800}), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {__LINE__, wide_units({0xDFFF}), "\xEF\xBF\xBD"},
+#if WCHAR_MAX > 0xFFFF
+    // UTF-32: the units of a UTF-16 pair are two surrogates, and values above
+    // U+10FFFF (including negative wchar_t) are no characters.
+    {__LINE__, wide_units({0xD83D, 0xDE00}), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {__LINE__, wide_units({0x110000, 'x', 0x7FFFFFFF}), "\xEF\xBF\xBDx\xEF\xBF\xBD"},
+    {__LINE__, std::wstring(1, static_cast<wchar_t>(-1)), "\xEF\xBF\xBD"},
+#endif
+  };
+  return rows;
+}
+
+TYPED_TEST(PrintTest, FilesGetTheText) {
+  using Char = TypeParam;
+  for (const text_row<Char>& row : text_rows(Char())) {
+    SCOPED_TRACE(row.line);
     temp_path path("print_bytes");
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    zant::print(f, "{}", text);
-    zant::print(f, zant::runtime_format(zant::string_view(text.data(), text.size())));
+    zant::basic_string_view<Char> text(row.text.data(), row.text.size());
+    zant::print(f, ZANT_TEST_TEXT(Char, "{}"), row.text);
+    zant::print(f, ZANT_TEST_TEXT(Char, "|"));
+    zant::print(f, zant::runtime_format(text));
+    zant::print(f, ZANT_TEST_TEXT(Char, "|"));
+    zant::vprint(f, text, args_of<Char>(store_of<Char>()));
     std::fclose(f);
-    EXPECT_EQ(path.read(), text + text);
+    EXPECT_EQ(path.read(), row.expected + "|" + row.expected + "|" + row.expected);
   }
 }
 
-TEST(PrintTest, PipesGetTheBytesUnchanged) {
-  for (const std::string& text : byte_texts()) {
-    SCOPED_TRACE(text);
+TYPED_TEST(PrintTest, PipesGetTheText) {
+  using Char = TypeParam;
+  for (const text_row<Char>& row : text_rows(Char())) {
+    SCOPED_TRACE(row.line);
     int fds[2];
     ASSERT_EQ(file_testing::raw_pipe(fds), 0);
     std::FILE* f = file_testing::raw_fdopen(fds[1], "wb");
     ASSERT_NE(f, nullptr);
-    zant::print(f, "[{}]", text);
+    zant::print(f, ZANT_TEST_TEXT(Char, "[{}]"), row.text);
     std::fclose(f);
     std::string got;
     char chunk[256];
@@ -328,7 +426,7 @@ TEST(PrintTest, PipesGetTheBytesUnchanged) {
     while ((n = file_testing::raw_read(fds[0], chunk, sizeof chunk)) > 0)
       got.append(chunk, static_cast<size_t>(n));
     file_testing::raw_close(fds[0]);
-    EXPECT_EQ(got, "[" + text + "]");
+    EXPECT_EQ(got, "[" + row.expected + "]");
   }
 }
 
@@ -436,12 +534,13 @@ TEST(PrintModeTest, AUtf8ModeIsKeptWhereTheRuntimeReportsIt) {
 }
 #endif
 
-TEST(PrintTest, RedirectedStdoutGetsTheBytesUnchanged) {
+TYPED_TEST(PrintTest, RedirectedStdoutGetsTheText) {
+  using Char = TypeParam;
   std::string expected;
   file_testing::redirect out(stdout, 1, "print_stdout_bytes");
-  for (const std::string& text : byte_texts()) {
-    zant::print("{}|", text);
-    expected += text + "|";
+  for (const text_row<Char>& row : text_rows(Char())) {
+    zant::print(ZANT_TEST_TEXT(Char, "{}|"), row.text);
+    expected += row.expected + "|";
   }
   EXPECT_EQ(out.text(), expected);
 }
@@ -474,9 +573,9 @@ TEST(PrintTest, ATerminalGetsTheBytesUnchanged) {
   ASSERT_NE(f, nullptr);
   ASSERT_TRUE(isatty(fileno(f)));
   std::string expected;
-  for (const std::string& text : byte_texts()) {
-    zant::print(f, "{}|", text);
-    expected += text + "|";
+  for (const text_row<char>& row : text_rows(char())) {
+    zant::print(f, "{}|", row.text);
+    expected += row.text + "|";
   }
   zant::print(f, L"\u00e9\U0001F600|");
   expected += "\xC3\xA9\xF0\x9F\x98\x80|";
@@ -494,61 +593,9 @@ TEST(PrintTest, ATerminalGetsTheBytesUnchanged) {
 }
 #endif
 
-// ---- Wide printing
-// ---------------------------------------------------------------------
+// ---- What only wide printing has ---------------------------------------------------
 
-struct wide_row {
-  int line;
-  std::wstring text;  // printed through "{}"
-  std::string expected;
-};
-
-// A wide text of the given units, which need not be valid UTF-16 or UTF-32.
-std::wstring wide_units(std::initializer_list<unsigned long> units) {
-  std::wstring s;
-  for (unsigned long u : units) s.push_back(static_cast<wchar_t>(u));
-  return s;
-}
-
-const std::vector<wide_row>& wide_rows() {
-  static const std::vector<wide_row> rows = {
-    {__LINE__, L"plain", "plain"},
-    {__LINE__, std::wstring(L"nul\0in", 6), std::string("nul\0in", 6)},
-    {__LINE__, L"h\u00e9llo \u20ac", "h\xC3\xA9llo \xE2\x82\xAC"},
-    {__LINE__, L"\u07ff\u0800\uffff", "\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
-    {__LINE__, L"\U0001F600\U0010FFFF", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
-    // Surrogates that make no pair (in UTF-32 none does) become U+FFFD, one each.
-    {__LINE__, wide_units({'a', 0xD800, 'b'}),
-     "a\xEF\xBF\xBD"
-     "b"},
-    {__LINE__, wide_units({0xDC00, 0xD800}), "\xEF\xBF\xBD\xEF\xBF\xBD"},
-    {__LINE__, wide_units({0xDFFF}), "\xEF\xBF\xBD"},
-#if WCHAR_MAX > 0xFFFF
-    // UTF-32: the units of a UTF-16 pair are two surrogates, and values above
-    // U+10FFFF (including negative wchar_t) are no characters.
-    {__LINE__, wide_units({0xD83D, 0xDE00}), "\xEF\xBF\xBD\xEF\xBF\xBD"},
-    {__LINE__, wide_units({0x110000, 'x', 0x7FFFFFFF}), "\xEF\xBF\xBDx\xEF\xBF\xBD"},
-    {__LINE__, std::wstring(1, static_cast<wchar_t>(-1)), "\xEF\xBF\xBD"},
-#endif
-  };
-  return rows;
-}
-
-TEST(PrintWideTest, FilesGetUtf8) {
-  for (const wide_row& row : wide_rows()) {
-    SCOPED_TRACE(row.line);
-    temp_path path("wide_print");
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    zant::print(f, L"{}", row.text);
-    zant::print(f, L"|");
-    zant::vprint(f, zant::wstring_view(row.text.data(), row.text.size()),
-                 zant::wformat_args(zant::make_wformat_args()));
-    std::fclose(f);
-    EXPECT_EQ(path.read(), row.expected + "|" + row.expected);
-  }
-}
-
+// A width counts wide units, and a char argument of a wide call is widened.
 TEST(PrintWideTest, FormatsItsArguments) {
   temp_path path("wide_print_args");
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -557,62 +604,6 @@ TEST(PrintWideTest, FormatsItsArguments) {
   zant::print(f, zant::runtime_format(std::wstring(L"{0}{0}")), L'\u20ac');
   std::fclose(f);
   EXPECT_EQ(path.read(), "42-   \xC3\xA9|**x**|\xE2\x82\xAC\xE2\x82\xAC");
-}
-
-TEST(PrintWideTest, PrintsToStdout) {
-  file_testing::redirect out(stdout, 1, "wide_print_stdout");
-  zant::print(L"{} to {}", L"wide", L"std\u00f6ut");
-  zant::vprint(L"|{}", zant::wformat_args(zant::make_wformat_args(15)));
-  EXPECT_EQ(out.text(), "wide to std\xC3\xB6ut|15");
-}
-
-TEST(PrintWideTest, LongOutputIsWrittenWhole) {
-  // 1000 units of two UTF-8 bytes each, more than either buffer holds inline.
-  temp_path path("wide_print_long");
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::wstring text(1000, L'\u00e9');
-  zant::print(f, L"<{}>", text);
-  std::fclose(f);
-  std::string expected = "<";
-  for (int i = 0; i < 1000; ++i) expected += "\xC3\xA9";
-  EXPECT_EQ(path.read(), expected + ">");
-}
-
-TEST(PrintWideTest, AMalformedFormatStringThrowsBeforeWriting) {
-  temp_path path("wide_print_malformed");
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  EXPECT_THROW(zant::print(f, zant::runtime_format(L"text before }")),
-               zant::format_error);
-  EXPECT_THROW(zant::print(f, zant::runtime_format(L"{} {}"), 1), zant::format_error);
-  std::fclose(f);
-  EXPECT_EQ(path.read(), "");
-}
-
-TEST(PrintWideTest, ARefusedWriteThrows) {
-  temp_path path("wide_print_read_only");
-  path.write("old");
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  ASSERT_NE(f, nullptr);
-  try {
-    zant::print(f, L"{}", L"new");
-    ADD_FAILURE() << "no exception";
-  } catch (const zant::system_error& e) {
-    expect_write_error(e);
-  }
-  std::fclose(f);
-  EXPECT_EQ(path.read(), "old");
-}
-
-TEST(PrintWideTest, EmptyOutputIsNoError) {
-  temp_path path("wide_print_empty");
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  EXPECT_NO_THROW(zant::print(f, L""));
-  EXPECT_NO_THROW(zant::print(f, L"{}", L""));
-  std::fclose(f);
-  EXPECT_EQ(path.read(), "");
 }
 
 }  // namespace

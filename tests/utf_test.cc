@@ -402,48 +402,69 @@ bool reference_valid(const unsigned char* s, size_t n) {
   return true;
 }
 
-TEST(UtfCodecTest, AgreesWithTheReferenceOnEveryShortSequence) {
-  // Every sequence of one, two and three bytes, and every four-byte sequence whose
-  // last two bytes are continuation bytes or a few others.
-  uint16_t out[8];
-  auto check = [&](const unsigned char* s, size_t n) {
-    utf::codec_result r = utf::decode_utf8(reinterpret_cast<const char*>(s), n, out, 8);
-    bool valid = r.status == utf::codec_status::ok;
-    if (valid != reference_valid(s, n)) {
-      ADD_FAILURE() << "bytes " << std::hex << int(s[0]) << ' '
-                    << (n > 1 ? int(s[1]) : -1) << ' ' << (n > 2 ? int(s[2]) : -1) << ' '
-                    << (n > 3 ? int(s[3]) : -1);
-      return false;
-    }
-    return true;
-  };
+// The byte strings a sweep goes through: every one of one and two bytes; those of three
+// bytes whose first byte is at least three_from; and those of four bytes whose first
+// byte is in [four.from, four.to), with every second byte and the third and fourth
+// bytes from tails.
+struct byte_sweep {
+  unsigned three_from;
+  struct {
+    unsigned from, to;
+  } four;
+  std::vector<unsigned> tails;
+};
+
+// Calls same(s, n) for each byte string [s, s + n) of the sweep, in order of length
+// under each first byte (the four-byte strings last); at the first for which it
+// returns false, reports the bytes as a failure and stops.
+template <typename Same>
+void sweep_bytes(const byte_sweep& sweep, Same same) {
   unsigned char s[4];
+  auto check = [&](size_t n) {
+    if (same(static_cast<const unsigned char*>(s), n)) return true;
+    ADD_FAILURE() << "bytes " << std::hex << int(s[0]) << ' ' << (n > 1 ? int(s[1]) : -1)
+                  << ' ' << (n > 2 ? int(s[2]) : -1) << ' ' << (n > 3 ? int(s[3]) : -1);
+    return false;
+  };
   for (unsigned a = 0; a < 256; ++a) {
     s[0] = static_cast<unsigned char>(a);
-    if (!check(s, 1)) return;
+    if (!check(1)) return;
     for (unsigned b = 0; b < 256; ++b) {
       s[1] = static_cast<unsigned char>(b);
-      if (!check(s, 2)) return;
+      if (!check(2)) return;
+      if (a < sweep.three_from) continue;
       for (unsigned c = 0; c < 256; ++c) {
         s[2] = static_cast<unsigned char>(c);
-        if (!check(s, 3)) return;
+        if (!check(3)) return;
       }
     }
   }
-  const unsigned tails[] = {0x00, 0x7F, 0x80, 0xA5, 0xBF, 0xC0, 0xF0, 0xFF};
-  for (unsigned a = 0xC0; a < 256; ++a) {
+  for (unsigned a = sweep.four.from; a < sweep.four.to; ++a) {
     for (unsigned b = 0; b < 256; ++b) {
-      for (unsigned c : tails) {
-        for (unsigned d : tails) {
+      for (unsigned c : sweep.tails) {
+        for (unsigned d : sweep.tails) {
           s[0] = static_cast<unsigned char>(a);
           s[1] = static_cast<unsigned char>(b);
           s[2] = static_cast<unsigned char>(c);
           s[3] = static_cast<unsigned char>(d);
-          if (!check(s, 4)) return;
+          if (!check(4)) return;
         }
       }
     }
   }
+}
+
+TEST(UtfCodecTest, AgreesWithTheReferenceOnEveryShortSequence) {
+  // Every sequence of one, two and three bytes, and every four-byte sequence whose
+  // last two bytes are continuation bytes or a few others.
+  const byte_sweep sweep = {0x00,           // three bytes after any first byte
+                            {0xC0, 0x100},  // four after any lead byte
+                            {0x00, 0x7F, 0x80, 0xA5, 0xBF, 0xC0, 0xF0, 0xFF}};
+  uint16_t out[8];
+  sweep_bytes(sweep, [&](const unsigned char* s, size_t n) {
+    utf::codec_result r = utf::decode_utf8(reinterpret_cast<const char*>(s), n, out, 8);
+    return (r.status == utf::codec_status::ok) == reference_valid(s, n);
+  });
 }
 
 TEST(UtfCodecTest, CountsWithoutOutputAndReportsAShortOutput) {
@@ -725,52 +746,23 @@ class utf8_reference {
 };
 
 TEST(UtfCodecTest, ReplacingDecoderAgreesWithTheReference) {
-  const utf8_reference reference;
-  uint16_t out[8];
-  auto check = [&](const unsigned char* s, size_t n) {
-    utf::codec_result r =
-        utf::decode_utf8_replacing(reinterpret_cast<const char*>(s), n, out, 8);
-    bool same = r.status == utf::codec_status::ok &&
-                units(out, out + r.count) == reference.decode(s, n);
-    if (!same)
-      ADD_FAILURE() << "bytes " << std::hex << int(s[0]) << ' '
-                    << (n > 1 ? int(s[1]) : -1) << ' ' << (n > 2 ? int(s[2]) : -1) << ' '
-                    << (n > 3 ? int(s[3]) : -1);
-    return same;
-  };
   // Every sequence of one and two bytes; of three bytes, those whose first byte is a
   // lead byte (after any other first byte the rest is a two-byte case); of four bytes,
   // those that start with a lead of a three- or four-byte sequence, with a few third
   // and fourth bytes of each kind.
-  unsigned char s[4];
-  for (unsigned a = 0; a < 256; ++a) {
-    s[0] = static_cast<unsigned char>(a);
-    if (!check(s, 1)) return;
-    for (unsigned b = 0; b < 256; ++b) {
-      s[1] = static_cast<unsigned char>(b);
-      if (!check(s, 2)) return;
-      if (a < 0xC0) continue;
-      for (unsigned c = 0; c < 256; ++c) {
-        s[2] = static_cast<unsigned char>(c);
-        if (!check(s, 3)) return;
-      }
-    }
-  }
-  const unsigned tails[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F,
-                            0xA0, 0xBF, 0xC2, 0xE1, 0xF0, 0xF4, 0xFF};
-  for (unsigned a = 0xE0; a < 0xF8; ++a) {
-    for (unsigned b = 0; b < 256; ++b) {
-      for (unsigned c : tails) {
-        for (unsigned d : tails) {
-          s[0] = static_cast<unsigned char>(a);
-          s[1] = static_cast<unsigned char>(b);
-          s[2] = static_cast<unsigned char>(c);
-          s[3] = static_cast<unsigned char>(d);
-          if (!check(s, 4)) return;
-        }
-      }
-    }
-  }
+  const byte_sweep sweep = {
+      0xC0,          // three bytes after a lead byte
+      {0xE0, 0xF8},  // four after the lead of a three- or four-byte sequence
+      {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC2, 0xE1, 0xF0, 0xF4,
+       0xFF}};
+  const utf8_reference reference;
+  uint16_t out[8];
+  sweep_bytes(sweep, [&](const unsigned char* s, size_t n) {
+    utf::codec_result r =
+        utf::decode_utf8_replacing(reinterpret_cast<const char*>(s), n, out, 8);
+    return r.status == utf::codec_status::ok &&
+           units(out, out + r.count) == reference.decode(s, n);
+  });
 }
 
 TEST(UtfCodecTest, ReplacingDecoderKeepsWhatTheStrictOneAccepts) {
@@ -890,10 +882,13 @@ TEST(UtfCodecTest, Utf32EncoderRoundTripsEveryScalarValue) {
 // Where the system's converter exists, our codec (which the other platforms use) must
 // give the same answers for every sequence of up to three bytes.
 TEST(UtfCodecTest, AgreesWithMultiByteToWideChar) {
+  const byte_sweep sweep = {
+      0xE0,    // three bytes after the lead of a three- or four-byte sequence
+      {0, 0},  // and none of four
+      {}};
   wchar_t system_out[8];
   uint16_t codec_out[8];
-  unsigned char s[3];
-  auto check = [&](size_t n) {
+  sweep_bytes(sweep, [&](const unsigned char* s, size_t n) {
     const char* p = reinterpret_cast<const char*>(s);
     int m = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, p, static_cast<int>(n),
                                 system_out, 8);
@@ -902,24 +897,8 @@ TEST(UtfCodecTest, AgreesWithMultiByteToWideChar) {
     if (same && m != 0)
       same = units_of(system_out, static_cast<size_t>(m)) ==
              units(codec_out, codec_out + r.count);
-    if (!same)
-      ADD_FAILURE() << "bytes " << std::hex << int(s[0]) << ' '
-                    << (n > 1 ? int(s[1]) : -1) << ' ' << (n > 2 ? int(s[2]) : -1);
     return same;
-  };
-  for (unsigned a = 0; a < 256; ++a) {
-    s[0] = static_cast<unsigned char>(a);
-    if (!check(1)) return;
-    for (unsigned b = 0; b < 256; ++b) {
-      s[1] = static_cast<unsigned char>(b);
-      if (!check(2)) return;
-      if (a < 0xE0) continue;
-      for (unsigned c = 0; c < 256; ++c) {
-        s[2] = static_cast<unsigned char>(c);
-        if (!check(3)) return;
-      }
-    }
-  }
+  });
 }
 #endif
 
