@@ -4,14 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <type_traits>
 
 namespace test {
 
 // The code-unit types of format strings and texts: after
-// TYPED_TEST_SUITE(Suite, test::char_types), each TYPED_TEST(Suite, Name) runs as
-// Suite/0.Name for char and Suite/1.Name for wchar_t.
+// TYPED_TEST_SUITE(Suite, test::char_types, test::char_type_names), each
+// TYPED_TEST(Suite, Name) runs as Suite/char.Name and Suite/wchar_t.Name. (The name
+// generator is given because the macro's variadic tail left empty is a GNU extension
+// that clang's -Wpedantic refuses under C++20.)
 using char_types = ::testing::Types<char, wchar_t>;
+
+struct char_type_names {
+  template <typename Char>
+  static std::string GetName(int) {
+    return std::is_same<Char, char>::value ? "char" : "wchar_t";
+  }
+};
 
 // narrow when Char is char, wide when it is wchar_t, for the values a test gives each
 // type: a reference to that argument, so a temporary one must be used (or copied)

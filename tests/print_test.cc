@@ -48,7 +48,7 @@ auto store_of(const T&... values) {
 // its own, those picked for it.
 template <typename Char>
 class PrintTest : public testing::Test {};
-TYPED_TEST_SUITE(PrintTest, test::char_types);
+TYPED_TEST_SUITE(PrintTest, test::char_types, test::char_type_names);
 
 TYPED_TEST(PrintTest, WritesTheFormattedTextAndNothingElse) {
   using Char = TypeParam;
