@@ -246,7 +246,8 @@ const kind_row kind_rows[] = {
     // Faults of a field are those of the value itself.
     {__LINE__, "{:s}", 5, "error: invalid type specifier"},
     {__LINE__, "{:.2}", 5, "error: precision not allowed for this argument type"},
-    {__LINE__, "{:#}", std_string{"s"}, "error: format specifier requires numeric argument"},
+    {__LINE__, "{:#}", std_string{"s"},
+     "error: format specifier requires numeric argument"},
     {__LINE__, "{:>5x5}", 1.0, "error: missing '}' in format string"},
     {__LINE__, "{1}", 1, "error: argument index out of range"},
     {__LINE__, "{m}", named_int{"n", 1}, "error: argument not found"},
@@ -258,7 +259,8 @@ template <typename Char>
 void check_kind_rows() {
   using context = zant::buffer_context<Char>;
   for (const kind_row& r : kind_rows) {
-    SCOPED_TRACE(testing::Message() << "table row at line " << r.line << ": " << r.format);
+    SCOPED_TRACE(testing::Message()
+                 << "table row at line " << r.line << ": " << r.format);
     zant::dynamic_arg_list<context> copied;
     with_object<Char>(r.arg, [&](const auto& object) { copied.push_back(object); });
     EXPECT_EQ(run<Char>(r.format, copied), r.expected) << "copied";
@@ -373,14 +375,15 @@ void check_named_and_positional_mix() {
   list.push_back(zant::arg(widen<Char>("a_name_longer_than_any_inline_string_storage"),
                            widen<Char>("first")));
   list.push_back(3);
-  list.push_back(zant::arg(widen<Char>("a_name_longer_than_any_inline_string_storage"), 4));
+  list.push_back(
+      zant::arg(widen<Char>("a_name_longer_than_any_inline_string_storage"), 4));
   list.push_back(zant::arg(widen<Char>("ab"), 5));
   list.push_back(zant::arg(widen<Char>("abc"), 6));
   EXPECT_EQ(list.size(), 6u);
   // The first of two equal names wins; a named argument keeps its position.
-  EXPECT_EQ(run<Char>("{a_name_longer_than_any_inline_string_storage} {0} {1} {2} {3}",
-                      list),
-            "first 1 first 3 4");
+  EXPECT_EQ(
+      run<Char>("{a_name_longer_than_any_inline_string_storage} {0} {1} {2} {3}", list),
+      "first 1 first 3 4");
   EXPECT_EQ(run<Char>("{ab}{abc}{}{}{}", list), "561first3");
   EXPECT_EQ(run<Char>("{a}", list), "error: argument not found");
   EXPECT_EQ(run<Char>("{abcd}", list), "error: argument not found");
@@ -517,9 +520,9 @@ void check_clear_and_reuse() {
     list.push_back(widen<Char>("text ") + widen<Char>(std::to_string(round).c_str()));
     list.push_back(zant::arg(widen<Char>("n"), round * 10));
     EXPECT_EQ(list.size(), 3u);
-    EXPECT_EQ(run<Char>("{}|{}|{n}", list),
-              std::to_string(round) + "|text " + std::to_string(round) + "|" +
-                  std::to_string(round * 10));
+    EXPECT_EQ(run<Char>("{}|{}|{n}", list), std::to_string(round) + "|text " +
+                                                std::to_string(round) + "|" +
+                                                std::to_string(round * 10));
     list.clear();
     EXPECT_EQ(list.size(), 0u);
     EXPECT_EQ(run<Char>("{}", list), "error: argument index out of range");
@@ -676,6 +679,7 @@ TEST(DynamicArgsAllocationTest, FormattingCostsWhatMakeFormatArgsCosts) {
     const char* format;
     int allocations;  // what make_format_args's list takes
   };
+  // clang-format off
   const row rows[] = {
       {__LINE__, "{} {} {} {} {}", 0},
       {__LINE__, "{0:>10} {1:.3f} {2:?} {3:^7} {4}", 0},
@@ -683,8 +687,10 @@ TEST(DynamicArgsAllocationTest, FormattingCostsWhatMakeFormatArgsCosts) {
       {__LINE__, "{:>600}", 1},
       {__LINE__, "{:>600} {n}", 2},
   };
+  // clang-format on
   for (const row& r : rows) {
-    SCOPED_TRACE(testing::Message() << "table row at line " << r.line << ": " << r.format);
+    SCOPED_TRACE(testing::Message()
+                 << "table row at line " << r.line << ": " << r.format);
     zant::string_view fmt(r.format);
     int by_store = allocations_of([&] {
       zant::memory_buffer buf;
@@ -699,8 +705,9 @@ TEST(DynamicArgsAllocationTest, FormattingCostsWhatMakeFormatArgsCosts) {
     EXPECT_EQ(by_list, by_store) << "six arguments";
     by_store = allocations_of([&] {
       zant::memory_buffer buf;
-      auto store = zant::make_format_args(42, 2.5, "text", str, p, zant::arg("n", 7), 42,
-                                          2.5, "text", str, p, zant::arg("n", 7), true, 'c');
+      auto store =
+          zant::make_format_args(42, 2.5, "text", str, p, zant::arg("n", 7), 42, 2.5,
+                                 "text", str, p, zant::arg("n", 7), true, 'c');
       zant::vformat_to(buf, fmt, store);
     });
     by_list = allocations_of([&] {

@@ -45,7 +45,8 @@ class arg_arena {
   // Storage of size bytes at a multiple of align (a power of two), valid until clear()
   // or the arena's end. Throws std::bad_alloc when no block can be had.
   void* allocate(size_t size, size_t align) {
-    ZANT_ASSERT(align != 0 && (align & (align - 1)) == 0, "alignment is not a power of two");
+    ZANT_ASSERT(align != 0 && (align & (align - 1)) == 0,
+                "alignment is not a power of two");
     for (;;) {
       if (current_) {
         char* base = data_of(current_);
@@ -148,7 +149,9 @@ class arg_arena {
   // Bytes of the first block's data: a few dozen strings or named records.
   static constexpr size_t first_capacity = 256;
 
-  static char* data_of(block* b) noexcept { return reinterpret_cast<char*>(b) + header_size; }
+  static char* data_of(block* b) noexcept {
+    return reinterpret_cast<char*>(b) + header_size;
+  }
   // The bytes from p to the next multiple of align.
   static size_t padding(const char* p, size_t align) noexcept {
     return (align - reinterpret_cast<uintptr_t>(p) % align) % align;
@@ -230,9 +233,9 @@ struct shown_type<T, true> {
 // formatter, and a spec that does not end at the field's '}' is "missing '}' in format
 // string", as it is for a value of T itself.
 template <typename Context, typename T>
-void format_referred_builtin(const void* object,
-                             basic_format_parse_context<typename Context::char_type>& parse_ctx,
-                             Context& ctx) {
+void format_referred_builtin(
+    const void* object,
+    basic_format_parse_context<typename Context::char_type>& parse_ctx, Context& ctx) {
   using Char = typename Context::char_type;
   using shown = typename shown_type<T>::type;
   formatter<shown, Char> f;
@@ -426,7 +429,8 @@ class dynamic_arg_list {
     else
       wrapped = copied_arg(named.value);
     basic_string_view<char_type> name = named.name;
-    if constexpr (!Refer) name = {values_.copy_text(name.data(), name.size()), name.size()};
+    if constexpr (!Refer)
+      name = {values_.copy_text(name.data(), name.size()), name.size()};
     named_arg_record<char_type>* record =
         records_.template make<named_arg_record<char_type>>();
     record->name = name;
