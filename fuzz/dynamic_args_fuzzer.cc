@@ -58,7 +58,7 @@ struct zant::formatter<point, Char> {
     return p;
   }
   void format(const point& v, zant::buffer_context<Char>& ctx) {
-    static const Char text[] = {'(', '{', '}', ',', ' ', '{', '}', ')', 0};
+    static constexpr Char text[] = {'(', '{', '}', ',', ' ', '{', '}', ')', 0};
     zant::format_to(ctx.out(), text, swap ? v.y : v.x, swap ? v.x : v.y);
   }
 };

@@ -72,7 +72,7 @@ struct zant::formatter<point, Char> {
     return it;
   }
   void format(const point& p, zant::buffer_context<Char>& ctx) {
-    static const Char text[] = {'(', '{', '}', ',', ' ', '{', '}', ')', 0};
+    static constexpr Char text[] = {'(', '{', '}', ',', ' ', '{', '}', ')', 0};
     zant::format_to(ctx.out(), text, reversed ? p.y : p.x, reversed ? p.x : p.y);
   }
 };

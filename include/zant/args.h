@@ -279,7 +279,8 @@ void format_referred_builtin(
 // converts to basic_format_args<Context>, which every v function (vformat,
 // vformat_to, vformat_to_n, vformatted_size, vprint, ...) takes, in its unpacked form:
 // formatting from it costs what it costs from make_format_args of the same arguments.
-// Not copyable; moving it keeps every argument where it is.
+// Formatting only reads the list, so threads may format from one list at once while
+// none of them changes it. Not copyable; moving it keeps every argument where it is.
 template <typename Context>
 class dynamic_arg_list {
  public:
