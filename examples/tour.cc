@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "zant/args.h"
 #include "zant/chrono.h"
 #include "zant/color.h"
 #include "zant/file_handles.h"
@@ -103,6 +104,12 @@ int main() {
   // and is checked as the call runs.
   std::string pattern = "{} + {} = {}";
   show("a run-time format string", zant::format(zant::runtime_format(pattern), 1, 2, 3));
+  // Arguments chosen at run time too (<zant/args.h>): a dynamic_args list owns copies
+  // of what is pushed into it, named ones included, and every v function takes it.
+  zant::dynamic_args args;
+  for (int i = 1; i <= 3; ++i) args.push_back(i * i);
+  args.push_back(zant::arg("what", std::string("squares")));
+  show("arguments built at run time", zant::vformat("{what}: {}, {}, {}", args));
 
   // A timestamp (<zant/chrono.h>): system_clock time points are written in UTC.
   std::chrono::time_point<std::chrono::system_clock, std::chrono::seconds> launch(

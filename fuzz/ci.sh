@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${ZANT_FUZZ_SECONDS:-60}"
-targets=(format_fuzzer float_fuzzer utf_fuzzer)
+targets=(format_fuzzer float_fuzzer utf_fuzzer dynamic_args_fuzzer)
 
 cmake --preset fuzz
 cmake --build --preset fuzz

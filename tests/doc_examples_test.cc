@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <locale>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "tests/file_testing.h"
+#include "zant/args.h"
 #include "zant/chrono.h"
 #include "zant/color.h"
 #include "zant/format.h"
@@ -137,6 +139,15 @@ void log_line(zant::memory_buffer& log, zant::string_view format_str,
               const Args&... args) {
   zant::vformat_to(log, format_str, zant::make_format_args(args...));
   log.push_back('\n');
+}
+
+// Formats pattern with every field of fields as a named argument.
+std::string render(zant::string_view pattern,
+                   const std::map<std::string, std::string>& fields) {
+  zant::dynamic_args args;
+  args.reserve(fields.size(), fields.size());
+  for (const auto& field : fields) args.push_back(zant::arg(field.first, field.second));
+  return zant::vformat(pattern, args);
 }
 
 // Appends one formatted line to a log; its callers' format strings are checked as
@@ -870,6 +881,59 @@ TEST(DocExamplesTest, VisitingArguments) {
   EXPECT_EQ(second, false);
   EXPECT_EQ(kind, true);
   EXPECT_EQ(absent, true);
+}
+
+TEST(DocExamplesTest, DynamicArgs) {
+  zant::dynamic_args args;
+  args.push_back(42);
+  args.push_back(std::string("apples"));
+  args.push_back(zant::arg("who", "Ann"));
+  std::string s = zant::vformat("{who} has {} {}", args);  // s == "Ann has 42 apples"
+  EXPECT_EQ(s, "Ann has 42 apples");
+}
+
+TEST(DocExamplesTest, DynamicArgsOwnTheirCopies) {
+  zant::dynamic_args args;
+  {
+    std::string name = "total";
+    std::string text = "copied text";
+    args.push_back(zant::arg(name, text));
+    args.push_back(text.c_str());
+  }
+  std::string s = zant::vformat("{total}|{1:.6}", args);  // s == "copied text|copied"
+  EXPECT_EQ(s, "copied text|copied");
+}
+
+TEST(DocExamplesTest, DynamicArgsReferences) {
+  int count = 1;
+  zant::dynamic_args args;
+  args.push_back(std::cref(count));
+  count = 2;
+  std::string s = zant::vformat("count: {}", args);  // s == "count: 2"
+  EXPECT_EQ(s, "count: 2");
+}
+
+TEST(DocExamplesTest, DynamicArgsReferredWidth) {
+  int width = 8;
+  zant::dynamic_args args;
+  args.push_back(std::cref(width));
+  args.push_back(width);
+  std::string s = zant::vformat("[{0:>{1}}]", args);  // s == "[       8]"
+  std::string message;
+  try {
+    zant::vformat("[{1:>{0}}]", args);
+  } catch (const zant::format_error& e) {
+    message = e.what();  // message == "width is not integer"
+  }
+  EXPECT_EQ(s, "[       8]");
+  EXPECT_EQ(message, "width is not integer");
+}
+
+TEST(DocExamplesTest, DynamicArgsTemplate) {
+  std::map<std::string, std::string> fields{{"user", "ann"}, {"count", "3"}};
+  std::string s = render("{user} has {count} new messages", fields);
+  // s == "ann has 3 new messages"
+  EXPECT_EQ(s, "ann has 3 new messages");
 }
 
 TEST(DocExamplesTest, PrintToAStream) {

@@ -4,6 +4,7 @@
 // <zant/chrono.h> is checked under C++17.
 #include <type_traits>
 
+#include "zant/args.h"
 #include "zant/color.h"
 #include "zant/core.h"
 #include "zant/file_handles.h"

@@ -4,6 +4,7 @@
 // with the headers on a plain -I path, by g++ and clang++, as C++17 and C++20, and by
 // clang++ with libc++, with -Werror, it proves that zant adds no warning to a user's
 // build.
+#include <zant/args.h>
 #include <zant/chrono.h>
 #include <zant/color.h>
 #include <zant/core.h>
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <map>
@@ -187,6 +189,20 @@ int main() {
   s += std::to_string(cut.size) + std::to_string(zant::formatted_size("{:10}", 1));
   s += zant::vformat("{}/{}", zant::make_format_args(1, 2));
   s += zant::to_string(3.5) + zant::to_string(buf);
+
+  // args.h: lists built at run time, of copies and of references.
+  zant::dynamic_args list;
+  list.reserve(4, 1);
+  list.push_back(std::string("copied"));
+  list.push_back(user::money{250});
+  list.push_back(std::cref(s));
+  list.push_back(zant::arg("n", 7u));
+  s += zant::vformat("{}|{:$}|{n}|{2:.3}", list);
+  list.clear();
+  zant::wdynamic_args wlist;
+  wlist.push_back(L"wide");
+  wlist.push_back(zant::arg(L"m", user::money{3}));
+  w += zant::vformat(L"{}{m}", wlist);
 
   // ranges.h: containers, tuples, pairs and join.
   std::vector<int> numbers{1, 2, 3};
