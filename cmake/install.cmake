@@ -15,10 +15,11 @@ if(NOT ZANT_INSTALL)
   list(APPEND zant_install_scope EXCLUDE_FROM_ALL)
 endif()
 
-# The headers users include: every header of include/zant but format-inl.h, which
-# holds the library's out-of-line code and includes its private headers.
-file(GLOB ZANT_PUBLIC_HEADERS ${PROJECT_SOURCE_DIR}/include/zant/*.h)
-list(REMOVE_ITEM ZANT_PUBLIC_HEADERS ${PROJECT_SOURCE_DIR}/include/zant/format-inl.h)
+# The headers users include, named one by one: include/zant/format-inl.h holds the
+# library's out-of-line code, includes its private headers and is not installed.
+set(ZANT_PUBLIC_HEADERS args.h chrono.h color.h core.h file_handles.h format.h ostream.h
+  ranges.h)
+list(TRANSFORM ZANT_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/zant/)
 install(FILES ${ZANT_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zant
   ${zant_install_scope})
 

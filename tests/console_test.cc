@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "src/console.h"
+#include "src/io/console.h"
 #include "src/os/os.h"
 #include "tests/file_testing.h"
 #include "tests/system_texts.h"

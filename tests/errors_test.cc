@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "src/error_text.h"
+#include "src/errors/error_text.h"
 #include "tests/system_texts.h"
 #include "zant/format.h"
 

@@ -1,8 +1,8 @@
-// Tests of escaped strings and characters (src/escape.h) and of the code point table
-// behind them (src/unicode_tables.h), narrow (UTF-8) and wide (UTF-16 or UTF-32 by the
+// Tests of escaped strings and characters (src/text/escape.h) and of the code point table
+// behind them (src/text/unicode_tables.h), narrow (UTF-8) and wide (UTF-16 or UTF-32 by the
 // width of wchar_t). The table is checked against the Unicode data files with a parser
 // of this file's own.
-#include "src/escape.h"
+#include "src/text/escape.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "src/unicode_tables.h"
+#include "src/text/unicode_tables.h"
 #include "zant/format.h"
 
 #if !defined(ZANT_UNICODE_DATA_DIR)
@@ -641,7 +641,7 @@ TEST(EscapeCodePointClassesTest, every_code_point_has_its_class_in_the_data_file
   ZANT_NEED_UNICODE_PROPERTIES(p);
   ASSERT_EQ(p.version, unicode_tables_version)
       << "the table is from another Unicode version than the data files; regenerate "
-         "src/unicode_tables.cc with tools/unicode_tables_gen";
+         "src/text/unicode_tables.cc with tools/unicode_tables_gen";
   int mismatches = 0;
   for (uint32_t cp = 0; cp < code_point_limit && mismatches < 20; ++cp) {
     code_point_class expected = p.separator_or_other[cp] && cp != 0x20

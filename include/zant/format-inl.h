@@ -1,8 +1,8 @@
 // Out-of-line template code of zant, included by the library's sources and by the
 // tests of internals (it is not installed): the shared tables and digit counts, the
 // output writer and its field bodies, the integer, text and pointer writers, the
-// float presentation, the argument writer, and the driver that runs a call. src/narrow.cc
-// and src/wide.cc instantiate it for char and wchar_t.
+// float presentation, the argument writer, and the driver that runs a call. src/engine/narrow.cc
+// and src/engine/wide.cc instantiate it for char and wchar_t.
 #ifndef ZANT_FORMAT_INL_H_
 #define ZANT_FORMAT_INL_H_
 
@@ -13,12 +13,12 @@
 #include <tuple>
 #include <utility>
 
-#include "src/escape.h"
+#include "src/text/escape.h"
 #include "src/float/float_spec.h"
 #include "src/float/grisu.h"
 #include "src/float/long_double_bits.h"
 #include "src/float/printf_fallback.h"
-#include "src/format_data.h"
+#include "src/engine/format_data.h"
 #include "zant/format.h"
 
 namespace zant {
@@ -1619,7 +1619,7 @@ constexpr auto sole_writer_of() {
 
 // One entry per kind: the writers of the "{}" shortcut. Building it (in a variable
 // the library defines, so that it is emitted) instantiates write_sole for every kind
-// that has one; src/narrow.cc and src/wide.cc do it for the kinds other than the
+// that has one; src/engine/narrow.cc and src/engine/wide.cc do it for the kinds other than the
 // floating-point ones, src/float/writers_narrow.cc and src/float/writers_wide.cc for
 // those.
 template <typename Char, bool Floats, size_t... K>

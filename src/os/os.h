@@ -3,8 +3,8 @@
 // Every function here does one system call (or, where the platform lacks the call, its
 // equivalent) and hands back what it returned plus the error code read right after it.
 // None of them throws, formats or decides what a failure means for the library: that
-// logic lives once, above this layer, in src/errors.cc, src/utf.cc, src/print.cc,
-// src/console.cc and src/file_handles.cc. src/os/windows.cc implements it with the
+// logic lives once, above this layer, in src/errors/system_error.cc, src/text/utf.cc, src/io/print.cc,
+// src/io/console.cc and src/io/file_handles.cc. src/os/windows.cc implements it with the
 // Windows API and C runtime, src/os/posix.cc with POSIX calls and the codec of
 // src/os/utf_codec.h.
 //

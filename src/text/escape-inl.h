@@ -4,15 +4,15 @@
 #ifndef ZANT_SRC_ESCAPE_INL_H_
 #define ZANT_SRC_ESCAPE_INL_H_
 
-#include "src/escape.h"
+#include "src/text/escape.h"
 
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
-#include "src/format_data.h"
+#include "src/engine/format_data.h"
 #include "src/os/utf_codec.h"
-#include "src/unicode_tables.h"
+#include "src/text/unicode_tables.h"
 #include "zant/format.h"
 
 namespace zant {

@@ -1,4 +1,4 @@
-// What the message writers share (src/errors.cc, src/windows_error.cc): the separator
+// What the message writers share (src/errors/system_error.cc, src/errors/windows_error.cc): the separator
 // between the caller's message and the system's text, the trimming of that text, and
 // the whole what() text of an exception.
 #ifndef ZANT_SRC_ERROR_MESSAGE_H_

@@ -35,7 +35,7 @@ void write_stream_text(std::FILE* f, const char* text, size_t size);
 // write_console_text and write_console_units), to everything else as its translation
 // mode takes it: UTF-8 with one fwrite (write_stream_text; wide text converted first),
 // or UTF-16 units to a stream in a Unicode mode. The narrow form is print's
-// (src/print.cc), the wide one wide print's (src/wprint.cc). Throws as those do.
+// (src/io/print.cc), the wide one wide print's (src/io/wprint.cc). Throws as those do.
 void write_formatted(std::FILE* f, const buffer<char>& text);
 void write_formatted(std::FILE* f, const buffer<wchar_t>& text);
 

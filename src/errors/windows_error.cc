@@ -2,7 +2,7 @@
 // text for a Windows error code (from FormatMessageW, converted to UTF-8), and its
 // report to stderr. Apart from the errno side, so that a program that never meets a
 // Windows code links none of it (nor the UTF conversion).
-#include "src/error_message.h"
+#include "src/errors/error_message.h"
 #include "src/os/os.h"
 #include "zant/format.h"
 

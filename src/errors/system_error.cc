@@ -1,12 +1,12 @@
 // system_error and the message writers of errno codes, which join a caller's message
 // with the C runtime's text for the code (or the fallback). (windows_error and its
-// writer: src/windows_error.cc.)
+// writer: src/errors/windows_error.cc.)
 #include <cerrno>
 #include <cstring>
 #include <new>
 
-#include "src/error_message.h"
-#include "src/error_text.h"
+#include "src/errors/error_message.h"
+#include "src/errors/error_text.h"
 #include "src/os/os.h"
 #include "zant/format-inl.h"
 

@@ -1,12 +1,12 @@
 // Terminal styles: the escape sequences of a text_style, and narrow styled text
-// formatted and printed. (src/wcolor.cc holds the wide forms, so that a program that
+// formatted and printed. (src/io/wcolor.cc holds the wide forms, so that a program that
 // styles narrow text links none of the wide formatting.)
 #include "zant/color.h"
 
 #include <cstdio>
 
-#include "src/console.h"
-#include "src/print.h"
+#include "src/io/console.h"
+#include "src/io/print.h"
 
 namespace zant {
 inline namespace v6 {

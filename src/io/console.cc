@@ -1,5 +1,5 @@
 // Writing to Windows consoles as UTF-16 and enabling their escape-sequence processing.
-#include "src/console.h"
+#include "src/io/console.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,8 +1,8 @@
-// Wide styled text formatted and printed: the wide forms of src/color.cc.
+// Wide styled text formatted and printed: the wide forms of src/io/color.cc.
 #include <cstdio>
 
-#include "src/console.h"
-#include "src/print.h"
+#include "src/io/console.h"
+#include "src/io/print.h"
 #include "zant/color.h"
 
 namespace zant {

@@ -1,5 +1,5 @@
 // The library's wide half: the formatting templates instantiated for wchar_t, and the
-// entry points of wchar_t text (src/narrow.cc is the same for char).
+// entry points of wchar_t text (src/engine/narrow.cc is the same for char).
 #include "zant/format-inl.h"
 
 namespace zant {

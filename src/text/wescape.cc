@@ -1,5 +1,5 @@
 // Escaped strings and characters for wchar_t (UTF-16 or UTF-32).
-#include "src/escape-inl.h"
+#include "src/text/escape-inl.h"
 
 namespace zant {
 inline namespace v6 {

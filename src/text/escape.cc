@@ -1,5 +1,5 @@
 // Escaped strings and characters for char (UTF-8).
-#include "src/escape-inl.h"
+#include "src/text/escape-inl.h"
 
 namespace zant {
 inline namespace v6 {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "src/console.h"
+#include "src/io/console.h"
 #include "src/os/utf_codec.h"
-#include "src/print.h"
+#include "src/io/print.h"
 #include "zant/format.h"
 
 namespace zant {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "src/console.h"
+#include "src/io/console.h"
 #include "src/os/os.h"
 #include "src/os/utf_codec.h"
-#include "src/print.h"
+#include "src/io/print.h"
 #include "zant/format.h"
 
 namespace zant {

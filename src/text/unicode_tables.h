@@ -1,5 +1,5 @@
 // The Unicode properties that escaped text needs, as one table of code point classes
-// (generated into src/unicode_tables.cc by tools/unicode_tables_gen).
+// (generated into src/text/unicode_tables.cc by tools/unicode_tables_gen).
 #ifndef ZANT_SRC_UNICODE_TABLES_H_
 #define ZANT_SRC_UNICODE_TABLES_H_
 
