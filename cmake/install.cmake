@@ -15,8 +15,7 @@ if(NOT ZANT_INSTALL)
   list(APPEND zant_install_scope EXCLUDE_FROM_ALL)
 endif()
 
-# The headers users include, named one by one: include/zant/format-inl.h holds the
-# library's out-of-line code, includes its private headers and is not installed.
+# The headers users include, named one by one (the library's own headers are in src/).
 set(ZANT_PUBLIC_HEADERS args.h chrono.h color.h core.h file_handles.h format.h ostream.h
   ranges.h)
 list(TRANSFORM ZANT_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/zant/)

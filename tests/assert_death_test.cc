@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "zant/format-inl.h"
+#include "src/engine/format-inl.h"
 
 namespace {
 
@@ -108,5 +108,5 @@ TEST(AssertDeathTest, NegativeWidthReachingThePadding) {
 TEST(AssertDeathTest, NegativeDigitCount) {
   char out[4];
   EXPECT_DEATH(zant::internal::write_decimal_digits(out, 5u, -1),
-               report("zant/format-inl.h", "invalid digit count"));
+               report("src/engine/format-inl.h", "invalid digit count"));
 }

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "tests/c_locales.h"
-#include "zant/format-inl.h"
+#include "src/engine/format-inl.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/test_args.h"
-#include "zant/format-inl.h"
+#include "src/engine/format-inl.h"
 
 using zant::internal::decimal_digit_count;
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/test_args.h"
-#include "zant/format-inl.h"
+#include "src/engine/format-inl.h"
 
 using test::cstr;
 using test::text;

@@ -6,7 +6,7 @@
 #include "src/chrono/civil.h"
 #include "src/chrono/uint128.h"
 #include "zant/chrono.h"
-#include "zant/format-inl.h"
+#include "src/engine/format-inl.h"
 
 // The steps of the common calls (a time point of a usual clock) are inlined into one
 // function: each call saved is a dozen instructions of a path of a few hundred.

@@ -1,7 +1,7 @@
 // The integer path of to_string and to_wstring: the digits written straight into the
 // string that is returned. A unit of its own, so that a program that never asks for
 // one links none of it.
-#include "zant/format-inl.h"
+#include "src/engine/format-inl.h"
 
 namespace zant {
 inline namespace v6 {

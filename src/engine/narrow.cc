@@ -1,7 +1,7 @@
 // The library's narrow half: the formatting templates instantiated for char, and the
 // entry points of char text. (src/engine/wide.cc is the same for wchar_t: a program that
 // formats narrow text only links none of the wide code.)
-#include "zant/format-inl.h"
+#include "src/engine/format-inl.h"
 
 namespace zant {
 inline namespace v6 {

@@ -1,6 +1,6 @@
 // The library's wide half: the formatting templates instantiated for wchar_t, and the
 // entry points of wchar_t text (src/engine/narrow.cc is the same for char).
-#include "zant/format-inl.h"
+#include "src/engine/format-inl.h"
 
 namespace zant {
 inline namespace v6 {

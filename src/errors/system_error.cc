@@ -8,7 +8,7 @@
 #include "src/errors/error_message.h"
 #include "src/errors/error_text.h"
 #include "src/os/os.h"
-#include "zant/format-inl.h"
+#include "src/engine/format-inl.h"
 
 namespace zant {
 inline namespace v6 {

@@ -3,7 +3,7 @@
 // kinds. A unit of its own, so that a program that formats no floating-point value
 // links none of it (see ZANT_FLOATS_LINKED_BY_USE).
 #define ZANT_FLOAT_WRITERS_UNIT 1
-#include "zant/format-inl.h"
+#include "src/engine/format-inl.h"
 
 namespace zant {
 inline namespace v6 {
