@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "src/engine/format-inl.h"
+#include "src/engine/arg_writer.h"
+#include "src/engine/digits.h"
+#include "zant/format.h"
 
 namespace {
 
@@ -93,7 +95,7 @@ TEST(AssertDeathTest, WritingAnArgumentWithoutValue) {
   zant::format_parse_context parse_ctx(zant::string_view("}"));
   zant::internal::arg_writer<char> w(ctx, parse_ctx, nullptr);
   EXPECT_DEATH(w.put_argument(zant::basic_format_arg<zant::format_context>()),
-               report("zant/format.h", "invalid argument type"));
+               report("src/engine/arg_writer.h", "invalid argument type"));
 }
 
 TEST(AssertDeathTest, NegativeWidthReachingThePadding) {
@@ -108,5 +110,5 @@ TEST(AssertDeathTest, NegativeWidthReachingThePadding) {
 TEST(AssertDeathTest, NegativeDigitCount) {
   char out[4];
   EXPECT_DEATH(zant::internal::write_decimal_digits(out, 5u, -1),
-               report("src/engine/format-inl.h", "invalid digit count"));
+               report("src/engine/digits.h", "invalid digit count"));
 }

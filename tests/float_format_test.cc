@@ -19,8 +19,9 @@
 #include <variant>
 #include <vector>
 
+#include "src/engine/float_layout.h"
 #include "tests/c_locales.h"
-#include "src/engine/format-inl.h"
+#include "zant/format.h"
 
 namespace {
 
@@ -514,7 +515,7 @@ TEST(FloatFormatDeathTest, ExponentOutOfRange) {
   char out[16];
   for (int exp : {10000, -10000, INT_MAX, INT_MIN})
     EXPECT_DEATH(zant::internal::write_exponent(exp, out),
-                 "format-inl\\.h:.*: assertion failed: exponent out of range$")
+                 "float_layout\\.h:.*: assertion failed: exponent out of range$")
         << exp;
 }
 

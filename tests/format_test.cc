@@ -10,7 +10,6 @@
 
 #include "tests/char_types.h"
 #include "tests/test_args.h"
-#include "src/engine/format-inl.h"
 #include "zant/format.h"
 
 using test::cstr;

@@ -9,8 +9,10 @@
 #include <random>
 #include <string>
 
+#include "src/engine/format_data.h"
+#include "src/engine/output_writer.h"
 #include "tests/test_args.h"
-#include "src/engine/format-inl.h"
+#include "zant/format.h"
 
 using zant::internal::decimal_digit_count;
 

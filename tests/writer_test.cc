@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "src/engine/output_writer.h"
+#include "src/engine/units.h"
 #include "tests/test_args.h"
-#include "src/engine/format-inl.h"
+#include "zant/format.h"
 
 using test::cstr;
 using test::text;

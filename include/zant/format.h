@@ -520,17 +520,6 @@ class ZANT_API format_error : public std::runtime_error {
   explicit format_error(const std::string& message) : std::runtime_error(message) {}
 };
 
-namespace internal {
-
-// An argument without a value (none_kind, or a reserved 128-bit kind) reached a
-// writer: the driver reports missing arguments first, so this is a bug.
-[[noreturn]] inline void report_valueless_arg() {
-  ZANT_ASSERT(false, "invalid argument type");
-  std::abort();
-}
-
-}  // namespace internal
-
 // The numeric punctuation of the locale loc refers to (the global locale at the time
 // of the call for a null handle), from its numpunct<Char> facet, for Char = char and
 // wchar_t. Each query reads the locale anew (a formatting call reads it once, at its

@@ -5,8 +5,12 @@
 
 #include "src/chrono/civil.h"
 #include "src/chrono/uint128.h"
+#include "src/engine/counts.h"
+#include "src/engine/float_writer.h"
+#include "src/engine/format_data.h"
+#include "src/engine/output_writer.h"
+#include "src/float/grisu.h"
 #include "zant/chrono.h"
-#include "src/engine/format-inl.h"
 
 // The steps of the common calls (a time point of a usual clock) are inlined into one
 // function: each call saved is a dozen instructions of a path of a few hundred.

@@ -1,7 +1,9 @@
 // The integer path of to_string and to_wstring: the digits written straight into the
 // string that is returned. A unit of its own, so that a program that never asks for
 // one links none of it.
-#include "src/engine/format-inl.h"
+#include <string>
+
+#include "src/engine/digits.h"
 
 namespace zant {
 inline namespace v6 {

@@ -2,6 +2,7 @@
 // entry points of char text. (src/engine/wide.cc is the same for wchar_t: a program that
 // formats narrow text only links none of the wide code.)
 #include "src/engine/format-inl.h"
+#include "src/engine/output_writer-inl.h"
 
 namespace zant {
 inline namespace v6 {

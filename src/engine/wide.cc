@@ -1,6 +1,7 @@
 // The library's wide half: the formatting templates instantiated for wchar_t, and the
 // entry points of wchar_t text (src/engine/narrow.cc is the same for char).
 #include "src/engine/format-inl.h"
+#include "src/engine/output_writer-inl.h"
 
 namespace zant {
 inline namespace v6 {

@@ -1,0 +1,175 @@
+// Digits and the integer bodies: decimal and radix digits written backwards from the
+// end of their room, the locale's digit groups, and the field body of an integer.
+#ifndef ZANT_SRC_ENGINE_DIGITS_H_
+#define ZANT_SRC_ENGINE_DIGITS_H_
+
+#include <climits>
+#include <cstddef>
+#include <cstring>
+
+#include "src/engine/format_data.h"
+#include "src/engine/units.h"
+#include "zant/core.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+// Writes the two digits at pair in front of p and returns the new front (narrow
+// output: one 2-byte copy).
+template <typename Char>
+inline Char* write_digit_pair(Char* p, const char* pair) {
+  p -= 2;
+  if constexpr (sizeof(Char) == 1) {
+    std::memcpy(p, pair, 2);
+  } else {
+    p[0] = static_cast<Char>(pair[0]);
+    p[1] = static_cast<Char>(pair[1]);
+  }
+  return p;
+}
+
+// Writes the n decimal digits of magnitude at p, two at a time from the end.
+template <typename Char, typename UInt>
+void write_decimal_digits(Char* p, UInt magnitude, int n) {
+  ZANT_ASSERT(n >= 0, "invalid digit count");
+  p += n;
+  const char* pairs = format_data::digit_pairs;
+  while (magnitude >= 100) {
+    unsigned k = static_cast<unsigned>(magnitude % 100) * 2;
+    magnitude /= 100;
+    p = write_digit_pair(p, pairs + k);
+  }
+  if (magnitude >= 10) {
+    p = write_digit_pair(p, pairs + static_cast<unsigned>(magnitude) * 2);
+  } else {
+    *--p = static_cast<Char>('0' + static_cast<unsigned>(magnitude));
+  }
+}
+
+// Number of digits of magnitude in base 2^bits (bits 1, 3 or 4), at least 1.
+template <typename UInt>
+int radix_digit_count(UInt magnitude, int bits) {
+  int n = 0;
+  do {
+    ++n;
+    magnitude >>= bits;
+  } while (magnitude != 0);
+  return n;
+}
+
+template <typename Char, typename UInt>
+struct decimal_digits {
+  UInt magnitude;
+  int count;
+  void write(Char* p) const { write_decimal_digits(p, magnitude, count); }
+};
+
+template <typename Char, typename UInt>
+struct radix_digits {
+  UInt magnitude;
+  int count;
+  int bits;
+  const char* chars;
+  void write(Char* p) const {
+    p += count;
+    UInt m = magnitude;
+    UInt mask = (UInt(1) << bits) - 1;
+    do {
+      *--p = static_cast<Char>(chars[static_cast<unsigned>(m & mask)]);
+      m >>= bits;
+    } while (m != 0);
+  }
+};
+
+// Decides where the locale's separators go, called after every digit (written from
+// the least significant) except the most significant one. Group sizes of 0 or less,
+// or CHAR_MAX, end the grouping; the last group repeats.
+template <typename Char>
+class separator_inserter {
+ public:
+  separator_inserter(basic_string_view<char> groups, Char sep) noexcept
+      : groups_(groups), group_(0), digit_index_(0), sep_(sep) {}
+
+  void operator()(Char*& p) {
+    int g = groups_[group_];
+    if (g <= 0) return;
+    ++digit_index_;
+    if (digit_index_ % g != 0 || g == CHAR_MAX) return;
+    if (group_ + 1 < groups_.size()) {
+      ++group_;
+      digit_index_ = 0;
+    }
+    *--p = sep_;
+  }
+
+ private:
+  basic_string_view<char> groups_;
+  size_t group_;
+  int digit_index_;
+  Char sep_;
+};
+
+// The grouped decimal form: count code units, digits and separators.
+template <typename Char, typename UInt>
+struct grouped_digits {
+  UInt magnitude;
+  int count;
+  int digit_count;
+  basic_string_view<char> groups;
+  Char sep;
+  void write(Char* p) const {
+    ZANT_ASSERT(count >= 0, "invalid digit count");
+    Char* q = p + count;
+    separator_inserter<Char> insert(groups, sep);
+    UInt m = magnitude;
+    for (int i = 0;; ++i) {
+      *--q = static_cast<Char>('0' + static_cast<unsigned>(m % 10));
+      m /= 10;
+      if (i + 1 == digit_count) break;
+      insert(q);
+    }
+    ZANT_ASSERT(q == p, "invalid digit count");
+  }
+};
+
+// Code units of the grouped form of a number of n digits (see separator_inserter).
+// Needs a grouping that is not empty.
+inline int grouped_size(int n, basic_string_view<char> groups) {
+  int size = n, remaining = n;
+  size_t i = 0;
+  for (; i < groups.size(); ++i) {
+    int g = groups[i];
+    if (g >= remaining || g <= 0 || g == CHAR_MAX) break;
+    ++size;
+    remaining -= g;
+  }
+  if (i == groups.size())
+    size += (remaining - 1) / static_cast<int>(groups[groups.size() - 1]);
+  return size;
+}
+
+// An integer field: prefix (sign, base prefix), pad_count pad_char for numeric
+// alignment, then the digits.
+template <typename Char, typename Digits>
+struct integer_body {
+  const char* prefix;
+  int prefix_size;
+  Char pad_char;
+  size_t pad_count;
+  size_t total;
+  Digits digits;
+
+  size_t size() const { return total; }
+  void write(Char* p) const {
+    for (int i = 0; i < prefix_size; ++i) *p++ = static_cast<Char>(prefix[i]);
+    fill_units(p, pad_count, pad_char);
+    digits.write(p + pad_count);
+  }
+};
+
+}  // namespace internal
+}  // namespace v6
+}  // namespace zant
+
+#endif  // ZANT_SRC_ENGINE_DIGITS_H_

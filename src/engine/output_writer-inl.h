@@ -1,0 +1,248 @@
+// The output writer's members: characters, booleans, text (escaped with type '?'),
+// pointers and integers in every presentation. Instantiated for char and wchar_t by
+// the engine's units (src/engine/narrow.cc, src/engine/wide.cc).
+#ifndef ZANT_SRC_ENGINE_OUTPUT_WRITER_INL_H_
+#define ZANT_SRC_ENGINE_OUTPUT_WRITER_INL_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "src/engine/digits.h"
+#include "src/engine/output_writer.h"
+#include "src/text/escape.h"
+#include "zant/format.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+template <typename Char, typename Digits>
+void emit_integer(output_writer<Char>& w, const field_spec<Char>& spec,
+                  const char* prefix, int prefix_size, int digit_count,
+                  const Digits& digits) {
+  size_t size = static_cast<size_t>(prefix_size) + static_cast<size_t>(digit_count);
+  size_t pad_count = 0;
+  if (spec.align == alignment::numeric) {
+    size_t width = to_unsigned_checked(spec.width);
+    if (width > size) {
+      pad_count = width - size;
+      size = width;
+    }
+  }
+  integer_body<Char, Digits> body{prefix,    prefix_size, spec.fill[0],
+                                  pad_count, size,        digits};
+  body.write(w.claim_field(spec, size, alignment::right));
+}
+
+template <typename Char>
+void output_writer<Char>::put_bool(bool value, const field_spec<Char>* spec) {
+  if (spec && spec->type != 0) {
+    put_integer(value ? 1 : 0, spec);
+    return;
+  }
+  const char* text = value ? "true" : "false";
+  text_body<Char, char> body{text, value ? size_t(4) : size_t(5)};
+  if (!spec)
+    body.write(claim(body.size()));
+  else
+    body.write(claim_field(*spec, body.size(), alignment::none));
+}
+
+template <typename Char>
+void output_writer<Char>::put_char(Char value, const field_spec<Char>* spec) {
+  if (!spec) {
+    put_code_unit(value);
+    return;
+  }
+  if (spec->type != 0 && spec->type != 'c' && spec->type != '?') {
+    // A narrow code unit is a signed 8-bit value, a wide one an unsigned value.
+    if constexpr (std::is_same<Char, char>::value)
+      put_integer(static_cast<int>(static_cast<signed char>(value)), spec);
+    else
+      put_integer(static_cast<unsigned>(static_cast<std::make_unsigned_t<Char>>(value)),
+                  spec);
+    return;
+  }
+  if (spec->align == alignment::numeric || spec->sign != sign_mode::none ||
+      spec->alternate)
+    format_fault::invalid_format_specifier_for_char();
+  if (spec->type == '?') {
+    put_escaped_char(value, *spec);
+    return;
+  }
+  *claim_field(*spec, 1, alignment::none) = value;
+}
+
+template <typename Char>
+void output_writer<Char>::put_escaped_char(Char value, const field_spec<Char>& spec) {
+  basic_memory_buffer<Char, 16> escaped;  // at most '\x{ffffffff}' and the quotes
+  write_escaped_char(escaped, value);
+  text_body<Char>{escaped.data(), escaped.size()}.write(
+      claim_field(spec, escaped.size(), alignment::none));
+}
+
+template <typename Char>
+void output_writer<Char>::put_escaped_text(basic_string_view<Char> s,
+                                           const field_spec<Char>& spec) {
+  basic_memory_buffer<Char> escaped;
+  write_escaped_string(escaped, s);
+  size_t length = escaped.size();
+  if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < length)
+    length = escaped_prefix_size(basic_string_view<Char>(escaped.data(), length),
+                                 static_cast<size_t>(spec.precision));
+  text_body<Char>{escaped.data(), length}.write(
+      claim_field(spec, length, alignment::none));
+}
+
+template <typename Char>
+void output_writer<Char>::put_text(basic_string_view<Char> s,
+                                   const field_spec<Char>* spec) {
+  size_t length = s.size();
+  if (!spec) {
+    copy_units(claim(length), s.data(), length);
+    return;
+  }
+  if (spec->type == '?') {
+    put_escaped_text(s, *spec);
+    return;
+  }
+  if (spec->precision >= 0 && static_cast<size_t>(spec->precision) < length)
+    length = static_cast<size_t>(spec->precision);
+  text_body<Char>{s.data(), length}.write(claim_field(*spec, length, alignment::none));
+}
+
+template <typename Char>
+void output_writer<Char>::put_cstring(const Char* s, const field_spec<Char>* spec) {
+  if (!s) format_fault::string_pointer_is_null();
+  put_text(basic_string_view<Char>(s), spec);
+}
+
+template <typename Char>
+void output_writer<Char>::put_pointer(uint64_t value, const field_spec<Char>* spec) {
+  pointer_body<Char> body{value, (bit_length(value) + 3) / 4};
+  if (!spec)
+    body.write(claim(body.size()));
+  else
+    body.write(claim_field(*spec, body.size(), alignment::right));
+}
+
+template <typename Char>
+template <typename UInt>
+void output_writer<Char>::put_decimal(buffer<Char>& out, bool negative, UInt magnitude) {
+  int n = decimal_digit_count(magnitude);
+  size_t old = out.size();
+  out.resize(old + static_cast<size_t>(n) + (negative ? 1 : 0));
+  Char* p = out.data() + old;
+  if (negative) *p++ = Char('-');
+  write_decimal_digits(p, magnitude, n);
+}
+
+// Out of line: inlined into each of the integer writers, the spec's paths (every base,
+// grouping) would be copied four times into every program.
+template <typename Char>
+template <typename UInt>
+ZANT_NOINLINE void output_writer<Char>::put_integer_with_spec(
+    bool negative, UInt magnitude, const field_spec<Char>& spec) {
+  char prefix[4];
+  int prefix_size = 0;
+  if (negative)
+    prefix[prefix_size++] = '-';
+  else if (spec.sign == sign_mode::plus)
+    prefix[prefix_size++] = '+';
+  else if (spec.sign == sign_mode::space)
+    prefix[prefix_size++] = ' ';
+
+  int bits = 0;
+  const char* chars = format_data::lower_hex_chars;
+  switch (spec.type) {
+    case 0:
+    case 'd': {
+      int n = decimal_digit_count(magnitude);
+      emit_integer(*this, spec, prefix, prefix_size, n,
+                   decimal_digits<Char, UInt>{magnitude, n});
+      return;
+    }
+    case 'x':
+    case 'X':
+      bits = 4;
+      if (spec.type == 'X') chars = upper_hex_chars;
+      if (spec.alternate) prefix[prefix_size++] = '0', prefix[prefix_size++] = spec.type;
+      break;
+    case 'b':
+    case 'B':
+      bits = 1;
+      if (spec.alternate) prefix[prefix_size++] = '0', prefix[prefix_size++] = spec.type;
+      break;
+    case 'o':
+      bits = 3;
+      if (spec.alternate && magnitude != 0) prefix[prefix_size++] = '0';
+      break;
+    case 'n': {
+      int n = decimal_digit_count(magnitude);
+      // Grouping and separator from one reading of the locale.
+      const numeric_punctuation<Char>& punct = punctuation();
+      basic_string_view<char> groups = punct.groups();
+      Char sep = punct.thousands_sep;
+      if (groups.size() == 0 || sep == Char(0)) {
+        emit_integer(*this, spec, prefix, prefix_size, n,
+                     decimal_digits<Char, UInt>{magnitude, n});
+        return;
+      }
+      int size = grouped_size(n, groups);
+      emit_integer(*this, spec, prefix, prefix_size, size,
+                   grouped_digits<Char, UInt>{magnitude, size, n, groups, sep});
+      return;
+    }
+    default:
+      format_fault::invalid_type_specifier();
+  }
+  int n = radix_digit_count(magnitude, bits);
+  emit_integer(*this, spec, prefix, prefix_size, n,
+               radix_digits<Char, UInt>{magnitude, n, bits, chars});
+}
+
+template <typename Char>
+void output_writer<Char>::put_integer(int value, const field_spec<Char>* spec) {
+  bool negative = value < 0;
+  uint32_t magnitude = static_cast<uint32_t>(value);
+  if (negative) magnitude = 0 - magnitude;
+  if (!spec)
+    put_decimal(*out_, negative, magnitude);
+  else
+    put_integer_with_spec(negative, magnitude, *spec);
+}
+
+template <typename Char>
+void output_writer<Char>::put_integer(unsigned value, const field_spec<Char>* spec) {
+  if (!spec)
+    put_decimal(*out_, false, static_cast<uint32_t>(value));
+  else
+    put_integer_with_spec(false, static_cast<uint32_t>(value), *spec);
+}
+
+template <typename Char>
+void output_writer<Char>::put_integer(long long value, const field_spec<Char>* spec) {
+  bool negative = value < 0;
+  uint64_t magnitude = static_cast<uint64_t>(value);
+  if (negative) magnitude = 0 - magnitude;
+  if (!spec)
+    put_decimal(*out_, negative, magnitude);
+  else
+    put_integer_with_spec(negative, magnitude, *spec);
+}
+
+template <typename Char>
+void output_writer<Char>::put_integer(unsigned long long value,
+                                      const field_spec<Char>* spec) {
+  if (!spec)
+    put_decimal(*out_, false, static_cast<uint64_t>(value));
+  else
+    put_integer_with_spec(false, static_cast<uint64_t>(value), *spec);
+}
+
+}  // namespace internal
+}  // namespace v6
+}  // namespace zant
+
+#endif  // ZANT_SRC_ENGINE_OUTPUT_WRITER_INL_H_

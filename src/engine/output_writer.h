@@ -1,0 +1,188 @@
+// The output writer: the field bodies of text and pointers, and output_writer, which
+// writes values at the end of one buffer and claims each padded field once. Its
+// members' definitions are in output_writer-inl.h.
+#ifndef ZANT_SRC_ENGINE_OUTPUT_WRITER_H_
+#define ZANT_SRC_ENGINE_OUTPUT_WRITER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "src/engine/format_data.h"
+#include "src/engine/units.h"
+#include "zant/core.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+// Appends value in decimal ('-' first when negative) to out (src/engine/narrow.cc).
+void append_decimal(buffer<char>& out, int value);
+
+// Field bodies: what emit_aligned places in a field. A body reports size(), the
+// exact number of code units it writes, and write(p) writes exactly that many code
+// units starting at p.
+
+// A run of code units, converted one by one when Source is narrower than Char.
+template <typename Char, typename Source = Char>
+struct text_body {
+  const Source* data;
+  size_t length;
+
+  size_t size() const { return length; }
+  void write(Char* p) const {
+    if constexpr (std::is_same<Char, Source>::value) {
+      copy_units(p, data, length);
+    } else {
+      for (size_t i = 0; i < length; ++i) p[i] = static_cast<Char>(data[i]);
+    }
+  }
+};
+
+// "0x" and the lower-case hexadecimal digits of an address.
+template <typename Char>
+struct pointer_body {
+  uint64_t value;
+  int digits;
+  size_t size() const { return static_cast<size_t>(digits) + 2; }
+  void write(Char* p) const {
+    p[0] = Char('0');
+    p[1] = Char('x');
+    p += 2 + digits;
+    uint64_t v = value;
+    do {
+      *--p = static_cast<Char>(format_data::lower_hex_chars[v & 15]);
+      v >>= 4;
+    } while (v != 0);
+  }
+};
+
+// Writes values at the end of one output buffer. Its verbs, here and in the writers
+// built on it, each have one meaning:
+//   claim     grows the output by a count of code units and returns the first of them,
+//             to be written right away (claim_field: the same for a whole padded field,
+//             the fill already written);
+//   put_*     writes one value at the end of the output: claims its room once (a padded
+//             field at once, fill included) and fills it (put_integer, put_text,
+//             put_float_arg, ...);
+//   emit_*    places a field body (an object that knows its size and writes itself)
+//             in a padded field at the end of the output;
+//   write_*   writes at a given position inside room already claimed, and never grows
+//             the output (the bodies' write(p), write_decimal_digits, write_exponent).
+template <typename Char>
+class output_writer {
+ public:
+  using char_type = Char;
+
+  // punctuation is the locale's of the formatting call the writer serves; without
+  // one, each field that needs the locale reads the global one anew.
+  explicit output_writer(buffer<Char>& out,
+                         punctuation_cache<Char>* punctuation = nullptr) noexcept
+      : out_(&out), punctuation_(punctuation) {}
+
+  buffer<Char>& out() const noexcept { return *out_; }
+  locale_handle locale() const noexcept {
+    return punctuation_ ? punctuation_->locale() : locale_handle();
+  }
+
+  // The grouping, separator and decimal point of the writer's locale, all from one
+  // reading of it: the call's, or for a writer without a call, a fresh one.
+  numeric_punctuation<Char> punctuation() const {
+    if (punctuation_) return punctuation_->get();
+    numeric_punctuation<Char> p;
+    read_numeric_punctuation(locale_handle(), p);
+    return p;
+  }
+
+  // Grows the output by n code units and returns the first of them, to be written
+  // right away. The pointer is valid until the next growth of the output.
+  Char* claim(size_t n) {
+    size_t old = out_->size();
+    out_->resize(old + n);
+    return out_->data() + old;
+  }
+
+  // Claims a field for a body of size code units and returns where the body goes.
+  // When spec.width is larger than size the field has spec.width code units and the
+  // fill (spec.fill[0]) is written around the body's place by the alignment, or by
+  // fallback when the spec has none: right fills before, center splits the fill (the
+  // extra unit after), every other alignment fills after. A body wider than the field
+  // is never cut. The one padding step of every writer, compiled once per code-unit
+  // type (no copy per body type): the bodies only write themselves where it says.
+  Char* claim_field(const field_spec<Char>& spec, size_t size, alignment fallback) {
+    size_t width = to_unsigned_checked(spec.width);
+    if (width <= size) return claim(size);
+    Char* p = claim(width);
+    size_t fill_count = width - size;
+    Char fill = spec.fill[0];
+    alignment align = spec.align;
+    if (fallback != alignment::none && align == alignment::none) align = fallback;
+    if (align == alignment::right) {
+      fill_n(p, fill_count, fill);
+      return p + fill_count;
+    }
+    if (align == alignment::center) {
+      size_t before = fill_count / 2;
+      fill_n(p, before, fill);
+      fill_n(p + before + size, fill_count - before, fill);
+      return p + before;
+    }
+    fill_n(p + size, fill_count, fill);
+    return p;
+  }
+
+  // Places body in a field of spec.width code units (see claim_field; a spec without
+  // alignment fills after).
+  template <typename Body>
+  void emit_aligned(const field_spec<Char>& spec, const Body& body) {
+    body.write(claim_field(spec, body.size(), alignment::none));
+  }
+
+  void put_code_unit(Char c) { out_->push_back(c); }
+  // Writes a character argument's code unit; with a spec of an integer type, its
+  // numeric value by that spec. Throws format_error "invalid format specifier for
+  // char" for a spec with '=', a sign or '#' and type none or 'c'.
+  void put_char(Char value, const field_spec<Char>* spec);
+  // Writes "true" or "false"; with a spec of some type, the integer 1 or 0 by it.
+  void put_bool(bool value, const field_spec<Char>* spec);
+  // Writes s; with a spec, the precision cuts it and the spec aligns it. With type
+  // '?' s is written escaped (write_escaped_string), and the precision counts the
+  // code units of the escaped text, quotes included, cutting it only between whole
+  // characters and escape sequences.
+  void put_text(basic_string_view<Char> s, const field_spec<Char>* spec);
+  // Writes a NUL-terminated string like put_text; a null pointer throws format_error
+  // "string pointer is null".
+  void put_cstring(const Char* s, const field_spec<Char>* spec);
+  // Writes "0x" and the lower-case hex digits; right-aligned by default.
+  void put_pointer(uint64_t value, const field_spec<Char>* spec);
+  // Writes an integer: decimal without a spec, otherwise by the spec's presentation
+  // (d x X b B o n), sign, prefix and alignment. Throws format_error "invalid type
+  // specifier" for any other type.
+  void put_integer(int value, const field_spec<Char>* spec);
+  void put_integer(unsigned value, const field_spec<Char>* spec);
+  void put_integer(long long value, const field_spec<Char>* spec);
+  void put_integer(unsigned long long value, const field_spec<Char>* spec);
+
+  static void fill_n(Char* p, size_t n, Char c) { fill_units(p, n, c); }
+
+ protected:
+  // The escaped forms of put_char and put_text (type '?'): the escaped text is made
+  // apart, as its size is known only then, and placed in the field like a text.
+  void put_escaped_char(Char value, const field_spec<Char>& spec);
+  void put_escaped_text(basic_string_view<Char> s, const field_spec<Char>& spec);
+
+  template <typename UInt>
+  void put_integer_with_spec(bool negative, UInt magnitude, const field_spec<Char>& spec);
+  // The form without a spec; static, so that a caller need not build a writer.
+  template <typename UInt>
+  static void put_decimal(buffer<Char>& out, bool negative, UInt magnitude);
+
+  buffer<Char>* out_;
+  punctuation_cache<Char>* punctuation_;  // null for a writer outside a call
+};
+
+}  // namespace internal
+}  // namespace v6
+}  // namespace zant
+
+#endif  // ZANT_SRC_ENGINE_OUTPUT_WRITER_H_
