@@ -15,11 +15,16 @@ if(NOT ZANT_INSTALL)
   list(APPEND zant_install_scope EXCLUDE_FROM_ALL)
 endif()
 
-# The headers users include, named one by one (the library's own headers are in src/).
-set(ZANT_PUBLIC_HEADERS args.h chrono.h color.h core.h file_handles.h format.h ostream.h
-  ranges.h)
+# The headers users include and the internal ones their templates need, named one by
+# one (the library's own headers are in src/ and are not installed).
+set(ZANT_PUBLIC_HEADERS args.h chrono.h color.h core.h file_handles.h format.h
+  memory_buffer.h ostream.h ranges.h system.h)
 list(TRANSFORM ZANT_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/zant/)
+set(ZANT_INTERNAL_HEADERS arguments.h checks.h config.h faults.h parser.h)
+list(TRANSFORM ZANT_INTERNAL_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/zant/internal/)
 install(FILES ${ZANT_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zant
+  ${zant_install_scope})
+install(FILES ${ZANT_INTERNAL_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zant/internal
   ${zant_install_scope})
 
 # A static and a shared zant may be installed into one prefix (as distributions ship

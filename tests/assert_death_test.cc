@@ -76,16 +76,16 @@ TEST(AssertDeathTest, AppendOfAReversedRange) {
 
 TEST(AssertDeathTest, KindChecksOfANamedArgument) {
   EXPECT_DEATH(zant::internal::kind_is_numeric(zant::named_arg_kind),
-               report("zant/core.h", "invalid argument type"));
+               report("zant/internal/arguments.h", "invalid argument type"));
   EXPECT_DEATH(zant::internal::kind_is_integral(zant::named_arg_kind),
-               report("zant/core.h", "invalid argument type"));
+               report("zant/internal/arguments.h", "invalid argument type"));
 }
 
 TEST(AssertDeathTest, VisitOfANamedArgument) {
   zant::internal::arg_value<zant::format_context> v;
   zant::basic_format_arg<zant::format_context> named(v, zant::named_arg_kind);
   EXPECT_DEATH(zant::visit_format_arg([](auto) {}, named),
-               report("zant/core.h", "invalid argument type"));
+               report("zant/internal/arguments.h", "invalid argument type"));
 }
 
 TEST(AssertDeathTest, WritingAnArgumentWithoutValue) {

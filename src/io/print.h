@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "zant/core.h"
+#include "zant/system.h"
 
 namespace zant {
 inline namespace v6 {

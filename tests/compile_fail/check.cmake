@@ -6,7 +6,7 @@
 # variable ... must be initialized by a constant expression", g++'s "non-constant
 # condition for static assertion"), the line after it that says why: g++'s next error,
 # clang's first note about the constant expression. A message of ZANT_FORMAT_FAULTS
-# (include/zant/core.h) may be there as the name of its function (g++ under C++17,
+# (include/zant/internal/faults.h) may be there as the name of its function (g++ under C++17,
 # clang); where the line gives the function's template argument, a fault_text (g++
 # under C++20), the message must be there as text.
 # "// expect in source: TEXT" is for a fault that a formatter of the user's throws,
@@ -77,8 +77,8 @@ string(SUBSTRING "${errors}" ${at} -1 rest)
 string(REGEX MATCH "^[^\n]*\n[^\n]*" statement_and_source "${rest}")
 
 # The function of the expected message, when it is one of ZANT_FORMAT_FAULTS.
-file(READ ${INCLUDE_DIR}/zant/core.h core)
-string(REGEX MATCHALL "X\\([a-z_]+,[ \\\n]*\"[^\"]*\"\\)" faults "${core}")
+file(READ ${INCLUDE_DIR}/zant/internal/faults.h fault_list)
+string(REGEX MATCHALL "X\\([a-z_]+,[ \\\n]*\"[^\"]*\"\\)" faults "${fault_list}")
 set(fault_function "")
 foreach(fault ${faults})
   if(fault MATCHES "^X\\(([a-z_]+),[ \\\n]*\"([^\"]*)\"\\)$" AND CMAKE_MATCH_2 STREQUAL expected)

@@ -10,8 +10,10 @@
 #include <zant/core.h>
 #include <zant/file_handles.h>
 #include <zant/format.h>
+#include <zant/memory_buffer.h>
 #include <zant/ostream.h>
 #include <zant/ranges.h>
+#include <zant/system.h>
 
 #include <array>
 #include <chrono>

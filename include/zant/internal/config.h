@@ -1,0 +1,112 @@
+// zant's configuration: the version, the symbol visibility of a shared library, the
+// compiler's features the headers use, and the assertion of internal invariants.
+#ifndef ZANT_INTERNAL_CONFIG_H_
+#define ZANT_INTERNAL_CONFIG_H_
+
+#include <type_traits>
+
+#define ZANT_VERSION_MAJOR 6
+#define ZANT_VERSION_MINOR 0
+#define ZANT_VERSION_PATCH 0
+
+// Symbol visibility for the shared library (a DLL on Windows).
+#if defined(ZANT_SHARED)
+#if defined(_WIN32)
+#if defined(ZANT_EXPORTS)
+#define ZANT_API __declspec(dllexport)
+#else
+#define ZANT_API __declspec(dllimport)
+#endif
+#else
+#define ZANT_API __attribute__((visibility("default")))
+#endif
+#else
+#define ZANT_API
+#endif
+
+// Whether the float writers are linked into a program by the code that makes a
+// floating-point argument, rather than by the library's dispatch: a static library
+// on an ELF platform, where the dispatch can refer to them weakly. A program that
+// formats no floating-point value then carries none of the float code (some 50 KiB).
+// The same program may link the shared library instead (on ELF platforms both take
+// the same flags): its references then resolve to the library's exported markers.
+#if !defined(ZANT_SHARED) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define ZANT_FLOATS_LINKED_BY_USE 1
+#else
+#define ZANT_FLOATS_LINKED_BY_USE 0
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+#define ZANT_LIKELY(x) __builtin_expect(!!(x), 1)
+#define ZANT_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#define ZANT_NOINLINE __attribute__((noinline))
+#define ZANT_ALWAYS_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define ZANT_LIKELY(x) (x)
+#define ZANT_UNLIKELY(x) (x)
+#define ZANT_NOINLINE __declspec(noinline)
+#define ZANT_ALWAYS_INLINE __forceinline
+#else
+#define ZANT_LIKELY(x) (x)
+#define ZANT_UNLIKELY(x) (x)
+#define ZANT_NOINLINE
+#define ZANT_ALWAYS_INLINE inline
+#endif
+
+// The language version (MSVC reports its own in _MSVC_LANG).
+#if defined(_MSVC_LANG) && _MSVC_LANG > __cplusplus
+#define ZANT_CPLUSPLUS _MSVC_LANG
+#else
+#define ZANT_CPLUSPLUS __cplusplus
+#endif
+
+// Whether the code being run is a constant evaluation: the compile-time checks run the
+// format-string parser there, which leaves what only the run time has (memchr) to the
+// run time. The compiler's builtin gives it in C++17 too. Without it there are no
+// compile-time checks of ZANT_CHECKED strings.
+#if defined(__cpp_lib_is_constant_evaluated)
+#define ZANT_CONSTANT_EVALUATED() std::is_constant_evaluated()
+#define ZANT_HAS_CONSTANT_EVALUATED 1
+#elif defined(__clang__)
+#if __clang_major__ >= 9
+#define ZANT_CONSTANT_EVALUATED() __builtin_is_constant_evaluated()
+#define ZANT_HAS_CONSTANT_EVALUATED 1
+#endif
+#elif (defined(__GNUC__) && __GNUC__ >= 9) || (defined(_MSC_VER) && _MSC_VER >= 1925)
+#define ZANT_CONSTANT_EVALUATED() __builtin_is_constant_evaluated()
+#define ZANT_HAS_CONSTANT_EVALUATED 1
+#endif
+#if !defined(ZANT_HAS_CONSTANT_EVALUATED)
+#define ZANT_CONSTANT_EVALUATED() false
+#define ZANT_HAS_CONSTANT_EVALUATED 0
+#endif
+
+// Whether format_string checks every constant format string when it is made (C++20:
+// its constructor is consteval). clang 14 has consteval without announcing it.
+#if ZANT_CPLUSPLUS >= 202002L && ZANT_HAS_CONSTANT_EVALUATED && \
+    (defined(__cpp_consteval) || (defined(__clang__) && __clang_major__ >= 14))
+#define ZANT_CONSTEVAL_CHECKS 1
+#else
+#define ZANT_CONSTEVAL_CHECKS 0
+#endif
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+// Prints "FILE:LINE: assertion failed: MESSAGE" to stderr (no line break) and aborts.
+// Called only when an internal invariant is broken; never returns.
+[[noreturn]] ZANT_API void report_assertion_failure(const char* file, int line,
+                                                    const char* message);
+
+}  // namespace internal
+}  // namespace v6
+}  // namespace zant
+
+// Checks an internal invariant; a false condition ends the process with a report.
+#define ZANT_ASSERT(condition, message) \
+  ((condition)                          \
+       ? static_cast<void>(0)           \
+       : ::zant::internal::report_assertion_failure(__FILE__, __LINE__, (message)))
+
+#endif  // ZANT_INTERNAL_CONFIG_H_

@@ -1,0 +1,516 @@
+// The format-string scanner and the spec parser: the grammar of replacement fields
+// and of the standard spec, constexpr templates run by the library's driver at run
+// time and by the compile-time checks, and what a parse makes of a spec (field_spec,
+// dynamic_field_spec).
+#ifndef ZANT_INTERNAL_PARSER_H_
+#define ZANT_INTERNAL_PARSER_H_
+
+#include <climits>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+#include "zant/internal/arguments.h"
+#include "zant/internal/config.h"
+#include "zant/internal/faults.h"
+
+namespace zant {
+inline namespace v6 {
+
+// Field alignment: none, left '<', right '>', center '^', numeric '='.
+enum class alignment : unsigned char {
+  none = 0,
+  left = 1,
+  right = 2,
+  center = 3,
+  numeric = 4
+};
+
+// Sign handling: none, '-', '+', ' '.
+enum class sign_mode : unsigned char { none = 0, minus = 1, plus = 2, space = 3 };
+
+// The parsed specification of one replacement field. The defaults are those of a
+// field without a specification. Only fill[0] is ever set or read: the fill is one
+// code unit. `type` is 0 when none was given; a code unit that can be no type letter
+// (NUL, or a wide code unit outside ASCII) is kept as 0x7f, which every writer rejects.
+template <typename Char>
+struct field_spec {
+  int width = 0;
+  int precision = -1;
+  char type = 0;
+  alignment align = alignment::none;
+  sign_mode sign = sign_mode::none;
+  bool alternate = false;
+  Char fill[6] = {Char(' '), 0, 0, 0, 0, 0};
+};
+
+// The scanner and the spec parser are constexpr templates over the code-unit type and
+// over the object they report to, the target (or driver): the library's driver selects
+// arguments and writes fields; the compile-time checks (format_checker, in
+// zant/internal/checks.h) run the same grammar over a constant
+// format string in a constant evaluation, without formatting anything. What the
+// grammar needs of the run time alone (the byte search of find_code_unit) is kept in
+// that one function, behind ZANT_CONSTANT_EVALUATED. Each error is raised at the place
+// of the fault by a call of the function of its fault (format_fault, from
+// ZANT_FORMAT_FAULTS): in a constant evaluation that call is the error, and the
+// compiler's diagnostic names the fault.
+
+// The steps of the scan that the library's driver calls out of line. They are
+// constexpr, which g++ (not clang) takes for a request to inline them: that would put
+// them all into the scan, which makes the run-time path bigger and slower.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZANT_SCAN_STEP __attribute__((noinline))
+#else
+#define ZANT_SCAN_STEP
+#endif
+
+namespace internal {
+
+template <typename Char>
+constexpr bool is_digit(Char c) {
+  return c >= Char('0') && c <= Char('9');
+}
+template <typename Char>
+constexpr bool is_name_start(Char c) {
+  return (c >= Char('a') && c <= Char('z')) || (c >= Char('A') && c <= Char('Z')) ||
+         c == Char('_');
+}
+template <typename Char>
+constexpr bool is_align_char(Char c) {
+  return c == Char('<') || c == Char('>') || c == Char('^') || c == Char('=');
+}
+
+// The first c in [first, last), or null. At run time the narrow form is a byte
+// search; a constant evaluation (a compile-time check) walks the code units.
+template <typename Char>
+constexpr const Char* find_code_unit(const Char* first, const Char* last, Char c) {
+  if constexpr (std::is_same<Char, char>::value) {
+    if (!ZANT_CONSTANT_EVALUATED()) {
+      // Fields are often one or two code units apart ("{}:{}", "{}, {}"); a look at
+      // the first two is cheaper than setting up memchr's vector search for them.
+      // Text of up to four code units ("%\n" at the end of a line) is looked at
+      // in full: memchr's call costs more than it.
+      if (last - first <= 4) {
+        for (; first != last; ++first)
+          if (*first == c) return first;
+        return nullptr;
+      }
+      if (first[0] == c) return first;
+      if (first[1] == c) return first + 1;
+      first += 2;
+      return static_cast<const char*>(
+          std::memchr(first, c, static_cast<size_t>(last - first)));
+    }
+  }
+  for (; first != last; ++first)
+    if (*first == c) return first;
+  return nullptr;
+}
+
+// Reads a decimal number of at most 2147483647 starting at the digit at p (first
+// digit 1 to 9) and leaves p after it. Throws "number is too big" beyond that.
+// 214748364 is INT_MAX / 10: a value above it gains one more digit only by
+// overflowing, and value * 10 + 9 stays within unsigned range up to it.
+template <typename Char>
+constexpr int read_number(const Char*& p, const Char* last) {
+  constexpr unsigned max_before_digit = 214748364;
+  static_assert(max_before_digit == INT_MAX / 10, "bound before a further digit");
+  unsigned value = 0;
+  do {
+    if (value > max_before_digit) format_fault::number_is_too_big();
+    value = value * 10 + static_cast<unsigned>(*p - Char('0'));
+    ++p;
+  } while (p != last && is_digit(*p));
+  if (value > static_cast<unsigned>(INT_MAX)) format_fault::number_is_too_big();
+  return static_cast<int>(value);
+}
+
+// A width or precision written as digits: a leading '0' is the number 0 on its own.
+// Needs p at a digit.
+template <typename Char>
+constexpr int read_decimal_count(const Char*& p, const Char* last) {
+  ZANT_ASSERT(p != last && is_digit(*p), "width or precision does not start at a digit");
+  if (*p == Char('0')) {
+    ++p;
+    return 0;
+  }
+  // One or two digits, nearly every width and precision ("20", ".2", ".10"), read
+  // without the loop and its bounds.
+  int value = static_cast<int>(*p - Char('0'));
+  if (p + 1 == last || !is_digit(p[1])) {
+    ++p;
+    return value;
+  }
+  if (p + 2 == last || !is_digit(p[2])) {
+    value = value * 10 + static_cast<int>(p[1] - Char('0'));
+    p += 2;
+    return value;
+  }
+  return read_number(p, last);
+}
+
+// Reads the argument id that starts at first (never last) and selects it through
+// target: on_auto() for an empty id (first is '}' or ':'), on_index(n) for a number,
+// on_name(view) for a name. Returns where the id ends. A number must be followed by
+// '}' or ':'; what follows a name is the caller's to check.
+template <typename Char, typename Target>
+ZANT_SCAN_STEP constexpr const Char* scan_arg_id(const Char* first, const Char* last,
+                                                 Target& target) {
+  ZANT_ASSERT(first != last, "empty argument id");
+  Char c = *first;
+  if (c == Char('}') || c == Char(':')) {
+    target.on_auto();
+    return first;
+  }
+  if (is_digit(c)) {
+    int index = 0;
+    if (c == Char('0'))
+      ++first;
+    else
+      index = read_number(first, last);
+    if (first == last || (*first != Char('}') && *first != Char(':')))
+      format_fault::invalid_format_string();
+    target.on_index(index);
+    return first;
+  }
+  if (is_name_start(c)) {
+    const Char* p = first + 1;
+    while (p != last && (is_name_start(*p) || is_digit(*p))) ++p;
+    target.on_name(basic_string_view<Char>(first, static_cast<size_t>(p - first)));
+    return p;
+  }
+  format_fault::invalid_format_string();
+}
+
+// Wraps a spec target (the builder that fills a field_spec, or a checking target) and
+// refuses the flags that the argument's kind cannot take, while the spec is being
+// parsed, before anything of the field is written. The checks read kind_table.
+template <typename Target>
+class spec_validator : public Target {
+ public:
+  constexpr spec_validator(const Target& target, arg_kind kind)
+      : Target(target), kind_(kind) {}
+
+  constexpr void on_align(alignment a) {
+    if (a == alignment::numeric) demand_numeric_kind();
+    Target::on_align(a);
+  }
+  constexpr void on_sign(sign_mode s) {
+    demand_signed_kind();
+    Target::on_sign(s);
+  }
+  constexpr void on_hash() {
+    demand_numeric_kind();
+    Target::on_hash();
+  }
+  constexpr void on_zero() {
+    demand_numeric_kind();
+    Target::on_zero();
+  }
+  constexpr void end_precision() {
+    forbid_precision_for_kind();
+    Target::end_precision();
+  }
+
+  constexpr void demand_numeric_kind() const {
+    if (!kind_has<&kind_traits::numeric>(kind_))
+      format_fault::requires_numeric_argument();
+  }
+  constexpr void demand_signed_kind() const {
+    demand_numeric_kind();
+    if (!kind_has<&kind_traits::takes_sign>(kind_))
+      format_fault::requires_signed_argument();
+  }
+  constexpr void forbid_precision_for_kind() const {
+    if (kind_has<&kind_traits::refuses_precision>(kind_))
+      format_fault::precision_not_allowed();
+  }
+
+ private:
+  arg_kind kind_;
+};
+
+// The sign mode of a sign code unit (' ', '+' or '-').
+template <typename Char>
+constexpr sign_mode sign_of(Char c) {
+  return c == Char(' ')   ? sign_mode::space
+         : c == Char('+') ? sign_mode::plus
+                          : sign_mode::minus;
+}
+
+// The alignment of an align code unit ('<', '>', '^' or '=').
+template <typename Char>
+constexpr alignment align_of(Char c) {
+  switch (static_cast<char>(c)) {
+    case '<':
+      return alignment::left;
+    case '>':
+      return alignment::right;
+    case '^':
+      return alignment::center;
+    default:
+      return alignment::numeric;
+  }
+}
+
+// Reads the id of a nested width or precision field, p just after its '{', selects
+// that argument and hands it to use; the field must close with '}'. Returns the
+// position after the '}'.
+template <typename Char, typename Target, typename Use>
+ZANT_SCAN_STEP constexpr const Char* parse_nested_count(const Char* p, const Char* last,
+                                                        Target& target, Use use) {
+  if (p != last) {
+    auto id = target.nested();
+    p = scan_arg_id(p, last, id);
+    use(id);
+  }
+  if (p == last || *p != Char('}')) format_fault::invalid_format_string();
+  return p + 1;
+}
+
+// Reads ". precision" with p at the '.'; returns the position after it.
+template <typename Char, typename Target>
+ZANT_SCAN_STEP constexpr const Char* parse_precision_part(const Char* p, const Char* last,
+                                                          Target& target) {
+  ++p;
+  if (p == last) format_fault::missing_precision_specifier();
+  if (is_digit(*p)) {
+    target.on_precision(read_decimal_count(p, last));
+  } else if (*p == Char('{')) {
+    p = parse_nested_count(p + 1, last, target,
+                           [&](const auto& id) { target.on_dynamic_precision(id); });
+  } else {
+    format_fault::missing_precision_specifier();
+  }
+  target.end_precision();
+  return p;
+}
+
+// The rest of a spec from where a width may start (p, never last): [width]
+// ['.' precision] [type]. Returns the position after the last code unit it consumed.
+template <typename Char, typename Target>
+constexpr const Char* parse_spec_from_width(const Char* p, const Char* last,
+                                            Target& target) {
+  if (is_digit(*p)) {
+    target.on_width(read_decimal_count(p, last));
+  } else if (*p == Char('{')) {
+    p = parse_nested_count(p + 1, last, target,
+                           [&](const auto& id) { target.on_dynamic_width(id); });
+  }
+
+  if (p == last) return p;
+  if (*p == Char('.')) {
+    if (p + 1 != last && is_digit(p[1])) {
+      // A precision written as digits ("{:.2f}"), read here rather than by the call.
+      ++p;
+      target.on_precision(read_decimal_count(p, last));
+      target.end_precision();
+    } else {
+      p = parse_precision_part(p, last, target);
+    }
+  }
+
+  if (p == last || *p == Char('}')) return p;
+  target.on_type(*p);
+  return p + 1;
+}
+
+// Parses [[fill] align] [sign] ['#'] ['0'] [width] ['.' precision] [type] from first
+// (after the ':') and returns the position after the last code unit it consumed;
+// the caller requires a '}' there. last is the end of the whole format string.
+template <typename Char, typename Target>
+ZANT_SCAN_STEP constexpr const Char* parse_field_spec(const Char* first, const Char* last,
+                                                      Target& target) {
+  const Char* p = first;
+  if (p == last || *p == Char('}')) return p;
+
+  // One code unit before the '}' ("{:+}", "{:x}", "{:5}"): it cannot be a fill, so
+  // it is a sign, a flag, a one-digit width or a type, and the sections below
+  // would test it against each in turn. Align units, '{' and '.' take the full
+  // parse (and its errors).
+  if (p + 1 != last && p[1] == Char('}')) {
+    Char c = *p;
+    if (c == Char('+') || c == Char(' ') || c == Char('-')) {
+      target.on_sign(sign_of(c));
+      return p + 1;
+    }
+    if (c >= Char('1') && c <= Char('9')) {
+      target.on_width(static_cast<int>(c - Char('0')));
+      return p + 1;
+    }
+    if (c == Char('0')) {
+      target.on_zero();
+      return p + 1;
+    }
+    if (c == Char('#')) {
+      target.on_hash();
+      return p + 1;
+    }
+    if (!is_align_char(c) && c != Char('{') && c != Char('.')) {
+      target.on_type(c);
+      return p + 1;
+    }
+  }
+
+  // A spec that starts with '.' or '0' not followed by an align code unit (so not a
+  // fill): "{:.2f}", "{:.10f}", "{:04}", "{:08x}". It has no fill, align, sign or '#',
+  // and the sections that look for them are skipped.
+  if ((*p == Char('.') || *p == Char('0')) && p + 1 != last && !is_align_char(p[1])) {
+    if (*p == Char('.')) return parse_spec_from_width(p, last, target);
+    target.on_zero();
+    return parse_spec_from_width(p + 1, last, target);
+  }
+  // An align code unit with no fill before it and a width of 1 to 9 after it
+  // ("{:>20}", "{:<8}", "{:^5s}"): no sign, '#' or zero flag can follow.
+  if (is_align_char(*p) && p + 1 != last && p[1] >= Char('1') && p[1] <= Char('9')) {
+    target.on_align(align_of(*p));
+    return parse_spec_from_width(p + 1, last, target);
+  }
+
+  if (p + 1 != last && is_align_char(p[1])) {
+    if (*p == Char('{')) format_fault::invalid_fill_character();
+    target.on_fill(*p);
+    target.on_align(align_of(p[1]));
+    p += 2;
+  } else if (is_align_char(*p)) {
+    target.on_align(align_of(*p));
+    ++p;
+  }
+
+  if (p == last) return p;
+  if (*p == Char(' ') || *p == Char('+') || *p == Char('-')) {
+    target.on_sign(sign_of(*p));
+    ++p;
+  }
+
+  if (p == last) return p;
+  if (*p == Char('#')) {
+    target.on_hash();
+    if (++p == last) return p;
+  }
+  if (*p == Char('0')) {
+    target.on_zero();
+    if (++p == last) return p;
+  }
+
+  return parse_spec_from_width(p, last, target);
+}
+
+// Emits literal text [first, last) through driver, where "}}" stands for '}' and a
+// lone '}' is an error. Text up to the last complete pair is emitted before the error
+// is raised.
+template <typename Char, typename Driver>
+ZANT_SCAN_STEP constexpr void copy_literal_text(const Char* first, const Char* last,
+                                                Driver& driver) {
+  // A single code unit between two fields (":" or ", ") is the common run: no search,
+  // no block copy.
+  if (last - first == 1 && *first != Char('}')) {
+    driver.emit_code_unit(*first);
+    return;
+  }
+  for (;;) {
+    const Char* brace = find_code_unit(first, last, Char('}'));
+    if (!brace) {
+      if (first != last) driver.emit_text(first, last);
+      return;
+    }
+    if (brace + 1 == last || brace[1] != Char('}'))
+      format_fault::unmatched_closing_brace();
+    driver.emit_text(first, brace + 1);
+    first = brace + 2;
+  }
+}
+
+// Scans the format string once: literal runs go to the driver's emit_text and
+// emit_code_unit, each replacement field selects its argument (on_auto, on_index,
+// on_name) and is handed to write_field or, with a spec, write_field_with_spec, which
+// returns the position of the field's closing '}'.
+template <typename Char, typename Driver>
+constexpr void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
+  const Char* p = format_str.begin();
+  const Char* end = format_str.end();
+  while (p != end) {
+    const Char* q = find_code_unit(p, end, Char('{'));
+    if (!q) {
+      copy_literal_text(p, end, driver);
+      return;
+    }
+    if (q + 1 != end && q[1] == Char('{')) {
+      // "{{": the '{' ends this run of literal text, which is emitted in one piece.
+      copy_literal_text(p, q + 1, driver);
+      p = q + 2;
+      continue;
+    }
+    if (q - p == 1 && *p != Char('}')) {
+      // One code unit between two fields, the common run, without the call.
+      driver.emit_code_unit(*p);
+    } else if (p != q) {
+      copy_literal_text(p, q, driver);
+    }
+    p = q + 1;
+    if (p == end) format_fault::invalid_format_string();
+    if (*p == Char('}')) {
+      driver.on_auto();
+      driver.write_field(p);
+      ++p;
+      continue;
+    }
+    if (*p == Char(':')) {
+      // An empty id before a spec, as scan_arg_id would read it.
+      driver.on_auto();
+      p = driver.write_field_with_spec(p + 1, end) + 1;
+      continue;
+    }
+    p = scan_arg_id(p, end, driver);
+    if (p == end) format_fault::missing_closing_brace();
+    if (*p == Char('}')) {
+      driver.write_field(p);
+    } else if (*p == Char(':')) {
+      p = driver.write_field_with_spec(p + 1, end);
+    } else {
+      format_fault::missing_closing_brace();
+    }
+    ++p;
+  }
+}
+
+}  // namespace internal
+
+namespace internal {
+
+// How a nested width or precision field ({}, {1}, {name}) names its argument.
+enum class count_source : unsigned char { none, index, name };
+
+template <typename Char>
+struct count_ref {
+  count_source source = count_source::none;
+  int index = 0;                 // for source index
+  basic_string_view<Char> name;  // for source name
+};
+
+// A field's spec as a built-in formatter keeps it from parse to format: the spec and
+// the nested width and precision fields, whose arguments are read when it formats.
+template <typename Char>
+struct dynamic_field_spec {
+  field_spec<Char> spec;
+  count_ref<Char> width;
+  count_ref<Char> precision;
+};
+
+// The field_spec type of a type code unit: a code unit that can be no type letter
+// (NUL, or a wide code unit outside ASCII) must not read as "no type" (0) or alias an
+// ASCII letter once narrowed, so it becomes 0x7f, which no kind accepts.
+template <typename Char>
+constexpr char type_code(Char c) {
+  if constexpr (std::is_same<Char, char>::value)
+    return c != 0 ? c : '\x7f';
+  else
+    return c > Char(0) && c < Char(0x80) ? static_cast<char>(c) : '\x7f';
+}
+
+}  // namespace internal
+
+}  // namespace v6
+}  // namespace zant
+
+#endif  // ZANT_INTERNAL_PARSER_H_
