@@ -246,9 +246,9 @@ class punctuation_cache {
 // The view of the format string that a formatter's parse() sees, and the argument
 // numbering state: 0 at the start, n > 0 after n automatic indices, -1 after a
 // manual index. Usable in constant expressions: the check of a format string runs
-// formatters' parse() on a context of its own (a checking_parse_context), where in a
-// constant evaluation the indices handed out and recorded are also checked against
-// the argument count.
+// formatters' parse() on a context that carries the checks of its arguments (see
+// checks()), where in a constant evaluation the indices handed out and recorded are
+// also checked against the argument count.
 template <typename Char>
 class basic_format_parse_context {
  public:
@@ -259,8 +259,16 @@ class basic_format_parse_context {
       basic_string_view<Char> format_str) noexcept
       : first_(format_str.begin()),
         last_(format_str.end()),
-        next_auto_index_(0),
-        checked_limit_(0) {}
+        checks_(nullptr),
+        next_auto_index_(0) {}
+  // The context of a check of format_str (check_format_string) against the arguments
+  // that checks knows, which must outlive the context.
+  constexpr basic_format_parse_context(basic_string_view<Char> format_str,
+                                       const internal::arg_checks<Char>* checks) noexcept
+      : first_(format_str.begin()),
+        last_(format_str.end()),
+        checks_(checks),
+        next_auto_index_(0) {}
   basic_format_parse_context(const basic_format_parse_context&) = delete;
   basic_format_parse_context& operator=(const basic_format_parse_context&) = delete;
 
@@ -273,33 +281,27 @@ class basic_format_parse_context {
     if (next_auto_index_ < 0)
       internal::format_fault::cannot_switch_to_automatic_indexing();
     int index = next_auto_index_++;
-    if (ZANT_CONSTANT_EVALUATED()) internal::check_arg_index(*this, index);
+    if (ZANT_CONSTANT_EVALUATED() && checks_) checks_->check_index(index);
     return index;
   }
   // Records the use of a manual index; fails after an automatic index was used.
   constexpr void check_arg_id(int index) {
     if (next_auto_index_ > 0) internal::format_fault::cannot_switch_to_manual_indexing();
     next_auto_index_ = -1;
-    if (ZANT_CONSTANT_EVALUATED()) internal::check_arg_index(*this, index);
+    if (ZANT_CONSTANT_EVALUATED() && checks_) checks_->check_index(index);
   }
 
+  // The checks of the arguments of the format string's check that this context
+  // serves, or null in a formatting call, which finds a missing or unfit argument
+  // when it reads it. The library's formatters ask them about the arguments of
+  // nested fields.
+  constexpr const internal::arg_checks<Char>* checks() const noexcept { return checks_; }
+
  private:
-  friend class internal::checking_parse_context<Char>;
-
-  // The context of a check, over arguments of which there are count.
-  constexpr basic_format_parse_context(basic_string_view<Char> format_str,
-                                       int count) noexcept
-      : first_(format_str.begin()),
-        last_(format_str.end()),
-        next_auto_index_(0),
-        checked_limit_(count + 1) {}
-
   iterator first_;
   iterator last_;
+  const internal::arg_checks<Char>* checks_;
   int next_auto_index_;
-  // In a check the argument count plus one, 0 elsewhere: a formatting call finds a
-  // missing argument when it reads it.
-  int checked_limit_;
 };
 
 using format_parse_context = basic_format_parse_context<char>;

@@ -1,7 +1,7 @@
-// The compile-time checks of format strings: the parse context of a check, which knows
-// the arguments' kinds, the parse of the built-in formatters with every check a call
-// makes, the driver of the scanner in a check (format_checker), check_format_string,
-// and what a format string may be written as.
+// The compile-time checks of format strings: what a check knows of its arguments (the
+// parse context of a check points to it), the parse of the built-in formatters with
+// every check a call makes, the driver of the scanner in a check (format_checker),
+// check_format_string, and what a format string may be written as.
 #ifndef ZANT_INTERNAL_CHECKS_H_
 #define ZANT_INTERNAL_CHECKS_H_
 
@@ -55,70 +55,58 @@ struct checked_arg {
   const Char* (*parse)(basic_format_parse_context<Char>&);
 };
 
-// The parse context of a check of a format string (a compile-time check, run in a
-// constant evaluation, or one run by a test). It knows the arguments, so that an index
-// can be checked against their count, and a nested width or precision against its
-// argument's kind, by the check itself and by formatters' parse (the built-in ones,
-// the chrono ones), through check_arg_index, check_width_arg and the like.
+// What a check of a format string knows of the arguments of its call, and the checks
+// it makes of them: the parse context of the check points to it (see
+// basic_format_parse_context::checks), so that its numbering and the formatters'
+// parse (the built-in ones, the chrono ones) check what they select, in a constant
+// evaluation (a compile-time check) or, for a test, at run time. args holds count
+// entries and one of none_kind after them.
 template <typename Char>
-class checking_parse_context : public basic_format_parse_context<Char> {
- public:
-  constexpr checking_parse_context(basic_string_view<Char> format_str,
-                                   const checked_arg<Char>* args, int count,
-                                   bool has_names) noexcept
-      : basic_format_parse_context<Char>(format_str, count),
-        args_(args),
-        has_names_(has_names) {}
+struct arg_checks {
+  const checked_arg<Char>* args;
+  int count;
+  bool has_names;  // whether some argument has a name
 
-  // The number of arguments.
-  constexpr int count() const { return this->checked_limit_ - 1; }
-  // Argument index, which is below count().
-  constexpr const checked_arg<Char>& arg(int index) const { return args_[index]; }
-  // Whether some argument has a name.
-  constexpr bool has_names() const { return has_names_; }
-
-  // ctx as the context of a check, or null for any other context.
-  static constexpr const checking_parse_context* of(
-      const basic_format_parse_context<Char>& ctx) {
-    if (ctx.checked_limit_ == 0) return nullptr;
-    return static_cast<const checking_parse_context*>(&ctx);
+  // Refuses an index without an argument.
+  constexpr void check_index(int index) const {
+    if (index >= count) format_fault::argument_index_out_of_range();
   }
-
- private:
-  const checked_arg<Char>* args_;
-  bool has_names_;
+  // Refuses a nested width or precision whose argument can give none, as
+  // width_from_arg and precision_from_arg do when a call formats (index has been
+  // checked against the count).
+  constexpr void check_width(int index) const {
+    if (!kind_is_count(args[index].kind)) format_fault::width_is_not_integer();
+  }
+  constexpr void check_precision(int index) const {
+    if (!kind_is_count(args[index].kind)) format_fault::precision_is_not_integer();
+  }
+  // Refuses an argument name in a call without named arguments, where no lookup can
+  // find it.
+  constexpr void check_name() const {
+    if (!has_names) format_fault::argument_not_found();
+  }
 };
 
-// In a check, refuse an index without an argument: in a constant evaluation the
-// numbering of the parse context calls this for every index it hands out or records
-// (the run time finds a missing argument as it reads it), and the check's own
-// selections call it in any evaluation.
+// The checks of arg_checks on the arguments of ctx's check, or nothing for the context
+// of a formatting call. The numbering of a context makes check_arg_index itself in a
+// constant evaluation; the check's own selections and the formatters' parse call it
+// in any evaluation.
 template <typename Char>
 constexpr void check_arg_index(const basic_format_parse_context<Char>& ctx, int index) {
-  if (const checking_parse_context<Char>* c = checking_parse_context<Char>::of(ctx))
-    if (index >= c->count()) format_fault::argument_index_out_of_range();
+  if (const arg_checks<Char>* c = ctx.checks()) c->check_index(index);
 }
-
-// In a check, refuse a nested width or precision whose argument can give none, as
-// width_from_arg and precision_from_arg do when a call formats (index has been
-// checked against the count); elsewhere nothing.
 template <typename Char>
 constexpr void check_width_arg(const basic_format_parse_context<Char>& ctx, int index) {
-  if (const checking_parse_context<Char>* c = checking_parse_context<Char>::of(ctx))
-    if (!kind_is_count(c->arg(index).kind)) format_fault::width_is_not_integer();
+  if (const arg_checks<Char>* c = ctx.checks()) c->check_width(index);
 }
 template <typename Char>
 constexpr void check_precision_arg(const basic_format_parse_context<Char>& ctx,
                                    int index) {
-  if (const checking_parse_context<Char>* c = checking_parse_context<Char>::of(ctx))
-    if (!kind_is_count(c->arg(index).kind)) format_fault::precision_is_not_integer();
+  if (const arg_checks<Char>* c = ctx.checks()) c->check_precision(index);
 }
-// In a check of a call without named arguments, refuse an argument name, which no
-// lookup can find.
 template <typename Char>
 constexpr void check_arg_name(const basic_format_parse_context<Char>& ctx) {
-  if (const checking_parse_context<Char>* c = checking_parse_context<Char>::of(ctx))
-    if (!c->has_names()) format_fault::argument_not_found();
+  if (const arg_checks<Char>* c = ctx.checks()) c->check_name();
 }
 
 // The target of a built-in formatter's parse: fills a dynamic_field_spec, and records
@@ -190,8 +178,8 @@ constexpr const Char* parse_builtin_spec(basic_format_parse_context<Char>& ctx,
   return p;
 }
 
-// The driver of scan_format_string in a check: selects each field's
-// argument with the numbering of its checking_parse_context, checks the field's spec
+// The driver of scan_format_string in a check: selects each field's argument with
+// the numbering of its parse context, which carries the checks of the arguments, checks the field's spec
 // against the argument (a built-in kind by parse_builtin_spec, a custom argument by
 // its formatter's parse) and writes nothing. The checks and their order are those of
 // the run time's format_driver, so that a fault gives the message that it gives
@@ -204,7 +192,9 @@ class format_checker {
   constexpr format_checker(basic_string_view<Char> format_str,
                            const checked_arg<Char>* args, int count, bool has_names,
                            bool opaque_names) noexcept
-      : ctx_(format_str, args, count, has_names), opaque_names_(opaque_names) {}
+      : checks_{args, count, has_names},
+        ctx_(format_str, &checks_),
+        opaque_names_(opaque_names) {}
 
   constexpr void emit_text(const Char*, const Char*) {}
   constexpr void emit_code_unit(Char) {}
@@ -226,10 +216,10 @@ class format_checker {
 
   // A field without a spec: a custom argument's formatter parses the field's '}'.
   constexpr void write_field(const Char* position) {
-    if (current_ < 0 || ctx_.arg(current_).kind != custom_kind) return;
+    if (current_ < 0 || checks_.args[current_].kind != custom_kind) return;
     ctx_.advance_to(position);
-    if (ctx_.arg(current_).has_parse) {
-      const Char* p = ctx_.arg(current_).parse(ctx_);
+    if (checks_.args[current_].has_parse) {
+      const Char* p = checks_.args[current_].parse(ctx_);
       if (p == ctx_.end() || *p != Char('}')) format_fault::unknown_format_specifier();
     }
   }
@@ -237,7 +227,7 @@ class format_checker {
   constexpr const Char* write_field_with_spec(const Char* first, const Char* last) {
     ctx_.advance_to(first);
     if (current_ < 0) return skip_named_spec(first, last);
-    const checked_arg<Char>& arg = ctx_.arg(current_);
+    const checked_arg<Char>& arg = checks_.args[current_];
     if (arg.kind == custom_kind) {
       // A formatter whose parse only the run time can run may read anything as its
       // spec, and take arguments for it.
@@ -266,7 +256,8 @@ class format_checker {
     return last - 1;
   }
 
-  checking_parse_context<Char> ctx_;
+  arg_checks<Char> checks_;  // what ctx_ checks: declared first, made first
+  basic_format_parse_context<Char> ctx_;
   bool opaque_names_;
   int current_ = -1;  // the field's argument; -1 for one selected by name
 };
