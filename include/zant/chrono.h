@@ -205,68 +205,34 @@ constexpr unsigned chrono_conversion_entry(Char c) {
                                         : 0;
 }
 
-template <typename Char>
-constexpr bool chrono_is_digit(Char c) {
-  return c >= Char('0') && c <= Char('9');
-}
-template <typename Char>
-constexpr bool chrono_is_name_start(Char c) {
-  return (c >= Char('a') && c <= Char('z')) || (c >= Char('A') && c <= Char('Z')) ||
-         c == Char('_');
-}
-template <typename Char>
-constexpr bool chrono_is_align(Char c) {
-  return c == Char('<') || c == Char('>') || c == Char('^');
-}
-
-// Reads a decimal number of at most INT_MAX starting at the digit at p (1 to 9) and
-// leaves p after it; throws "number is too big" beyond that. 214748364 is INT_MAX / 10.
-template <typename Char>
-constexpr int read_chrono_number(const Char*& p, const Char* last) {
-  unsigned value = 0;
-  do {
-    if (value > 214748364u) format_fault::number_is_too_big();
-    value = value * 10 + static_cast<unsigned>(*p - Char('0'));
-    ++p;
-  } while (p != last && chrono_is_digit(*p));
-  if (value > static_cast<unsigned>(INT_MAX)) format_fault::number_is_too_big();
-  return static_cast<int>(value);
-}
-
-// Reads the id of a nested width or precision field, p just after its '{', into ref,
-// with the argument numbering of ctx; the field must close with '}'. Returns the
-// position after the '}'.
+// The target of the padding of a chrono spec (parse_padding, in the chrono dialect):
+// fills spec, records a nested width or precision by its id, read with the argument
+// numbering of ctx, and refuses a precision for every subject but a floating-point
+// duration. The arguments of nested fields are checked once the spec has been read
+// (check_chrono_counts).
 template <typename Char, typename ParseContext>
-constexpr const Char* parse_chrono_nested_count(const Char* p, const Char* last,
-                                                count_ref<Char>& ref, ParseContext& ctx) {
-  if (p == last) format_fault::invalid_format_string();
-  if (*p == Char('}')) {
-    ref.source = count_source::index;
-    ref.index = ctx.next_arg_id();
-    return p + 1;
+struct chrono_padding {
+  chrono_spec<Char>* spec;
+  ParseContext* ctx;
+  bool takes_precision;
+  count_ref<Char> width = {};
+  count_ref<Char> precision = {};
+
+  constexpr void on_fill(Char c) { spec->fill = c; }
+  constexpr void on_align(alignment a) { spec->align = a; }
+  constexpr void on_width(int w) { spec->width = w; }
+  constexpr void on_precision(int p) { spec->precision = p; }
+  constexpr void end_precision() {
+    if (!takes_precision) format_fault::precision_not_allowed();
   }
-  if (chrono_is_digit(*p)) {
-    int index = 0;
-    if (*p == Char('0'))
-      ++p;
-    else
-      index = read_chrono_number(p, last);
-    if (p == last || *p != Char('}')) format_fault::invalid_format_string();
-    ctx.check_arg_id(index);
-    ref.source = count_source::index;
-    ref.index = index;
-    return p + 1;
+  constexpr count_id<Char, ParseContext> nested() const { return {ctx, {}}; }
+  constexpr void on_dynamic_width(const count_id<Char, ParseContext>& id) {
+    width = id.ref;
   }
-  if (chrono_is_name_start(*p)) {
-    const Char* q = p + 1;
-    while (q != last && (chrono_is_name_start(*q) || chrono_is_digit(*q))) ++q;
-    if (q == last || *q != Char('}')) format_fault::invalid_format_string();
-    ref.source = count_source::name;
-    ref.name = basic_string_view<Char>(p, static_cast<size_t>(q - p));
-    return q + 1;
+  constexpr void on_dynamic_precision(const count_id<Char, ParseContext>& id) {
+    precision = id.ref;
   }
-  format_fault::invalid_format_string();
-}
+};
 
 // The code of a nested width or precision field ref in a spec whose conversions start
 // at conversions (see chrono_spec::width_arg).
@@ -328,49 +294,14 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
 
   // A spec that starts with its first conversion spec (a '%' that is not a fill) has
   // no fill, alignment, width or precision.
-  if (*p != Char('%') || (p + 1 != last && chrono_is_align(p[1]))) {
-    count_ref<Char> width_ref, precision_ref;
-    if (p + 1 != last && chrono_is_align(p[1])) {
-      if (*p == Char('{')) format_fault::invalid_fill_character();
-      spec.fill = *p;
-      ++p;
-    }
-    if (chrono_is_align(*p)) {
-      spec.align = *p == Char('<')   ? alignment::left
-                   : *p == Char('>') ? alignment::right
-                                     : alignment::center;
-      if (++p == last) format_fault::missing_closing_brace();
-    }
-
-    if (*p >= Char('1') && *p <= Char('9')) {
-      spec.width = read_chrono_number(p, last);
-    } else if (*p == Char('{')) {
-      p = parse_chrono_nested_count(p + 1, last, width_ref, ctx);
-    }
+  if (*p != Char('%') ||
+      (p + 1 != last && is_align_char<padding_dialect::chrono>(p[1]))) {
+    chrono_padding<Char, ParseContext> padding{&spec, &ctx,
+                                               subject == chrono_subject::float_duration};
+    p = parse_padding<padding_dialect::chrono>(p, last, padding);
     if (p == last) format_fault::missing_closing_brace();
-
-    if (*p == Char('.')) {
-      if (++p == last) format_fault::missing_precision_specifier();
-      if (chrono_is_digit(*p)) {
-        // A leading 0 is the number 0 on its own, as in every other field.
-        if (*p == Char('0')) {
-          spec.precision = 0;
-          ++p;
-        } else {
-          spec.precision = read_chrono_number(p, last);
-        }
-      } else if (*p == Char('{')) {
-        p = parse_chrono_nested_count(p + 1, last, precision_ref, ctx);
-      } else {
-        format_fault::missing_precision_specifier();
-      }
-      if (subject != chrono_subject::float_duration)
-        format_fault::precision_not_allowed();
-      if (p == last) format_fault::missing_closing_brace();
-    }
-
-    spec.width_arg = chrono_count_code(width_ref, p);
-    spec.precision_arg = chrono_count_code(precision_ref, p);
+    spec.width_arg = chrono_count_code(padding.width, p);
+    spec.precision_arg = chrono_count_code(padding.precision, p);
     if (*p == Char('}')) {
       spec.conversions = spec.conversions_end = p;
       return p;

@@ -139,33 +139,23 @@ struct composite_spec {
   char type = 0;
 };
 
-// Reads [[fill] align] [width] ['n'] into spec, the fill any code unit but '{', '}'
-// and ':', the alignment '<', '>' or '^' ('=' is for numbers), from ctx.begin(); with
-// takes_type also [type] ('s', "?s", 'm'). Returns where it stopped: the spec's '}',
-// the ':' of an element spec, or what it does not know.
+// Reads [[fill] align] [width] ['n'] into spec from ctx.begin(), the fill and width
+// by the padding grammar (parse_fill_and_align, parse_width), with the checks of a
+// string's padding (the whole is padded as a text is: '=' is for numbers); with
+// takes_type also [type] ('s', "?s", 'm'). A ':' first begins the element spec, and is
+// no fill. Returns where it stopped: the spec's '}', the ':' of an element spec, or
+// what it does not know.
 template <typename Char>
 constexpr const Char* parse_composite_spec(basic_format_parse_context<Char>& ctx,
                                            composite_spec<Char>& spec, bool takes_type) {
   const Char* p = ctx.begin();
   const Char* last = ctx.end();
-  spec_store<Char> store(spec.padding, ctx);
-  if (p == last || *p == Char('}')) return p;
-  if (p + 1 != last && is_align_char(p[1]) && *p != Char(':')) {
-    if (*p == Char('{')) format_fault::invalid_fill_character();
-    store.on_fill(*p);
-    ++p;
-  }
-  if (is_align_char(*p)) {
-    if (*p == Char('=')) format_fault::requires_numeric_argument();
-    store.on_align(align_of(*p));
-    if (++p == last) return p;
-  }
-  if (is_digit(*p)) {
-    store.on_width(read_decimal_count(p, last));
-  } else if (*p == Char('{')) {
-    p = parse_nested_count(p + 1, last, store,
-                           [&](const auto& id) { store.on_dynamic_width(id); });
-  }
+  if (p == last || *p == Char('}') || *p == Char(':')) return p;
+  spec_validator<spec_store<Char>> target(spec_store<Char>(spec.padding, ctx),
+                                          string_kind);
+  p = parse_fill_and_align(p, last, target);
+  if (p == last) return p;
+  p = parse_width(p, last, target);
   if (p == last) return p;
   if (*p == Char('n')) {
     spec.bare = true;

@@ -131,27 +131,23 @@ class spec_store {
   constexpr void end_precision() {}
   constexpr void on_type(Char c) { out_->spec.type = type_code(c); }
 
-  struct nested_id {
-    basic_format_parse_context<Char>* ctx;
-    count_ref<Char> ref;
+  // The id of a nested field, checked against the arguments as it is read.
+  struct nested_id : count_id<Char, basic_format_parse_context<Char>> {
+    using base = count_id<Char, basic_format_parse_context<Char>>;
     constexpr void on_auto() {
-      ref.source = count_source::index;
-      ref.index = ctx->next_arg_id();
-      check_arg_index(*ctx, ref.index);
+      base::on_auto();
+      check_arg_index(*this->numbering, this->ref.index);
     }
     constexpr void on_index(int index) {
-      ctx->check_arg_id(index);
-      check_arg_index(*ctx, index);
-      ref.source = count_source::index;
-      ref.index = index;
+      base::on_index(index);
+      check_arg_index(*this->numbering, index);
     }
     constexpr void on_name(basic_string_view<Char> name) {
-      check_arg_name(*ctx);
-      ref.source = count_source::name;
-      ref.name = name;
+      check_arg_name(*this->numbering);
+      base::on_name(name);
     }
   };
-  constexpr nested_id nested() const { return nested_id{ctx_, {}}; }
+  constexpr nested_id nested() const { return nested_id{{ctx_, {}}}; }
   constexpr void on_dynamic_width(const nested_id& id) {
     if (id.ref.source == count_source::index) check_width_arg(*ctx_, id.ref.index);
     out_->width = id.ref;

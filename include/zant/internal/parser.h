@@ -75,10 +75,72 @@ constexpr bool is_name_start(Char c) {
   return (c >= Char('a') && c <= Char('z')) || (c >= Char('A') && c <= Char('Z')) ||
          c == Char('_');
 }
-template <typename Char>
+
+// The two dialects of the padding grammar (see parse_fill_and_align): the standard
+// spec, of the built-in kinds, ranges and tuples, where '=' is an alignment (of
+// numbers, numeric) and a width may be "0"; and the chrono spec, whose alignments are
+// '<', '>' and '^' and whose width begins with a digit 1 to 9.
+enum class padding_dialect : unsigned char { standard, chrono };
+
+// Whether c is an alignment of the dialect D.
+template <padding_dialect D = padding_dialect::standard, typename Char>
 constexpr bool is_align_char(Char c) {
-  return c == Char('<') || c == Char('>') || c == Char('^') || c == Char('=');
+  return c == Char('<') || c == Char('>') || c == Char('^') ||
+         (D == padding_dialect::standard && c == Char('='));
 }
+
+// How a nested width or precision field ({}, {1}, {name}) names its argument.
+enum class count_source : unsigned char { none, index, name };
+
+template <typename Char>
+struct count_ref {
+  count_source source = count_source::none;
+  int index = 0;                 // for source index
+  basic_string_view<Char> name;  // for source name
+};
+
+// A field's spec as a built-in formatter keeps it from parse to format: the spec and
+// the nested width and precision fields, whose arguments are read when it formats.
+template <typename Char>
+struct dynamic_field_spec {
+  field_spec<Char> spec;
+  count_ref<Char> width;
+  count_ref<Char> precision;
+};
+
+// The field_spec type of a type code unit: a code unit that can be no type letter
+// (NUL, or a wide code unit outside ASCII) must not read as "no type" (0) or alias an
+// ASCII letter once narrowed, so it becomes 0x7f, which no kind accepts.
+template <typename Char>
+constexpr char type_code(Char c) {
+  if constexpr (std::is_same<Char, char>::value)
+    return c != 0 ? c : '\x7f';
+  else
+    return c > Char(0) && c < Char(0x80) ? static_cast<char>(c) : '\x7f';
+}
+
+// The id of a nested width or precision field, read with the argument numbering of
+// numbering (next_arg_id, check_arg_id: a parse context, or chrono's numbering of a
+// spec checked on its own): what a target's nested() may give parse_nested_count.
+template <typename Char, typename Numbering>
+struct count_id {
+  Numbering* numbering;
+  count_ref<Char> ref;
+
+  constexpr void on_auto() {
+    ref.source = count_source::index;
+    ref.index = numbering->next_arg_id();
+  }
+  constexpr void on_index(int index) {
+    numbering->check_arg_id(index);
+    ref.source = count_source::index;
+    ref.index = index;
+  }
+  constexpr void on_name(basic_string_view<Char> name) {
+    ref.source = count_source::name;
+    ref.name = name;
+  }
+};
 
 // The first c in [first, last), or null. At run time the narrow form is a byte
 // search; a constant evaluation (a compile-time check) walks the code units.
@@ -253,6 +315,38 @@ constexpr alignment align_of(Char c) {
   }
 }
 
+// ----- The padding grammar ------------------------------------------------------------
+//
+// The padding of a spec, which every formatter of the library reads with these steps
+// and any later one should: [[fill] align] [width] ['.' precision], where the fill is
+// any code unit but '{' (and '}', which ends a spec) and the width and the precision
+// are digits or a nested field ({}, {n}, {name}) whose argument gives the count. The
+// standard spec (parse_field_spec) puts its sign, '#' and '0' between the alignment
+// and the width, and its type after the precision; a chrono spec takes the whole
+// padding (parse_padding) before its conversions; a range's or tuple's takes the fill,
+// alignment and width. The target of each step is told what it read (on_fill,
+// on_align, on_width, on_precision and end_precision; nested() makes the target of a
+// nested field's id, handed to on_dynamic_width or on_dynamic_precision), and refuses
+// what its formatter's values cannot take. Each step needs p before last.
+
+// Reads [[fill] align] at p: a fill and an alignment of the dialect D, or an alignment
+// alone. A '{' cannot be a fill. Returns the position after them.
+template <padding_dialect D = padding_dialect::standard, typename Char, typename Target>
+constexpr const Char* parse_fill_and_align(const Char* p, const Char* last,
+                                           Target& target) {
+  if (p + 1 != last && is_align_char<D>(p[1])) {
+    if (*p == Char('{')) format_fault::invalid_fill_character();
+    target.on_fill(*p);
+    target.on_align(align_of(p[1]));
+    return p + 2;
+  }
+  if (is_align_char<D>(*p)) {
+    target.on_align(align_of(*p));
+    return p + 1;
+  }
+  return p;
+}
+
 // Reads the id of a nested width or precision field, p just after its '{', selects
 // that argument and hands it to use; the field must close with '}'. Returns the
 // position after the '}'.
@@ -266,6 +360,21 @@ ZANT_SCAN_STEP constexpr const Char* parse_nested_count(const Char* p, const Cha
   }
   if (p == last || *p != Char('}')) format_fault::invalid_format_string();
   return p + 1;
+}
+
+// Reads [width] at p: digits (in the chrono dialect not starting with '0') or a nested
+// field; anything else is no width. Returns the position after it.
+template <padding_dialect D = padding_dialect::standard, typename Char, typename Target>
+constexpr const Char* parse_width(const Char* p, const Char* last, Target& target) {
+  bool digits =
+      D == padding_dialect::standard ? is_digit(*p) : *p >= Char('1') && *p <= Char('9');
+  if (digits) {
+    target.on_width(read_decimal_count(p, last));
+  } else if (*p == Char('{')) {
+    p = parse_nested_count(p + 1, last, target,
+                           [&](const auto& id) { target.on_dynamic_width(id); });
+  }
+  return p;
 }
 
 // Reads ". precision" with p at the '.'; returns the position after it.
@@ -286,30 +395,42 @@ ZANT_SCAN_STEP constexpr const Char* parse_precision_part(const Char* p, const C
   return p;
 }
 
-// The rest of a spec from where a width may start (p, never last): [width]
+// Reads ['.' precision] at p: a '.' must be followed by digits or a nested field.
+// Returns the position after it.
+template <typename Char, typename Target>
+constexpr const Char* parse_precision(const Char* p, const Char* last, Target& target) {
+  if (*p != Char('.')) return p;
+  if (p + 1 != last && is_digit(p[1])) {
+    // A precision written as digits ("{:.2f}"), read here rather than by the call.
+    ++p;
+    target.on_precision(read_decimal_count(p, last));
+    target.end_precision();
+    return p;
+  }
+  return parse_precision_part(p, last, target);
+}
+
+// Reads the whole padding, [[fill] align] [width] ['.' precision], of the dialect D at
+// p. Returns the position after it, which may be last.
+template <padding_dialect D = padding_dialect::standard, typename Char, typename Target>
+constexpr const Char* parse_padding(const Char* p, const Char* last, Target& target) {
+  p = parse_fill_and_align<D>(p, last, target);
+  if (p == last) return p;
+  p = parse_width<D>(p, last, target);
+  if (p == last) return p;
+  return parse_precision(p, last, target);
+}
+
+// ----- The standard spec ----------------------------------------------------------------
+
+// The rest of a standard spec from where a width may start (p, never last): [width]
 // ['.' precision] [type]. Returns the position after the last code unit it consumed.
 template <typename Char, typename Target>
 constexpr const Char* parse_spec_from_width(const Char* p, const Char* last,
                                             Target& target) {
-  if (is_digit(*p)) {
-    target.on_width(read_decimal_count(p, last));
-  } else if (*p == Char('{')) {
-    p = parse_nested_count(p + 1, last, target,
-                           [&](const auto& id) { target.on_dynamic_width(id); });
-  }
-
+  p = parse_width(p, last, target);
   if (p == last) return p;
-  if (*p == Char('.')) {
-    if (p + 1 != last && is_digit(p[1])) {
-      // A precision written as digits ("{:.2f}"), read here rather than by the call.
-      ++p;
-      target.on_precision(read_decimal_count(p, last));
-      target.end_precision();
-    } else {
-      p = parse_precision_part(p, last, target);
-    }
-  }
-
+  p = parse_precision(p, last, target);
   if (p == last || *p == Char('}')) return p;
   target.on_type(*p);
   return p + 1;
@@ -367,16 +488,7 @@ ZANT_SCAN_STEP constexpr const Char* parse_field_spec(const Char* first, const C
     return parse_spec_from_width(p + 1, last, target);
   }
 
-  if (p + 1 != last && is_align_char(p[1])) {
-    if (*p == Char('{')) format_fault::invalid_fill_character();
-    target.on_fill(*p);
-    target.on_align(align_of(p[1]));
-    p += 2;
-  } else if (is_align_char(*p)) {
-    target.on_align(align_of(*p));
-    ++p;
-  }
-
+  p = parse_fill_and_align(p, last, target);
   if (p == last) return p;
   if (*p == Char(' ') || *p == Char('+') || *p == Char('-')) {
     target.on_sign(sign_of(*p));
@@ -472,40 +584,6 @@ constexpr void scan_format_string(basic_string_view<Char> format_str, Driver& dr
     }
     ++p;
   }
-}
-
-}  // namespace internal
-
-namespace internal {
-
-// How a nested width or precision field ({}, {1}, {name}) names its argument.
-enum class count_source : unsigned char { none, index, name };
-
-template <typename Char>
-struct count_ref {
-  count_source source = count_source::none;
-  int index = 0;                 // for source index
-  basic_string_view<Char> name;  // for source name
-};
-
-// A field's spec as a built-in formatter keeps it from parse to format: the spec and
-// the nested width and precision fields, whose arguments are read when it formats.
-template <typename Char>
-struct dynamic_field_spec {
-  field_spec<Char> spec;
-  count_ref<Char> width;
-  count_ref<Char> precision;
-};
-
-// The field_spec type of a type code unit: a code unit that can be no type letter
-// (NUL, or a wide code unit outside ASCII) must not read as "no type" (0) or alias an
-// ASCII letter once narrowed, so it becomes 0x7f, which no kind accepts.
-template <typename Char>
-constexpr char type_code(Char c) {
-  if constexpr (std::is_same<Char, char>::value)
-    return c != 0 ? c : '\x7f';
-  else
-    return c > Char(0) && c < Char(0x80) ? static_cast<char>(c) : '\x7f';
 }
 
 }  // namespace internal
