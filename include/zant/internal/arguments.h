@@ -52,6 +52,11 @@ enum arg_kind : uint32_t {
 
 namespace internal {
 
+// The presentation types of a class of kinds, written once for all its kinds: the
+// integers' (and those of bool and characters, written as integers), and the floats'.
+constexpr char integer_presentations[] = "dxXbBon";
+constexpr char float_presentations[] = "gGeEfFaAn";
+
 // What the spec checks, the writers and the "{}" shortcut ask of an argument kind.
 struct kind_traits {
   bool has_value;          // a slot of the kind holds a value of its own
@@ -59,33 +64,35 @@ struct kind_traits {
   bool numeric;            // integral, or floating point: takes '=', '#' and '0'
   bool takes_sign;         // numeric and able to be negative: takes '+', '-', ' '
   bool refuses_precision;  // integral or a pointer
-  // The presentation types the kind's writer accepts besides none (type 0). A
-  // custom argument's formatter reads its spec itself, so the set is empty.
-  const char* types;
+  // The presentation types the kind's writer accepts besides none (type 0): those of
+  // its class (integer_presentations, float_presentations, or none) and its own. A
+  // custom argument's formatter reads its spec itself, so it has none.
+  const char* class_types;
+  const char* own_types;
 };
 
 // clang-format off
 // Indexed by arg_kind. Adding a kind: a row here, its member in kind_slot below, its
-// mapping in arg_mapper::kind_of and its writer (arg_writer in format-inl.h).
+// mapping in arg_mapper::kind_of and its writer (arg_writer, src/engine/arg_writer.h).
 constexpr kind_traits kind_table[] = {
-  // value  integral numeric sign   no precision  types
-  {false,   false,   false,  false, false,        ""},           // none_kind
-  {false,   false,   false,  false, false,        ""},           // named_arg_kind
-  {true,    true,    true,   true,  true,         "dxXbBon"},    // int_kind
-  {true,    true,    true,   false, true,         "dxXbBon"},    // uint_kind
-  {true,    true,    true,   true,  true,         "dxXbBon"},    // long_long_kind
-  {true,    true,    true,   false, true,         "dxXbBon"},    // ulong_long_kind
-  {false,   true,    true,   false, true,         ""},           // int128_kind
-  {false,   true,    true,   false, true,         ""},           // uint128_kind
-  {true,    true,    true,   false, true,         "dxXbBon"},    // bool_kind
-  {true,    true,    true,   true,  true,         "cdxXbBon?"},  // char_kind
-  {true,    false,   true,   true,  false,        "gGeEfFaAn"},  // float_kind
-  {true,    false,   true,   true,  false,        "gGeEfFaAn"},  // double_kind
-  {true,    false,   true,   true,  false,        "gGeEfFaAn"},  // long_double_kind
-  {true,    false,   false,  false, false,        "sp?"},        // cstring_kind
-  {true,    false,   false,  false, false,        "s?"},         // string_kind
-  {true,    false,   false,  false, true,         "p"},          // pointer_kind
-  {true,    false,   false,  false, false,        ""},           // custom_kind
+  // value  integral numeric sign   no precision  class types            own types
+  {false,   false,   false,  false, false,        "",                    ""},     // none_kind
+  {false,   false,   false,  false, false,        "",                    ""},     // named_arg_kind
+  {true,    true,    true,   true,  true,         integer_presentations, ""},     // int_kind
+  {true,    true,    true,   false, true,         integer_presentations, ""},     // uint_kind
+  {true,    true,    true,   true,  true,         integer_presentations, ""},     // long_long_kind
+  {true,    true,    true,   false, true,         integer_presentations, ""},     // ulong_long_kind
+  {false,   true,    true,   false, true,         "",                    ""},     // int128_kind
+  {false,   true,    true,   false, true,         "",                    ""},     // uint128_kind
+  {true,    true,    true,   false, true,         integer_presentations, ""},     // bool_kind
+  {true,    true,    true,   true,  true,         integer_presentations, "c?"},   // char_kind
+  {true,    false,   true,   true,  false,        float_presentations,   ""},     // float_kind
+  {true,    false,   true,   true,  false,        float_presentations,   ""},     // double_kind
+  {true,    false,   true,   true,  false,        float_presentations,   ""},     // long_double_kind
+  {true,    false,   false,  false, false,        "",                    "sp?"},  // cstring_kind
+  {true,    false,   false,  false, false,        "",                    "s?"},   // string_kind
+  {true,    false,   false,  false, true,         "",                    "p"},    // pointer_kind
+  {true,    false,   false,  false, false,        "",                    ""},     // custom_kind
 };
 // clang-format on
 static_assert(sizeof(kind_table) / sizeof(kind_table[0]) == custom_kind + 1,
@@ -116,13 +123,15 @@ constexpr bool kind_is_numeric(arg_kind k) { return kind_has<&kind_traits::numer
 // Whether type (0 for none) is one of the presentation types of kind k.
 constexpr bool kind_accepts_type(arg_kind k, char type) {
   if (type == 0) return true;
-  for (const char* p = kind_table[k].types; *p != 0; ++p)
+  for (const char* p = kind_table[k].class_types; *p != 0; ++p)
+    if (*p == type) return true;
+  for (const char* p = kind_table[k].own_types; *p != 0; ++p)
     if (*p == type) return true;
   return false;
 }
 
 // Whether an argument of kind k can give a nested width or precision ("{:{}}"): the
-// integers, not bool or characters (what count_reader in format-inl.h reads).
+// integers, not bool or characters (what count_reader in src/engine/counts.h reads).
 constexpr bool kind_is_count(arg_kind k) {
   return k == int_kind || k == uint_kind || k == long_long_kind || k == ulong_long_kind;
 }
