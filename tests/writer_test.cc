@@ -193,7 +193,7 @@ TEST(WriterOutputTest, ShortFillsAndCopiesWriteExactlyTheirRun) {
     std::unique_ptr<char[]> source(new char[n == 0 ? 1 : n]);
     for (size_t i = 0; i < n; ++i) source[i] = static_cast<char>('a' + i % 26);
     std::string copied(n + 32, '#');
-    zant::internal::copy_units(&copied[16], source.get(), n);
+    zant::internal::copy_units(source.get(), n, &copied[16]);
     EXPECT_EQ(copied,
               std::string(16, '#') + std::string(source.get(), n) + std::string(16, '#'));
   }

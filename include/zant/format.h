@@ -102,11 +102,40 @@ struct has_range_insert<Container, Char,
                             std::declval<Container&>().end(), std::declval<const Char*>(),
                             std::declval<const Char*>()))>> : std::true_type {};
 
-// Writes the n code units at p through out and returns the iterator after them. p lies
-// in a buffer of the call's own, never in the destination.
-template <typename OutputIt, typename Char>
-OutputIt copy_units(const Char* p, size_t n, OutputIt out) {
+// Writes the n code units at p through out and returns the iterator after them: into a
+// pointer in one block copy, into the container of a back_insert_iterator in one
+// append, through any other iterator one at a time. p must not lie in the destination.
+// Nothing outside [p, p + n) is read, and through a pointer nothing outside
+// [out, out + n) is written: a narrow run of at most 16 code units, the text of most
+// fields, is copied in one or two overlapping loads and stores of 8, 4 or 1 bytes,
+// which cost less than memcpy's call.
+template <typename Char, typename OutputIt>
+inline OutputIt copy_units(const Char* p, size_t n, OutputIt out) {
   if constexpr (std::is_pointer<OutputIt>::value) {
+    if constexpr (sizeof(Char) == 1) {
+      if (n <= 16) {
+        if (n >= 8) {
+          uint64_t first, last;
+          std::memcpy(&first, p, 8);
+          std::memcpy(&last, p + n - 8, 8);
+          std::memcpy(out, &first, 8);
+          std::memcpy(out + n - 8, &last, 8);
+        } else if (n >= 4) {
+          uint32_t first, last;
+          std::memcpy(&first, p, 4);
+          std::memcpy(&last, p + n - 4, 4);
+          std::memcpy(out, &first, 4);
+          std::memcpy(out + n - 4, &last, 4);
+        } else if (n != 0) {
+          // 1 to 3: the first, the middle and the last (some of them the same).
+          Char a = p[0], b = p[n / 2], z = p[n - 1];
+          out[0] = a;
+          out[n / 2] = b;
+          out[n - 1] = z;
+        }
+        return out + n;
+      }
+    }
     if (n != 0) std::memcpy(out, p, n * sizeof(Char));
     return out + n;
   } else if constexpr (is_back_inserter<OutputIt>::value) {

@@ -100,7 +100,7 @@ void output_writer<Char>::put_text(basic_string_view<Char> s,
                                    const field_spec<Char>* spec) {
   size_t length = s.size();
   if (!spec) {
-    copy_units(claim(length), s.data(), length);
+    copy_units(s.data(), length, claim(length));
     return;
   }
   if (spec->type == '?') {

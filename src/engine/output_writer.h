@@ -32,7 +32,7 @@ struct text_body {
   size_t size() const { return length; }
   void write(Char* p) const {
     if constexpr (std::is_same<Char, Source>::value) {
-      copy_units(p, data, length);
+      copy_units(data, length, p);
     } else {
       for (size_t i = 0; i < length; ++i) p[i] = static_cast<Char>(data[i]);
     }

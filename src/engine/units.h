@@ -1,5 +1,6 @@
-// Short runs of code units written without a call: the fill of a padded field and
-// the copy of a short text, the bottom floor of the output writer.
+// Short runs of code units written without a call: the fill of a padded field, the
+// bottom floor of the output writer with copy_units (zant/format.h), which copies a
+// short text the same way.
 #ifndef ZANT_SRC_ENGINE_UNITS_H_
 #define ZANT_SRC_ENGINE_UNITS_H_
 
@@ -7,18 +8,17 @@
 #include <cstdint>
 #include <cstring>
 
-#include "zant/core.h"
+#include "zant/format.h"
 
 namespace zant {
 inline namespace v6 {
 namespace internal {
 
-// Short runs of code units written without a call: the fill of a padded field and
-// the text of a short string are mostly under 16 code units, where memset's and
-// memcpy's calls cost more than the stores. Narrow runs of 8 or more are written in
-// 8-byte stores, the last one overlapping the one before it; shorter ones in one or
-// two overlapping stores of 4, 2 or 1 bytes. Nothing outside [p, p + n) is written
-// and nothing outside [source, source + n) is read.
+// Writes n code units c at p. The fill of a padded field is mostly under 16 code
+// units, where memset's call costs more than the stores. Narrow runs of 8 to 64 are
+// written in 8-byte stores, the last one overlapping the one before it; shorter ones
+// in one or two overlapping stores of 4, 2 or 1 bytes. Nothing outside [p, p + n) is
+// written.
 // fill_units is called, not inlined: the fills of every field body inlined into
 // every writer would cost a program some 20 KB for a few instructions per field.
 template <typename Char>
@@ -44,35 +44,6 @@ ZANT_NOINLINE inline void fill_units(Char* p, size_t n, Char c) {
     }
   }
   for (size_t i = 0; i < n; ++i) p[i] = c;
-}
-
-template <typename Char>
-inline void copy_units(Char* p, const Char* source, size_t n) {
-  if constexpr (sizeof(Char) == 1) {
-    if (n <= 16) {
-      if (n >= 8) {
-        uint64_t first, last;
-        std::memcpy(&first, source, 8);
-        std::memcpy(&last, source + n - 8, 8);
-        std::memcpy(p, &first, 8);
-        std::memcpy(p + n - 8, &last, 8);
-      } else if (n >= 4) {
-        uint32_t first, last;
-        std::memcpy(&first, source, 4);
-        std::memcpy(&last, source + n - 4, 4);
-        std::memcpy(p, &first, 4);
-        std::memcpy(p + n - 4, &last, 4);
-      } else if (n != 0) {
-        // 1 to 3: the first, the middle and the last (some of them the same).
-        Char a = source[0], b = source[n / 2], z = source[n - 1];
-        p[0] = a;
-        p[n / 2] = b;
-        p[n - 1] = z;
-      }
-      return;
-    }
-  }
-  if (n != 0) std::memcpy(p, source, n * sizeof(Char));
 }
 
 }  // namespace internal
