@@ -146,8 +146,8 @@ constexpr auto sole_writer_of() {
 
 // One entry per kind: the writers of the "{}" shortcut. Building it (in a variable
 // the library defines, so that it is emitted) instantiates write_sole for every kind
-// that has one; src/engine/narrow.cc and src/engine/wide.cc do it for the kinds other
-// than the floating-point ones, src/engine/float_writer_narrow.cc and
+// that has one; src/engine/format_narrow.cc and src/engine/format_wide.cc do it for
+// the kinds other than the floating-point ones, src/engine/float_writer_narrow.cc and
 // src/engine/float_writer_wide.cc for those.
 template <typename Char, bool Floats, size_t... K>
 constexpr auto sole_writers(std::index_sequence<K...>) {

@@ -1,11 +1,14 @@
-// The driver of a formatting call: the spec builder, the driver that the scanner
-// reports to, and run_format with its forms for text that lies in the output, plus
-// the built-in formatters' format. Instantiated for char and wchar_t by
-// src/engine/narrow.cc and src/engine/wide.cc.
+// The driver of a formatting call and the bodies of the entry points: the spec
+// builder, the driver that the scanner reports to, run_format with its forms for text
+// that lies in the output, the built-in formatters' format, and what vformat and
+// vformatted_size do. Instantiated for char and wchar_t by src/engine/format_narrow.cc
+// and src/engine/format_wide.cc, which define the entry points with them.
 #ifndef ZANT_SRC_ENGINE_FORMAT_INL_H_
 #define ZANT_SRC_ENGINE_FORMAT_INL_H_
 
 #include <climits>
+#include <cstddef>
+#include <string>
 
 #include "src/engine/arg_writer.h"
 #include "src/engine/counts.h"
@@ -177,8 +180,6 @@ ZANT_ENTRY_INLINE void run_format(buffer<Char>& out, basic_string_view<Char> for
   scan_format_string(format_str, driver);
 }
 
-#undef ZANT_ENTRY_INLINE
-
 // Whether the format string or any text in args (strings, C strings, the names of
 // named arguments) starts in buf's storage.
 template <typename Char>
@@ -236,6 +237,30 @@ void run_format_checked(buffer<Char>& out, basic_string_view<Char> format_str,
   else
     run_format(out, format_str, args, loc);
 }
+
+// What vformat does: the text formatted into a memory buffer of the call's own (no
+// text of the call can lie in it) and returned as a string.
+template <typename Char>
+ZANT_ENTRY_INLINE std::basic_string<Char> format_to_string(
+    basic_string_view<Char> format_str, basic_format_args<buffer_context<Char>> args,
+    locale_handle loc) {
+  basic_memory_buffer<Char> buf;
+  run_format(buf, format_str, args, loc);
+  return std::basic_string<Char>(buf.data(), buf.size());
+}
+
+// What vformatted_size does: the length of the text, formatted into a memory buffer
+// of the call's own.
+template <typename Char>
+size_t formatted_size_of(basic_string_view<Char> format_str,
+                         basic_format_args<buffer_context<Char>> args,
+                         locale_handle loc) {
+  basic_memory_buffer<Char> buf;
+  run_format(buf, format_str, args, loc);
+  return buf.size();
+}
+
+#undef ZANT_ENTRY_INLINE
 
 }  // namespace internal
 }  // namespace v6

@@ -1,6 +1,6 @@
 // The output writer's members: characters, booleans, text (escaped with type '?'),
 // pointers and integers in every presentation. Instantiated for char and wchar_t by
-// the engine's units (src/engine/narrow.cc, src/engine/wide.cc).
+// the engine's units (src/engine/format_narrow.cc, src/engine/format_wide.cc).
 #ifndef ZANT_SRC_ENGINE_OUTPUT_WRITER_INL_H_
 #define ZANT_SRC_ENGINE_OUTPUT_WRITER_INL_H_
 

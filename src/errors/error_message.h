@@ -1,8 +1,8 @@
 // What the message writers share (src/errors/system_error.cc, src/errors/windows_error.cc): the separator
 // between the caller's message and the system's text, the trimming of that text, and
 // the whole what() text of an exception.
-#ifndef ZANT_SRC_ERROR_MESSAGE_H_
-#define ZANT_SRC_ERROR_MESSAGE_H_
+#ifndef ZANT_SRC_ERRORS_ERROR_MESSAGE_H_
+#define ZANT_SRC_ERRORS_ERROR_MESSAGE_H_
 
 #include <string>
 
@@ -46,4 +46,4 @@ std::string full_message(error_message_writer writer, int error_code,
 }  // namespace v6
 }  // namespace zant
 
-#endif  // ZANT_SRC_ERROR_MESSAGE_H_
+#endif  // ZANT_SRC_ERRORS_ERROR_MESSAGE_H_

@@ -1,7 +1,7 @@
 // lookup_errno_text: the C runtime's text for an errno value, with the test that tells
 // a text cut short by the buffer from a whole one.
-#ifndef ZANT_SRC_ERROR_TEXT_H_
-#define ZANT_SRC_ERROR_TEXT_H_
+#ifndef ZANT_SRC_ERRORS_ERROR_TEXT_H_
+#define ZANT_SRC_ERRORS_ERROR_TEXT_H_
 
 #include <cstddef>
 
@@ -19,4 +19,4 @@ int lookup_errno_text(int error_code, char*& buffer, size_t size) noexcept;
 }  // namespace v6
 }  // namespace zant
 
-#endif  // ZANT_SRC_ERROR_TEXT_H_
+#endif  // ZANT_SRC_ERRORS_ERROR_TEXT_H_

@@ -6,8 +6,8 @@
 // code page (rarely UTF-8). So printing writes to a console this way and to everything
 // else (files, pipes, devices, and every stream on POSIX, which has no consoles) with
 // the C runtime, unchanged.
-#ifndef ZANT_SRC_CONSOLE_H_
-#define ZANT_SRC_CONSOLE_H_
+#ifndef ZANT_SRC_IO_CONSOLE_H_
+#define ZANT_SRC_IO_CONSOLE_H_
 
 #include <cstddef>
 #include <cstdio>
@@ -84,4 +84,4 @@ int enable_virtual_terminal_processing(std::FILE* f) noexcept;
 }  // namespace v6
 }  // namespace zant
 
-#endif  // ZANT_SRC_CONSOLE_H_
+#endif  // ZANT_SRC_IO_CONSOLE_H_

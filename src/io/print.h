@@ -1,6 +1,8 @@
-// Printing's private helpers, shared by the narrow and the wide print units.
-#ifndef ZANT_SRC_PRINT_H_
-#define ZANT_SRC_PRINT_H_
+// Printing's private helpers: writing text to C streams (src/io/streams.cc) and the
+// writer of formatted text of each code-unit type (src/io/print_narrow.cc,
+// src/io/print_wide.cc).
+#ifndef ZANT_SRC_IO_PRINT_H_
+#define ZANT_SRC_IO_PRINT_H_
 
 #include <cstddef>
 #include <cstdio>
@@ -35,8 +37,8 @@ void write_stream_text(std::FILE* f, const char* text, size_t size);
 // Writes formatted text to f in one piece: to a Windows console as UTF-16 (see
 // write_console_text and write_console_units), to everything else as its translation
 // mode takes it: UTF-8 with one fwrite (write_stream_text; wide text converted first),
-// or UTF-16 units to a stream in a Unicode mode. The narrow form is print's
-// (src/io/print.cc), the wide one wide print's (src/io/wprint.cc). Throws as those do.
+// or UTF-16 units to a stream in a Unicode mode. The narrow form is in
+// src/io/print_narrow.cc, the wide one in src/io/print_wide.cc. Throws as those do.
 void write_formatted(std::FILE* f, const buffer<char>& text);
 void write_formatted(std::FILE* f, const buffer<wchar_t>& text);
 
@@ -44,4 +46,4 @@ void write_formatted(std::FILE* f, const buffer<wchar_t>& text);
 }  // namespace v6
 }  // namespace zant
 
-#endif  // ZANT_SRC_PRINT_H_
+#endif  // ZANT_SRC_IO_PRINT_H_

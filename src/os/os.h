@@ -3,10 +3,9 @@
 // Every function here does one system call (or, where the platform lacks the call, its
 // equivalent) and hands back what it returned plus the error code read right after it.
 // None of them throws, formats or decides what a failure means for the library: that
-// logic lives once, above this layer, in src/errors/system_error.cc, src/text/utf.cc, src/io/print.cc,
-// src/io/console.cc and src/io/file_handles.cc. src/os/windows.cc implements it with the
-// Windows API and C runtime, src/os/posix.cc with POSIX calls and the codec of
-// src/os/utf_codec.h.
+// logic lives once, above this layer, in src/errors/, src/text/utf.cc, src/io/ and
+// src/float/printf_fallback.cc. src/os/windows.cc implements it with the Windows API
+// and C runtime, src/os/posix.cc with POSIX calls and the codec of src/os/utf_codec.h.
 //
 // Error codes: functions whose Windows form reports GetLastError() return Windows codes
 // (on POSIX the same numbers: 87, 122, 1113 and so on); functions over the C runtime

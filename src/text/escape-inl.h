@@ -1,8 +1,8 @@
 // Escaped strings and characters for char (UTF-8) and wchar_t (UTF-16 or UTF-32): the
-// definitions, instantiated by escape.cc for char and by wescape.cc for wchar_t, so that
-// a program that escapes narrow text links no wide code.
-#ifndef ZANT_SRC_ESCAPE_INL_H_
-#define ZANT_SRC_ESCAPE_INL_H_
+// definitions, instantiated by escape_narrow.cc for char and by escape_wide.cc for
+// wchar_t, so that a program that escapes narrow text links no wide code.
+#ifndef ZANT_SRC_TEXT_ESCAPE_INL_H_
+#define ZANT_SRC_TEXT_ESCAPE_INL_H_
 
 #include "src/text/escape.h"
 
@@ -242,4 +242,4 @@ size_t escaped_prefix_size(basic_string_view<Char> escaped, size_t limit) {
 }  // namespace v6
 }  // namespace zant
 
-#endif  // ZANT_SRC_ESCAPE_INL_H_
+#endif  // ZANT_SRC_TEXT_ESCAPE_INL_H_

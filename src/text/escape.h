@@ -1,7 +1,7 @@
 // Escaped text: strings and characters between quotes, with what would not show (or
 // would not show unambiguously) written as escape sequences, for debugging output.
-#ifndef ZANT_SRC_ESCAPE_H_
-#define ZANT_SRC_ESCAPE_H_
+#ifndef ZANT_SRC_TEXT_ESCAPE_H_
+#define ZANT_SRC_TEXT_ESCAPE_H_
 
 #include "zant/core.h"
 
@@ -45,4 +45,4 @@ size_t escaped_prefix_size(basic_string_view<Char> escaped, size_t limit);
 }  // namespace v6
 }  // namespace zant
 
-#endif  // ZANT_SRC_ESCAPE_H_
+#endif  // ZANT_SRC_TEXT_ESCAPE_H_

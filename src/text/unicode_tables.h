@@ -1,7 +1,7 @@
 // The Unicode properties that escaped text needs, as one table of code point classes
 // (generated into src/text/unicode_tables.cc by tools/unicode_tables_gen).
-#ifndef ZANT_SRC_UNICODE_TABLES_H_
-#define ZANT_SRC_UNICODE_TABLES_H_
+#ifndef ZANT_SRC_TEXT_UNICODE_TABLES_H_
+#define ZANT_SRC_TEXT_UNICODE_TABLES_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -74,4 +74,4 @@ inline code_point_class classify_code_point(uint32_t cp) noexcept {
 }  // namespace v6
 }  // namespace zant
 
-#endif  // ZANT_SRC_UNICODE_TABLES_H_
+#endif  // ZANT_SRC_TEXT_UNICODE_TABLES_H_

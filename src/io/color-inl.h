@@ -1,18 +1,18 @@
-// Terminal styles: the escape sequences of a text_style, and narrow styled text
-// formatted and printed. (src/io/wcolor.cc holds the wide forms, so that a program that
-// styles narrow text links none of the wide formatting.)
-#include "zant/color.h"
+// Terminal styles for char in src/io/color_narrow.cc and for wchar_t in
+// src/io/color_wide.cc: the escape sequences (SGR) of a text_style, and styled text
+// formatted and printed.
+#ifndef ZANT_SRC_IO_COLOR_INL_H_
+#define ZANT_SRC_IO_COLOR_INL_H_
 
 #include <cstdio>
 
 #include "src/io/console.h"
 #include "src/io/print.h"
+#include "zant/color.h"
 
 namespace zant {
 inline namespace v6 {
 namespace internal {
-
-namespace {
 
 // The longest sequence: "\x1b[", the eight effects "1;2;3;4;5;7;8;9;",
 // "38;2;255;255;255;", "48;2;255;255;255" and "m" are 2 + 16 + 17 + 16 + 1 = 52
@@ -87,32 +87,25 @@ void append_style_end(buffer<Char>& out, const text_style& style) {
   if (!style.empty()) out.append(reset, reset + sizeof reset - 1);
 }
 
-}  // namespace
-
-void write_style_start(buffer<char>& out, const text_style& style) {
-  append_style_start(out, style);
-}
-void write_style_start(buffer<wchar_t>& out, const text_style& style) {
-  append_style_start(out, style);
-}
-void write_style_end(buffer<char>& out, const text_style& style) {
-  append_style_end(out, style);
-}
-void write_style_end(buffer<wchar_t>& out, const text_style& style) {
-  append_style_end(out, style);
-}
-
-void vformat_styled_to(buffer<char>& out, const text_style& style, string_view format_str,
-                       format_args args) {
+// What vformat_styled_to does: the style's start sequence, the formatted text and the
+// style's end sequence, appended to out.
+template <typename Char>
+void format_styled(buffer<Char>& out, const text_style& style,
+                   basic_string_view<Char> format_str,
+                   basic_format_args<buffer_context<Char>> args) {
   append_style_start(out, style);
   vformat_to(out, format_str, args);
   append_style_end(out, style);
 }
 
-void vprint_styled(std::FILE* f, const text_style& style, string_view format_str,
-                   format_args args) {
-  basic_memory_buffer<char, inline_buffer_size> text;
-  vformat_styled_to(text, style, format_str, args);
+// What vprint_styled does: the styled text formatted into a buffer of its own and
+// written to f as print writes text.
+template <typename Char>
+void print_styled(std::FILE* f, const text_style& style,
+                  basic_string_view<Char> format_str,
+                  basic_format_args<buffer_context<Char>> args) {
+  basic_memory_buffer<Char, inline_buffer_size> text;
+  format_styled(text, style, format_str, args);
   // A console that refuses escape sequences (before Windows 10) shows them as text;
   // the text goes out all the same, as it does to files and pipes.
   if (!style.empty()) static_cast<void>(enable_virtual_terminal_processing(f));
@@ -122,3 +115,5 @@ void vprint_styled(std::FILE* f, const text_style& style, string_view format_str
 }  // namespace internal
 }  // namespace v6
 }  // namespace zant
+
+#endif  // ZANT_SRC_IO_COLOR_INL_H_

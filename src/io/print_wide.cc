@@ -1,13 +1,14 @@
-// Printing wide text: UTF-16 to a Windows console and to a stream in a Unicode mode,
-// UTF-8 to everything else. Apart
-// from the narrow printing, so that a program that prints only narrow text links none
+// Printing wide text (src/io/print-inl.h): UTF-16 to a Windows console and to a stream
+// in a Unicode mode, UTF-8 to everything else. Apart from the narrow printing
+// (src/io/print_narrow.cc), so that a program that prints only narrow text links none
 // of the wide formatting.
 #include <cstdio>
 #include <type_traits>
 
 #include "src/io/console.h"
-#include "src/os/utf_codec.h"
+#include "src/io/print-inl.h"
 #include "src/io/print.h"
+#include "src/os/utf_codec.h"
 #include "zant/format.h"
 
 namespace zant {
@@ -69,27 +70,18 @@ void write_formatted(std::FILE* f, const buffer<wchar_t>& text) {
 }  // namespace internal
 
 void vprint(std::FILE* f, wstring_view format_str, wformat_args args) {
-  // text is the call's own, new buffer: no argument can lie in its storage, so the
-  // test that vformat_to makes for that is skipped.
-  basic_memory_buffer<wchar_t, inline_buffer_size> text;
-  internal::vformat_to_unaliased(text, format_str, args);
-  internal::write_formatted(f, text);
+  internal::print_formatted(f, format_str, args, false);
+}
+void vprint(wstring_view format_str, wformat_args args) {
+  internal::print_formatted(stdout, format_str, args, false);
 }
 
 namespace internal {
 
 void vprintln(std::FILE* f, wstring_view format_str, wformat_args args) {
-  basic_memory_buffer<wchar_t, inline_buffer_size> text;
-  vformat_to_unaliased(text, format_str, args);
-  text.push_back(L'\n');
-  write_formatted(f, text);
+  print_formatted(f, format_str, args, true);
 }
 
 }  // namespace internal
-
-void vprint(wstring_view format_str, wformat_args args) {
-  vprint(stdout, format_str, args);
-}
-
 }  // namespace v6
 }  // namespace zant

@@ -1,5 +1,6 @@
-// The library's wide half: the formatting templates instantiated for wchar_t, and the
-// entry points of wchar_t text (src/engine/narrow.cc is the same for char).
+// The engine for wchar_t: the writers instantiated for wide text, and the entry points
+// of wide text, each a body of src/engine/format-inl.h (src/engine/format_narrow.cc
+// is the same for char).
 #include "src/engine/format-inl.h"
 #include "src/engine/output_writer-inl.h"
 
@@ -10,8 +11,8 @@ namespace internal {
 template class output_writer<wchar_t>;
 template class arg_writer<wchar_t>;
 
-// Instantiates write_sole<K, wchar_t> for every kind that has one, the
-// floating-point kinds excepted (src/float/writers_wide.cc).
+// Instantiates write_sole<K, wchar_t> for every kind that has one, the floating-point
+// kinds excepted (src/engine/float_writer_wide.cc).
 extern const auto wide_sole_writers =
     sole_writers<wchar_t, false>(std::make_index_sequence<custom_kind + 1>());
 
@@ -33,27 +34,18 @@ void format_builtin(buffer_context<wchar_t>& ctx, arg_kind kind,
 }  // namespace internal
 
 std::wstring vformat(wstring_view format_str, wformat_args args) {
-  wmemory_buffer buf;
-  internal::run_format(buf, format_str, args, locale_handle());
-  return std::wstring(buf.data(), buf.size());
+  return internal::format_to_string(format_str, args, locale_handle());
 }
-
 std::wstring vformat(const std::locale& loc, wstring_view format_str, wformat_args args) {
-  wmemory_buffer buf;
-  vformat_to(buf, format_str, args, locale_handle(loc));
-  return std::wstring(buf.data(), buf.size());
+  return internal::format_to_string(format_str, args, locale_handle(loc));
 }
 
 size_t vformatted_size(wstring_view format_str, wformat_args args) {
-  wmemory_buffer buf;
-  internal::vformat_to_unaliased(buf, format_str, args);
-  return buf.size();
+  return internal::formatted_size_of(format_str, args, locale_handle());
 }
 size_t vformatted_size(const std::locale& loc, wstring_view format_str,
                        wformat_args args) {
-  wmemory_buffer buf;
-  vformat_to(buf, format_str, args, locale_handle(loc));
-  return buf.size();
+  return internal::formatted_size_of(format_str, args, locale_handle(loc));
 }
 
 buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,

@@ -1,13 +1,12 @@
-// Printing to C streams, the assertion report and the error reports to stderr.
+// Writing text to C streams: whole writes that report errno (in pieces of at most
+// os::max_transfer bytes), UTF-16 units to a stream in a Unicode mode of the Windows C
+// runtime, and checked_fwrite.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
-#include "src/io/console.h"
+#include "src/io/print.h"
 #include "src/os/os.h"
 #include "src/os/utf_codec.h"
-#include "src/io/print.h"
 #include "zant/format.h"
 
 namespace zant {
@@ -84,86 +83,12 @@ void write_stream_text(std::FILE* f, const char* text, size_t size) {
   write_units(f, units.data(), r.count);
 }
 
-// A console gets UTF-16, so that the text shows right whatever its code page; all else
-// gets what its translation mode takes.
-void write_formatted(std::FILE* f, const buffer<char>& text) {
-  console_target console = find_console(f);
-  if (console.found &&
-      write_console_text(f, console, string_view(text.data(), text.size())))
-    return;
-  write_stream_text(f, text.data(), text.size());
-}
-
 }  // namespace internal
-
-void vprint(std::FILE* f, string_view format_str, format_args args) {
-  // text is the call's own, new buffer: no argument can lie in its storage, so the
-  // test that vformat_to makes for that is skipped.
-  basic_memory_buffer<char, inline_buffer_size> text;
-  internal::vformat_to_unaliased(text, format_str, args);
-  internal::write_formatted(f, text);
-}
-
-namespace internal {
-
-void vprintln(std::FILE* f, string_view format_str, format_args args) {
-  basic_memory_buffer<char, inline_buffer_size> text;
-  vformat_to_unaliased(text, format_str, args);
-  text.push_back('\n');
-  write_formatted(f, text);
-}
-
-}  // namespace internal
-
-void vprint(string_view format_str, format_args args) {
-  vprint(stdout, format_str, args);
-}
 
 void checked_fwrite(const void* data, size_t size, size_t count, std::FILE* f) {
   int error = write_items(data, size, count, f);
   if (error != 0) throw system_error(error, "cannot write to file");
 }
 
-void print_error_report(error_message_writer writer, int error_code,
-                        string_view message) noexcept {
-  basic_memory_buffer<char, inline_buffer_size> text;
-  writer(text, error_code, message);
-  // The line goes out as print writes text, in one piece: to a console as UTF-16, so
-  // that a system text in any language shows right. Nothing can be done about a
-  // failed write to stderr: it is ignored.
-  bool line_break = false;
-  try {
-    text.push_back('\n');
-    line_break = true;
-    internal::write_formatted(stderr, text);
-    return;
-  } catch (const std::bad_alloc&) {
-    // No memory for the line break or for the UTF-16 of a long line: the bytes still
-    // tell what happened.
-  } catch (...) {
-    return;
-  }
-  size_t size = text.size() - (line_break ? 1 : 0);
-  static_cast<void>(std::fwrite(text.data(), size, 1, stderr));
-  static_cast<void>(std::fputc('\n', stderr));
-}
-
-void print_errno_report(int error_code, string_view message) noexcept {
-  print_error_report(write_errno_message, error_code, message);
-}
-
-namespace internal {
-
-void report_assertion_failure(const char* file, int line, const char* message) {
-  // A broken invariant ends the process even when the report cannot be written: going
-  // on with corrupt state would be worse than losing the report.
-  try {
-    print(stderr, "{}:{}: assertion failed: {}", file, line, message);
-  } catch (...) {
-  }
-  std::abort();
-}
-
-}  // namespace internal
 }  // namespace v6
 }  // namespace zant

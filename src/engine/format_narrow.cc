@@ -1,6 +1,6 @@
-// The library's narrow half: the formatting templates instantiated for char, and the
-// entry points of char text. (src/engine/wide.cc is the same for wchar_t: a program that
-// formats narrow text only links none of the wide code.)
+// The engine for char: the writers instantiated for narrow text, and the entry points
+// of narrow text, each a body of src/engine/format-inl.h. (src/engine/format_wide.cc
+// is the same for wchar_t: a program that formats narrow text only links none of it.)
 #include "src/engine/format-inl.h"
 #include "src/engine/output_writer-inl.h"
 
@@ -12,7 +12,7 @@ template class output_writer<char>;
 template class arg_writer<char>;
 
 // Instantiates write_sole<K, char> for every kind that has one, the floating-point
-// kinds excepted (src/float/writers_narrow.cc).
+// kinds excepted (src/engine/float_writer_narrow.cc).
 extern const auto narrow_sole_writers =
     sole_writers<char, false>(std::make_index_sequence<custom_kind + 1>());
 
@@ -37,26 +37,17 @@ void format_builtin(buffer_context<char>& ctx, arg_kind kind,
 }  // namespace internal
 
 std::string vformat(string_view format_str, format_args args) {
-  memory_buffer buf;
-  internal::run_format(buf, format_str, args, locale_handle());
-  return std::string(buf.data(), buf.size());
+  return internal::format_to_string(format_str, args, locale_handle());
 }
-
 std::string vformat(const std::locale& loc, string_view format_str, format_args args) {
-  memory_buffer buf;
-  vformat_to(buf, format_str, args, locale_handle(loc));
-  return std::string(buf.data(), buf.size());
+  return internal::format_to_string(format_str, args, locale_handle(loc));
 }
 
 size_t vformatted_size(string_view format_str, format_args args) {
-  memory_buffer buf;
-  internal::vformat_to_unaliased(buf, format_str, args);
-  return buf.size();
+  return internal::formatted_size_of(format_str, args, locale_handle());
 }
 size_t vformatted_size(const std::locale& loc, string_view format_str, format_args args) {
-  memory_buffer buf;
-  vformat_to(buf, format_str, args, locale_handle(loc));
-  return buf.size();
+  return internal::formatted_size_of(format_str, args, locale_handle(loc));
 }
 
 buffer<char>& vformat_to(buffer<char>& buf, string_view format_str, format_args args) {

@@ -1,6 +1,11 @@
 // The integer path of to_string and to_wstring: the digits written straight into the
-// string that is returned. A unit of its own, so that a program that never asks for
-// one links none of it.
+// string that is returned, for char in src/engine/integer_string_narrow.cc and for
+// wchar_t in src/engine/integer_string_wide.cc, units of their own, so that a program
+// that never asks for such a string links none of it.
+#ifndef ZANT_SRC_ENGINE_INTEGER_STRING_INL_H_
+#define ZANT_SRC_ENGINE_INTEGER_STRING_INL_H_
+
+#include <cstddef>
 #include <string>
 
 #include "src/engine/digits.h"
@@ -8,7 +13,6 @@
 namespace zant {
 inline namespace v6 {
 namespace internal {
-namespace {
 
 // The string of exactly the text's length, its digits written in place: one
 // construction, no copy (texts of up to 15 code units, every 32-bit value among them,
@@ -22,21 +26,8 @@ std::basic_string<Char> make_decimal_string(UInt magnitude, bool negative) {
   return s;
 }
 
-}  // namespace
-
-std::string decimal_string(unsigned magnitude, bool negative) {
-  return make_decimal_string<char>(static_cast<uint32_t>(magnitude), negative);
-}
-std::string decimal_string(unsigned long long magnitude, bool negative) {
-  return make_decimal_string<char>(static_cast<uint64_t>(magnitude), negative);
-}
-std::wstring decimal_wstring(unsigned magnitude, bool negative) {
-  return make_decimal_string<wchar_t>(static_cast<uint32_t>(magnitude), negative);
-}
-std::wstring decimal_wstring(unsigned long long magnitude, bool negative) {
-  return make_decimal_string<wchar_t>(static_cast<uint64_t>(magnitude), negative);
-}
-
 }  // namespace internal
 }  // namespace v6
 }  // namespace zant
+
+#endif  // ZANT_SRC_ENGINE_INTEGER_STRING_INL_H_

@@ -1,0 +1,37 @@
+// The locale reads: the numeric punctuation the writers read, and the locale queries
+// (locale_grouping, locale_thousands_separator, locale_decimal_point), for char in
+// src/engine/locale_narrow.cc and for wchar_t in src/engine/locale_wide.cc. The only
+// part of the library that sees <locale>.
+#ifndef ZANT_SRC_ENGINE_LOCALE_INL_H_
+#define ZANT_SRC_ENGINE_LOCALE_INL_H_
+
+#include <cstring>
+#include <locale>
+#include <string>
+
+#include "zant/format.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+// One copy of the locale, one facet, all three values: each resolve() of a null
+// handle copies whatever locale is global at that moment.
+template <typename Char>
+void read_punctuation(locale_handle loc, numeric_punctuation<Char>& out) {
+  std::locale resolved = loc.resolve();
+  const std::numpunct<Char>& facet = std::use_facet<std::numpunct<Char>>(resolved);
+  std::string grouping = facet.grouping();
+  out.thousands_sep = facet.thousands_sep();
+  out.decimal_point = facet.decimal_point();
+  out.grouping_size =
+      grouping.size() < max_grouping_size ? grouping.size() : max_grouping_size;
+  if (out.grouping_size != 0)
+    std::memcpy(out.grouping, grouping.data(), out.grouping_size);
+}
+
+}  // namespace internal
+}  // namespace v6
+}  // namespace zant
+
+#endif  // ZANT_SRC_ENGINE_LOCALE_INL_H_

@@ -1,0 +1,28 @@
+// The locale reads of wchar_t text (src/engine/locale-inl.h).
+#include "src/engine/locale-inl.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+void read_numeric_punctuation(locale_handle loc, numeric_punctuation<wchar_t>& out) {
+  read_punctuation(loc, out);
+}
+
+}  // namespace internal
+
+template <>
+std::string locale_grouping<wchar_t>(locale_handle loc) {
+  return std::use_facet<std::numpunct<wchar_t>>(loc.resolve()).grouping();
+}
+template <>
+wchar_t locale_thousands_separator<wchar_t>(locale_handle loc) {
+  return std::use_facet<std::numpunct<wchar_t>>(loc.resolve()).thousands_sep();
+}
+template <>
+wchar_t locale_decimal_point<wchar_t>(locale_handle loc) {
+  return std::use_facet<std::numpunct<wchar_t>>(loc.resolve()).decimal_point();
+}
+
+}  // namespace v6
+}  // namespace zant

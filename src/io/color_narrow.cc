@@ -1,0 +1,32 @@
+// Terminal styles of char text (src/io/color-inl.h): the escape sequences of a
+// text_style, and styled text formatted and printed. (src/io/color_wide.cc holds the
+// wide forms, so that a program that styles narrow text links none of the wide
+// formatting.)
+#include <cstdio>
+
+#include "src/io/color-inl.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+void write_style_start(buffer<char>& out, const text_style& style) {
+  append_style_start(out, style);
+}
+void write_style_end(buffer<char>& out, const text_style& style) {
+  append_style_end(out, style);
+}
+
+void vformat_styled_to(buffer<char>& out, const text_style& style, string_view format_str,
+                       format_args args) {
+  format_styled(out, style, format_str, args);
+}
+
+void vprint_styled(std::FILE* f, const text_style& style, string_view format_str,
+                   format_args args) {
+  print_styled(f, style, format_str, args);
+}
+
+}  // namespace internal
+}  // namespace v6
+}  // namespace zant

@@ -1,0 +1,30 @@
+// Terminal styles of wchar_t text (src/io/color-inl.h): the wide forms of
+// src/io/color_narrow.cc.
+#include <cstdio>
+
+#include "src/io/color-inl.h"
+
+namespace zant {
+inline namespace v6 {
+namespace internal {
+
+void write_style_start(buffer<wchar_t>& out, const text_style& style) {
+  append_style_start(out, style);
+}
+void write_style_end(buffer<wchar_t>& out, const text_style& style) {
+  append_style_end(out, style);
+}
+
+void vformat_styled_to(buffer<wchar_t>& out, const text_style& style,
+                       wstring_view format_str, wformat_args args) {
+  format_styled(out, style, format_str, args);
+}
+
+void vprint_styled(std::FILE* f, const text_style& style, wstring_view format_str,
+                   wformat_args args) {
+  print_styled(f, style, format_str, args);
+}
+
+}  // namespace internal
+}  // namespace v6
+}  // namespace zant
