@@ -11,6 +11,7 @@
 #include <new>
 
 #include "src/float/long_double_bits.h"
+#include "src/os/os.h"
 #include "zant/format.h"
 
 namespace zant {
@@ -20,16 +21,7 @@ namespace internal {
 int bounded_snprintf(char* out, size_t size, const char* conversion, ...) {
   va_list args;
   va_start(args, conversion);
-  // On mingw-w64 the runtime's C99 printf: msvcrt's _vsnprintf_s rounds exact ties
-  // away from zero (%.0f of 2.5 gives 3) and does not know the 80-bit long double.
-  // MSVC's runtime (UCRT) rounds correctly; there long double is double.
-#if defined(__MINGW32__)
-  int n = __mingw_vsnprintf(out, size, conversion, args);
-#elif defined(_WIN32)
-  int n = _vsnprintf_s(out, size, _TRUNCATE, conversion, args);
-#else
-  int n = std::vsnprintf(out, size, conversion, args);
-#endif
+  int n = os::bounded_vsnprintf(out, size, conversion, args);
   va_end(args);
   return n;
 }
@@ -47,8 +39,6 @@ int printf_into(char* out, size_t size, const char* conversion, int precision,
 }
 
 namespace {
-
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 template <typename T>
 constexpr bool is_long_double() {

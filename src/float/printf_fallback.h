@@ -1,5 +1,5 @@
-// The C runtime's bounded printf as a float formatter: the call behind a platform
-// switch, and the conversion of its text into digits and a decimal exponent.
+// The C runtime's bounded printf as a float formatter: the call (through the platform
+// layer), and the conversion of its text into digits and a decimal exponent.
 #ifndef ZANT_SRC_FLOAT_PRINTF_FALLBACK_H_
 #define ZANT_SRC_FLOAT_PRINTF_FALLBACK_H_
 
@@ -36,12 +36,10 @@ char* printf_format_with_point(double value, buffer<char>& buf, printf_point_spe
 char* printf_format_with_point(long double value, buffer<char>& buf,
                                printf_point_spec spec);
 
-// The platform's bounded formatter for one value, a double or (with an 'L'
-// conversion) a long double: the number of characters written (without the
-// terminator), or -1 when the text did not fit or formatting failed (MSVC's
-// _vsnprintf_s with _TRUNCATE). The C99 formatters used elsewhere (snprintf; the
-// mingw-w64 runtime's own, since msvcrt's rounds ties away from zero) return the
-// full length instead when it does not fit; callers handle both.
+// The platform's bounded formatter (os::bounded_vsnprintf) for one value, a double or
+// (with an 'L' conversion) a long double: the number of characters written (without
+// the terminator), or -1 when formatting failed or, with MSVC's runtime, when the text
+// did not fit; elsewhere the full length when it does not fit. Callers handle both.
 int bounded_snprintf(char* out, size_t size, const char* conversion, ...);
 
 // Formats value with conversion (which takes a '*' precision exactly when

@@ -13,6 +13,7 @@
 #ifndef ZANT_SRC_OS_OS_H_
 #define ZANT_SRC_OS_OS_H_
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 
@@ -62,6 +63,19 @@ int utf8_to_utf16(const char* s, int size, utf16_char* out, int out_size,
 // surrogates with U+FFFD. Same conventions.
 int utf16_to_utf8(const utf16_char* s, int size, char* out, int out_size,
                   int* count) noexcept;
+
+// --- Formatting a value -------------------------------------------------------------
+
+// The C runtime's bounded printf: formats args by conversion into out[0, size)
+// (size > 0), NUL-terminated and cut to fit. Returns the number of characters written
+// (without the NUL), or -1 when formatting failed, with errno set (ENOMEM when the
+// runtime ran out of memory). When the text does not fit, MSVC's runtime
+// (_vsnprintf_s with _TRUNCATE) returns -1 too; the C99 formatters (vsnprintf, and on
+// mingw-w64 the runtime's own __mingw_vsnprintf, since msvcrt's rounds exact ties away
+// from zero and does not know the 80-bit long double) return the length of the whole
+// text instead. Callers handle both.
+int bounded_vsnprintf(char* out, size_t size, const char* conversion,
+                      va_list args) noexcept;
 
 // --- Consoles (Windows codes) -------------------------------------------------------
 

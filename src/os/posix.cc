@@ -199,6 +199,11 @@ const bool file_size_reports_windows_codes = false;
 
 long page_size() noexcept { return sysconf(_SC_PAGESIZE); }
 
+int bounded_vsnprintf(char* out, size_t size, const char* conversion,
+                      va_list args) noexcept {
+  return std::vsnprintf(out, size, conversion, args);
+}
+
 }  // namespace os
 }  // namespace internal
 }  // namespace v6

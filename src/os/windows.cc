@@ -225,6 +225,15 @@ long page_size() noexcept {
   return static_cast<long>(info.dwPageSize);
 }
 
+int bounded_vsnprintf(char* out, size_t size, const char* conversion,
+                      va_list args) noexcept {
+#if defined(__MINGW32__)
+  return __mingw_vsnprintf(out, size, conversion, args);
+#else
+  return _vsnprintf_s(out, size, _TRUNCATE, conversion, args);
+#endif
+}
+
 }  // namespace os
 }  // namespace internal
 }  // namespace v6
