@@ -189,7 +189,7 @@ TEST(ColorTextStyleTest, AColorBeyondTheSixteenIsAFormatError) {
                                background(static_cast<ansi_color>(255))};
   for (const text_style& s : styles) {
     zant::memory_buffer buf;
-    EXPECT_THROW(zant::internal::write_style_start(buf, s), zant::format_error);
+    EXPECT_THROW(zant::internal::append_style_start(buf, s), zant::format_error);
     EXPECT_THROW(zant::format(s, "x"), zant::format_error);
   }
 }

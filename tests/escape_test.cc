@@ -71,14 +71,14 @@ std::wstring wide_of(const std::u32string& text) {
 template <typename Char>
 std::basic_string<Char> escaped_string(const std::basic_string<Char>& s) {
   basic_memory_buffer<Char> out;
-  write_escaped_string(out, basic_string_view<Char>(s.data(), s.size()));
+  append_escaped_string(out, basic_string_view<Char>(s.data(), s.size()));
   return std::basic_string<Char>(out.data(), out.size());
 }
 
 template <typename Char>
 std::basic_string<Char> escaped_char(Char c) {
   basic_memory_buffer<Char> out;
-  write_escaped_char(out, c);
+  append_escaped_char(out, c);
   return std::basic_string<Char>(out.data(), out.size());
 }
 
@@ -459,16 +459,16 @@ TEST(EscapedStringTest, the_view_ends_the_text) {
   EXPECT_EQ(escaped_string(std::string(narrow, 2)), "\"a\\x{c3}\"");
   EXPECT_EQ(escaped_string(std::string(narrow + 3, 2)), "\"\\x{e2}\\x{82}\"");
   basic_memory_buffer<char> out;
-  write_escaped_string(out, string_view(narrow + 3, 1));
+  append_escaped_string(out, string_view(narrow + 3, 1));
   EXPECT_EQ(to_string(out), "\"\\x{e2}\"");
 
   const wchar_t wide[] = {L'a', static_cast<wchar_t>(0xD83D),
                           static_cast<wchar_t>(0xDE00), 0};
   basic_memory_buffer<wchar_t> wout;
-  write_escaped_string(wout, wstring_view(wide, 2));
+  append_escaped_string(wout, wstring_view(wide, 2));
   EXPECT_EQ(to_string(wout), L"\"a\\x{d83d}\"");
   wout.clear();
-  write_escaped_char(wout, wide[1]);
+  append_escaped_char(wout, wide[1]);
   EXPECT_EQ(to_string(wout), L"'\\x{d83d}'");
 }
 
@@ -476,15 +476,15 @@ TEST(EscapedStringTest, appends_to_what_the_buffer_holds) {
   memory_buffer out;
   const char prefix[] = "prefix:";
   out.append(prefix, prefix + 7);
-  write_escaped_string(out, string_view("a\tb"));
-  write_escaped_char(out, '\n');
+  append_escaped_string(out, string_view("a\tb"));
+  append_escaped_char(out, '\n');
   EXPECT_EQ(to_string(out), "prefix:\"a\\tb\"'\\n'");
 
   wmemory_buffer wout;
   const wchar_t wprefix[] = L"prefix:";
   wout.append(wprefix, wprefix + 7);
-  write_escaped_string(wout, wstring_view(L"a\tb"));
-  write_escaped_char(wout, L'\n');
+  append_escaped_string(wout, wstring_view(L"a\tb"));
+  append_escaped_char(wout, L'\n');
   EXPECT_EQ(to_string(wout), L"prefix:\"a\\tb\"'\\n'");
 }
 
@@ -492,7 +492,7 @@ TEST(EscapedStringDeathTest, text_in_the_output_buffer_is_a_broken_invariant) {
   memory_buffer out;
   const char text[] = "abc";
   out.append(text, text + 3);
-  EXPECT_DEATH(write_escaped_string(out, string_view(out.data(), 3)),
+  EXPECT_DEATH(append_escaped_string(out, string_view(out.data(), 3)),
                "assertion failed: escaped text lies in its output buffer");
 }
 

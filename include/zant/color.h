@@ -168,11 +168,11 @@ namespace internal {
 // Appends the escape sequence that starts style: "\x1b[" and the SGR parameters joined
 // by ';', effects first (in text_effect's order), then the foreground, then the
 // background, and 'm'. Nothing for the empty style.
-ZANT_API void write_style_start(buffer<char>& out, const text_style& style);
-ZANT_API void write_style_start(buffer<wchar_t>& out, const text_style& style);
+ZANT_API void append_style_start(buffer<char>& out, const text_style& style);
+ZANT_API void append_style_start(buffer<wchar_t>& out, const text_style& style);
 // Appends "\x1b[0m", which ends every style, unless style is empty.
-ZANT_API void write_style_end(buffer<char>& out, const text_style& style);
-ZANT_API void write_style_end(buffer<wchar_t>& out, const text_style& style);
+ZANT_API void append_style_end(buffer<char>& out, const text_style& style);
+ZANT_API void append_style_end(buffer<wchar_t>& out, const text_style& style);
 
 // Appends the escape sequence of style, the formatted text and the sequence that ends
 // the style to out. Throws format_error as vformat_to does; what was appended before
@@ -272,9 +272,9 @@ struct formatter<styled_value<T>, Char,
   }
   template <typename Context>
   auto format(const styled_value<T>& v, Context& ctx) -> decltype(ctx.out()) {
-    internal::write_style_start(ctx.out(), v.style);
+    internal::append_style_start(ctx.out(), v.style);
     value_.format(*v.value, ctx);
-    internal::write_style_end(ctx.out(), v.style);
+    internal::append_style_end(ctx.out(), v.style);
     return ctx.out();
   }
 

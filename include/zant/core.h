@@ -549,8 +549,8 @@ inline bool arg_points_into_storage(const buffer<Char>& buf, const T& value) noe
 // throws format_error "string pointer is null", a float may throw what the float
 // writer throws.
 template <arg_kind K, typename Char>
-ZANT_API void write_sole(buffer<Char>& out,
-                         typename kind_slot<buffer_context<Char>, K>::type value);
+ZANT_API void put_sole(buffer<Char>& out,
+                       typename kind_slot<buffer_context<Char>, K>::type value);
 
 // Whether format_str is exactly "{}". A literal's test folds away at compile time.
 template <typename Char>
@@ -591,11 +591,11 @@ struct formatter<
     if (plain_) {
       if constexpr (kind == cstring_kind || kind == string_kind) {
         if (!internal::arg_points_into_storage(ctx.out(), value)) {
-          internal::write_sole<kind>(ctx.out(), mapper::slot_value(value));
+          internal::put_sole<kind>(ctx.out(), mapper::slot_value(value));
           return ctx.out();
         }
       } else {
-        internal::write_sole<kind>(ctx.out(), mapper::slot_value(value));
+        internal::put_sole<kind>(ctx.out(), mapper::slot_value(value));
         return ctx.out();
       }
     }
@@ -667,8 +667,8 @@ ZANT_API void vformat_to_aliased(buffer<wchar_t>& buf, wstring_view format_str,
 // custom arguments always do). For a literal format string the test folds away at
 // compile time, and the value goes to its kind's writer without a switch.
 template <typename Char, typename T>
-inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> format_str,
-                                 const T& value) {
+inline bool try_put_sole_field(buffer<Char>& buf, basic_string_view<Char> format_str,
+                               const T& value) {
   using mapper = arg_mapper<buffer_context<Char>>;
   constexpr arg_kind k = mapper::template kind_of<T>();
   if constexpr (k == named_arg_kind || k == custom_kind) {
@@ -679,7 +679,7 @@ inline bool try_write_sole_field(buffer<Char>& buf, basic_string_view<Char> form
     if constexpr (k == cstring_kind || k == string_kind) {
       if (ZANT_UNLIKELY(arg_points_into_storage(buf, value))) return false;
     }
-    write_sole<k>(buf, mapper::slot_value(value));
+    put_sole<k>(buf, mapper::slot_value(value));
     return true;
   }
 }
@@ -753,7 +753,7 @@ template <typename Char, typename... Args>
 inline buffer<Char>& format_to_buffer(buffer<Char>& buf, basic_string_view<Char> view,
                                       const Args&... args) {
   if constexpr (sizeof...(Args) == 1) {
-    if (try_write_sole_field(buf, view, args...)) return buf;
+    if (try_put_sole_field(buf, view, args...)) return buf;
   }
   bool aliased = points_into_storage(buf, view.data()) ||
                  (arg_points_into_storage(buf, args) || ...);

@@ -172,7 +172,7 @@ void format_into_fresh(buffer<Char>& buf, basic_string_view<Char> format_str,
 }
 
 // The same from the store make_format_args built: a call of one argument of a built-in
-// kind and the format string "{}" hands the value to its kind's writer (write_sole),
+// kind and the format string "{}" hands the value to its kind's writer (put_sole),
 // as format_to(buffer&, ...) does.
 template <typename Char, typename... Args>
 void format_into_fresh(buffer<Char>& buf, basic_string_view<Char> format_str,
@@ -187,9 +187,9 @@ void format_into_fresh(buffer<Char>& buf, basic_string_view<Char> format_str,
           format_str[1] == Char('}')) {
         const arg_value<context>& slot = store.entries()[0];
         if constexpr (k == string_kind)
-          write_sole<k>(buf, slot.as_string);
+          put_sole<k>(buf, slot.as_string);
         else
-          write_sole<k>(buf, kind_slot<context, k>::get(slot));
+          put_sole<k>(buf, kind_slot<context, k>::get(slot));
         return;
       }
     }

@@ -184,7 +184,7 @@ constexpr bool is_padded(const composite_spec<Char>& spec) {
 // field of ctx.out() as a text is. What was written before an exception stays in the
 // output, as in every call.
 template <typename Char, typename Context, typename Write>
-void write_padded(Context& ctx, const dynamic_field_spec<Char>& spec, Write write) {
+void put_padded(Context& ctx, const dynamic_field_spec<Char>& spec, Write write) {
   buffer<Char>& out = ctx.out();
   basic_memory_buffer<Char> own;
   ctx.advance_to(own);
@@ -227,7 +227,7 @@ using element_formatter = std::conditional_t<has_formatter<T, Char>::value,
                                              formatter<T, Char>, missing_formatter<Char>>;
 
 template <typename Char>
-inline void put_units(buffer<Char>& out, const char* s) {
+inline void append_units(buffer<Char>& out, const char* s) {
   for (; *s != 0; ++s) out.push_back(Char(*s));
 }
 
@@ -261,10 +261,10 @@ class tuple_formatter {
   template <typename Tuple, typename Context>
   auto format(const Tuple& value, Context& ctx) const -> decltype(ctx.out()) {
     auto write = [&](Context& c) {
-      write_elements(value, c, std::index_sequence_for<Ts...>());
+      put_elements(value, c, std::index_sequence_for<Ts...>());
     };
     if (is_padded(spec_))
-      write_padded<Char>(ctx, spec_.padding, write);
+      put_padded<Char>(ctx, spec_.padding, write);
     else
       write(ctx);
     return ctx.out();
@@ -283,15 +283,15 @@ class tuple_formatter {
   }
 
   template <typename Tuple, typename Context, size_t... I>
-  void write_elements(const Tuple& value, Context& ctx, std::index_sequence<I...>) const {
+  void put_elements(const Tuple& value, Context& ctx, std::index_sequence<I...>) const {
     bool brackets = !spec_.bare && !map_entry_;
     if (brackets) ctx.out().push_back(Char('('));
-    (write_element<I>(value, ctx), ...);
+    (put_element<I>(value, ctx), ...);
     if (brackets) ctx.out().push_back(Char(')'));
   }
   template <size_t I, typename Tuple, typename Context>
-  void write_element(const Tuple& value, Context& ctx) const {
-    if (I != 0) put_units(ctx.out(), map_entry_ ? ": " : ", ");
+  void put_element(const Tuple& value, Context& ctx) const {
+    if (I != 0) append_units(ctx.out(), map_entry_ ? ": " : ", ");
     format_element(std::get<I>(elements_), std::get<I>(value), ctx);
   }
 
@@ -343,24 +343,23 @@ class range_formatter {
   template <typename Context>
   auto format(const R& range, Context& ctx) const -> decltype(ctx.out()) {
     if (spec_.type == 's' || spec_.type == '?') {
-      write_as_text(range, ctx);
+      put_as_text(range, ctx);
     } else if (is_padded(spec_)) {
-      write_padded<Char>(ctx, spec_.padding,
-                         [&](Context& c) { write_elements(range, c); });
+      put_padded<Char>(ctx, spec_.padding, [&](Context& c) { put_elements(range, c); });
     } else {
-      write_elements(range, ctx);
+      put_elements(range, ctx);
     }
     return ctx.out();
   }
 
  private:
   template <typename Context>
-  void write_elements(const R& range, Context& ctx) const {
+  void put_elements(const R& range, Context& ctx) const {
     bool braces = shape != range_shape::sequence || spec_.type == 'm';
     if (!spec_.bare) ctx.out().push_back(Char(braces ? '{' : '['));
     bool first = true;
     for (auto&& e : range) {
-      if (!first) put_units(ctx.out(), ", ");
+      if (!first) append_units(ctx.out(), ", ");
       first = false;
       if constexpr (std::is_same<remove_cvref_t<decltype(e)>, element>::value) {
         format_element(element_, e, ctx);
@@ -374,7 +373,7 @@ class range_formatter {
 
   // 's' and "?s": the characters as one text, padded as a text is.
   template <typename Context>
-  void write_as_text(const R& range, Context& ctx) const {
+  void put_as_text(const R& range, Context& ctx) const {
     if constexpr (std::is_same<element, Char>::value) {
       basic_memory_buffer<Char> text;
       for (Char c : range) text.push_back(c);

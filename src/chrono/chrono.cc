@@ -459,18 +459,18 @@ constexpr size_t max_conversion_size = 64;
 // beforehand, and returns the position after what it wrote: the position travels in
 // a register from piece to piece.
 template <typename Char>
-inline Char* put_char(Char* p, char c) {
+inline Char* write_char(Char* p, char c) {
   *p = static_cast<Char>(c);
   return p + 1;
 }
 template <typename Char>
-inline Char* put_ascii(Char* p, const char* s, size_t n) {
+inline Char* write_ascii(Char* p, const char* s, size_t n) {
   for (size_t i = 0; i < n; ++i) p[i] = static_cast<Char>(s[i]);
   return p + n;
 }
 // v in 0..99, two digits.
 template <typename Char>
-inline Char* put2(Char* p, int v) {
+inline Char* write2(Char* p, int v) {
   const char* pair = format_data::digit_pairs + 2 * static_cast<unsigned>(v);
   if constexpr (sizeof(Char) == 1) {
     std::memcpy(p, pair, 2);
@@ -482,7 +482,7 @@ inline Char* put2(Char* p, int v) {
 }
 // v in decimal, zeros in front up to min_digits (at most 39).
 template <typename Char>
-Char* put_unsigned(Char* p, uint128 v, int min_digits) {
+Char* write_unsigned(Char* p, uint128 v, int min_digits) {
   Char digits[40];
   Char* first = write_decimal_backwards(digits + 40, v, min_digits);
   size_t n = static_cast<size_t>(digits + 40 - first);
@@ -491,15 +491,15 @@ Char* put_unsigned(Char* p, uint128 v, int min_digits) {
 }
 // v with its sign and at least min_digits digits ("-0005" for -5 and 4).
 template <typename Char>
-inline Char* put_signed(Char* p, int64_t v, int min_digits) {
+inline Char* write_signed(Char* p, int64_t v, int min_digits) {
   if (v >= 0 && v < 10000 && min_digits == 4)  // the years of everyday dates
-    return put2(put2(p, static_cast<int>(v / 100)), static_cast<int>(v % 100));
+    return write2(write2(p, static_cast<int>(v / 100)), static_cast<int>(v % 100));
   uint64_t magnitude = static_cast<uint64_t>(v);
   if (v < 0) {
-    p = put_char(p, '-');
+    p = write_char(p, '-');
     magnitude = 0 - magnitude;
   }
-  return put_unsigned(p, to_uint128(magnitude), min_digits);
+  return write_unsigned(p, to_uint128(magnitude), min_digits);
 }
 
 // chrono_step_text_size for every code, for one load a step.
@@ -541,10 +541,10 @@ class chrono_writer {
   ZANT_CHRONO_INLINE Char* write_unchecked(Char* p, const chrono_steps<Char>& s) const {
     // The standard puts the '-' of a negative duration before the replacement of its
     // first conversion spec, with which a spec always starts.
-    if (f_.negative) p = put_char(p, '-');
+    if (f_.negative) p = write_char(p, '-');
     const Char* text = s.text;
-    p = put_steps(p, s, text);
-    if (text != s.end) p = put_text(p, text, s.end);
+    p = write_steps(p, s, text);
+    if (text != s.end) p = write_text(p, text, s.end);
     return p;
   }
 
@@ -558,7 +558,7 @@ class chrono_writer {
 
   // The same output as write_unchecked, appended to out piece by piece, and %Q too:
   // for output that may not fit in out's storage, which grows no more than it needs.
-  void write_checked(buffer<Char>& out, const chrono_steps<Char>& s) const {
+  void append_checked(buffer<Char>& out, const chrono_steps<Char>& s) const {
     if (f_.negative) out.push_back(Char('-'));
     const Char* text = s.text;
     append_steps(out, s, text);
@@ -566,10 +566,10 @@ class chrono_writer {
   }
 
   // A duration's default form: its count (with its own sign) and unit suffix.
-  void write_duration_default(buffer<Char>& out) const {
+  void append_duration_default(buffer<Char>& out) const {
     put_count(out, false);
     Char scratch[max_conversion_size];
-    out.append(scratch, put_unit_suffix(scratch));
+    out.append(scratch, write_unit_suffix(scratch));
   }
 
  private:
@@ -577,8 +577,8 @@ class chrono_writer {
   // step's literal run starts with a copy of one code unit, made whether the run is
   // empty or not (the text goes on at least to the field's closing '}', and the room
   // has one code unit to spare), which spares a test in the usual runs of 0 and 1.
-  ZANT_CHRONO_INLINE Char* put_steps(Char* p, const chrono_steps<Char>& s,
-                                     const Char*& text) const {
+  ZANT_CHRONO_INLINE Char* write_steps(Char* p, const chrono_steps<Char>& s,
+                                       const Char*& text) const {
     const Char* t = text;
     for (int i = 0; i < s.count; ++i) {
       unsigned char code = s.codes[i];
@@ -595,9 +595,10 @@ class chrono_writer {
     return p;
   }
 
-  // Writes the checked conversion text [text, end) at p, as put_steps writes its steps:
+  // Writes the checked conversion text [text, end) at p, as write_steps writes its steps:
   // for what the kept steps of a spec leave out.
-  ZANT_CHRONO_NOINLINE Char* put_text(Char* p, const Char* text, const Char* end) const {
+  ZANT_CHRONO_NOINLINE Char* write_text(Char* p, const Char* text,
+                                        const Char* end) const {
     while (text != end) {
       Char c = *text++;
       if (c != Char('%')) {
@@ -626,7 +627,7 @@ class chrono_writer {
     }
   }
 
-  // put_steps, appended to out.
+  // write_steps, appended to out.
   void append_steps(buffer<Char>& out, const chrono_steps<Char>& s,
                     const Char*& text) const {
     for (int i = 0; i < s.count; ++i) {
@@ -639,7 +640,7 @@ class chrono_writer {
     }
   }
 
-  // put_text, appended to out.
+  // write_text, appended to out.
   void append_text(buffer<Char>& out, const Char* text, const Char* end) const {
     while (text != end) {
       Char c = *text++;
@@ -668,37 +669,37 @@ class chrono_writer {
     return civil::iso_week(f_.year, f_.yday, f_.weekday);
   }
 
-  Char* put_fraction(Char* p) const {
-    p = put_char(p, '.');  // the classic locale's decimal point
-    return put_ascii(p, f_.fraction, f_.fraction_size);
+  Char* write_fraction(Char* p) const {
+    p = write_char(p, '.');  // the classic locale's decimal point
+    return write_ascii(p, f_.fraction, f_.fraction_size);
   }
-  Char* put_hours(Char* p) const {
+  Char* write_hours(Char* p) const {
     if (f_.hours.fits_64() && f_.hours.lo < 100)
-      return put2(p, static_cast<int>(f_.hours.lo));
-    return put_unsigned(p, f_.hours, 2);
+      return write2(p, static_cast<int>(f_.hours.lo));
+    return write_unsigned(p, f_.hours, 2);
   }
   // %H:%M:%S, without the sub-second digits.
-  Char* put_time(Char* p) const {
-    p = put_char(put_hours(p), ':');
-    p = put_char(put2(p, f_.minute), ':');
-    return put2(p, f_.second);
+  Char* write_time(Char* p) const {
+    p = write_char(write_hours(p), ':');
+    p = write_char(write2(p, f_.minute), ':');
+    return write2(p, f_.second);
   }
-  Char* put_date(Char* p) const {  // %F
-    p = put_char(put_signed(p, f_.year, 4), '-');
-    p = put_char(put2(p, f_.month), '-');
-    return put2(p, f_.day);
+  Char* write_date(Char* p) const {  // %F
+    p = write_char(write_signed(p, f_.year, 4), '-');
+    p = write_char(write2(p, f_.month), '-');
+    return write2(p, f_.day);
   }
-  Char* put_month_day_year(Char* p) const {  // %D
-    p = put_char(put2(p, f_.month), '/');
-    p = put_char(put2(p, f_.day), '/');
-    return put2(p, year_in_century());
+  Char* write_month_day_year(Char* p) const {  // %D
+    p = write_char(write2(p, f_.month), '/');
+    p = write_char(write2(p, f_.day), '/');
+    return write2(p, year_in_century());
   }
-  Char* put_day_space_padded(Char* p) const {  // %e
-    if (f_.day >= 10) return put2(p, f_.day);
-    return put_char(put_char(p, ' '), static_cast<char>('0' + f_.day));
+  Char* write_day_space_padded(Char* p) const {  // %e
+    if (f_.day >= 10) return write2(p, f_.day);
+    return write_char(write_char(p, ' '), static_cast<char>('0' + f_.day));
   }
-  Char* put_name(Char* p, const char* name, bool abbreviated) const {
-    return put_ascii(p, name, abbreviated ? 3 : std::strlen(name));
+  Char* write_name(Char* p, const char* name, bool abbreviated) const {
+    return write_ascii(p, name, abbreviated ? 3 : std::strlen(name));
   }
 
   // The count as a field "{}" writes it (or "{:.Pf}" with a precision P, for floating
@@ -732,26 +733,26 @@ class chrono_writer {
       put_float_arg(w, c, fixed);
   }
 
-  Char* put_unit_suffix(Char* p) const {
+  Char* write_unit_suffix(Char* p) const {
     if (v_.num == 1 && v_.den == 1000000) {
       // "µs": U+00B5 MICRO SIGN, as UTF-8 in narrow text and as one code unit in wide
       // text (UTF-16 and UTF-32 alike).
       if constexpr (sizeof(Char) == 1) {
-        return put_ascii(p, "\xC2\xB5s", 3);
+        return write_ascii(p, "\xC2\xB5s", 3);
       } else {
         *p++ = static_cast<Char>(0xB5);
-        return put_char(p, 's');
+        return write_char(p, 's');
       }
     }
     if (const char* s = unit_suffix(v_.num, v_.den))
-      return put_ascii(p, s, std::strlen(s));
-    p = put_char(p, '[');
-    p = put_unsigned(p, to_uint128(static_cast<uint64_t>(v_.num)), 1);
+      return write_ascii(p, s, std::strlen(s));
+    p = write_char(p, '[');
+    p = write_unsigned(p, to_uint128(static_cast<uint64_t>(v_.num)), 1);
     if (v_.den != 1) {
-      p = put_char(p, '/');
-      p = put_unsigned(p, to_uint128(static_cast<uint64_t>(v_.den)), 1);
+      p = write_char(p, '/');
+      p = write_unsigned(p, to_uint128(static_cast<uint64_t>(v_.den)), 1);
     }
-    return put_ascii(p, "]s", 2);
+    return write_ascii(p, "]s", 2);
   }
 
   // One conversion but %Q, into room for max_conversion_size code units, and with
@@ -763,88 +764,89 @@ class chrono_writer {
     switch (c) {
       case 'a':
       case 'A':
-        return put_name(p, weekday_names[f_.weekday], c == 'a');
+        return write_name(p, weekday_names[f_.weekday], c == 'a');
       case 'b':
       case 'h':
       case 'B':
-        return put_name(p, month_names[f_.month - 1], c != 'B');
+        return write_name(p, month_names[f_.month - 1], c != 'B');
       case 'c':  // the classic locale's "%a %b %e %H:%M:%S %Y"
-        p = put_char(put_name(p, weekday_names[f_.weekday], true), ' ');
-        p = put_char(put_name(p, month_names[f_.month - 1], true), ' ');
-        p = put_char(put_day_space_padded(p), ' ');
-        p = put_char(put_time(p), ' ');
-        return put_signed(p, f_.year, 4);
+        p = write_char(write_name(p, weekday_names[f_.weekday], true), ' ');
+        p = write_char(write_name(p, month_names[f_.month - 1], true), ' ');
+        p = write_char(write_day_space_padded(p), ' ');
+        p = write_char(write_time(p), ' ');
+        return write_signed(p, f_.year, 4);
       case 'C':
-        return put_signed(p, civil::floor_divide(f_.year, 100).quotient, 2);
+        return write_signed(p, civil::floor_divide(f_.year, 100).quotient, 2);
       case 'd':
-        return put2(p, f_.day);
+        return write2(p, f_.day);
       case 'D':
       case 'x':  // the classic locale's date is "%m/%d/%y"
-        return put_month_day_year(p);
+        return write_month_day_year(p);
       case 'e':
-        return put_day_space_padded(p);
+        return write_day_space_padded(p);
       case 'F':
-        return put_date(p);
+        return write_date(p);
       case 'g':
-        return put2(p, static_cast<int>(civil::floor_divide(iso().year, 100).remainder));
+        return write2(p,
+                      static_cast<int>(civil::floor_divide(iso().year, 100).remainder));
       case 'G':
-        return put_signed(p, iso().year, 4);
+        return write_signed(p, iso().year, 4);
       case 'H':
-        return put_hours(p);
+        return write_hours(p);
       case 'I':
-        return put2(p, twelve_hour());
+        return write2(p, twelve_hour());
       case 'j':
         if (dated())
-          return put_unsigned(p, to_uint128(static_cast<uint64_t>(f_.yday + 1)), 3);
-        return put_unsigned(p, f_.days, 1);
+          return write_unsigned(p, to_uint128(static_cast<uint64_t>(f_.yday + 1)), 3);
+        return write_unsigned(p, f_.days, 1);
       case 'm':
-        return put2(p, f_.month);
+        return write2(p, f_.month);
       case 'M':
-        return put2(p, f_.minute);
+        return write2(p, f_.minute);
       case 'n':
-        return put_char(p, '\n');
+        return write_char(p, '\n');
       case 'p':
-        return put_ascii(p, am_pm(), 2);
+        return write_ascii(p, am_pm(), 2);
       case 'q':
-        return put_unit_suffix(p);
+        return write_unit_suffix(p);
       case 'r':  // the classic locale's "%I:%M:%S %p"
-        p = put_char(put2(p, twelve_hour()), ':');
-        p = put_char(put2(p, f_.minute), ':');
-        p = put_char(put2(p, f_.second), ' ');
-        return put_ascii(p, am_pm(), 2);
+        p = write_char(write2(p, twelve_hour()), ':');
+        p = write_char(write2(p, f_.minute), ':');
+        p = write_char(write2(p, f_.second), ' ');
+        return write_ascii(p, am_pm(), 2);
       case 'R':
-        p = put_char(put_hours(p), ':');
-        return put2(p, f_.minute);
+        p = write_char(write_hours(p), ':');
+        return write2(p, f_.minute);
       case 'S':
-        p = put2(p, f_.second);
-        return fraction && f_.fraction_size != 0 ? put_fraction(p) : p;
+        p = write2(p, f_.second);
+        return fraction && f_.fraction_size != 0 ? write_fraction(p) : p;
       case 't':
-        return put_char(p, '\t');
+        return write_char(p, '\t');
       case 'T':
-        p = put_time(p);
-        return fraction && f_.fraction_size != 0 ? put_fraction(p) : p;
+        p = write_time(p);
+        return fraction && f_.fraction_size != 0 ? write_fraction(p) : p;
       case 'X':  // the classic locale's time is "%H:%M:%S", without sub-second digits
-        return put_time(p);
+        return write_time(p);
       case 'u':
-        return put_char(p, static_cast<char>('0' + (f_.weekday == 0 ? 7 : f_.weekday)));
+        return write_char(p, static_cast<char>('0' + (f_.weekday == 0 ? 7 : f_.weekday)));
       case 'U':
-        return put2(p, civil::sunday_based_week(f_.yday, f_.weekday));
+        return write2(p, civil::sunday_based_week(f_.yday, f_.weekday));
       case 'V':
-        return put2(p, iso().week);
+        return write2(p, iso().week);
       case 'w':
-        return put_char(p, static_cast<char>('0' + f_.weekday));
+        return write_char(p, static_cast<char>('0' + f_.weekday));
       case 'W':
-        return put2(p, civil::monday_based_week(f_.yday, f_.weekday));
+        return write2(p, civil::monday_based_week(f_.yday, f_.weekday));
       case 'y':
-        return put2(p, year_in_century());
+        return write2(p, year_in_century());
       case 'Y':
-        return put_signed(p, f_.year, 4);
+        return write_signed(p, f_.year, 4);
       case 'z':  // UTC; %Ez and %Oz put a colon between hours and minutes
-        return modified ? put_ascii(p, "+00:00", 6) : put_ascii(p, "+0000", 5);
+        return modified ? write_ascii(p, "+00:00", 6) : write_ascii(p, "+0000", 5);
       case 'Z':
-        return put_ascii(p, "UTC", 3);
+        return write_ascii(p, "UTC", 3);
       case '%':
-        return put_char(p, '%');
+        return write_char(p, '%');
       default:  // %Q is written by append_steps
         ZANT_ASSERT(false, "unchecked chrono conversion");
         return p;
@@ -881,10 +883,9 @@ void pad_chrono_field(buffer<Char>& out, size_t start, int width, Char fill,
 // Writes the value whose fields are ready by spec (its conversions, or the default
 // form) at the end of out, padded to width.
 template <typename Char>
-ZANT_CHRONO_INLINE void write_fields(buffer<Char>& out, const chrono_spec<Char>& spec,
-                                     const chrono_value& value,
-                                     const chrono_fields& fields, int width,
-                                     int precision) {
+ZANT_CHRONO_INLINE void put_fields(buffer<Char>& out, const chrono_spec<Char>& spec,
+                                   const chrono_value& value, const chrono_fields& fields,
+                                   int width, int precision) {
   size_t start = out.size();
   chrono_writer<Char> writer(fields, value, precision);
   chrono_steps<Char> steps{spec.step_codes, spec.step_literals, spec.step_count,
@@ -892,7 +893,7 @@ ZANT_CHRONO_INLINE void write_fields(buffer<Char>& out, const chrono_spec<Char>&
   size_t room = 0;
   bool counts_written = spec.counts_written;
   // A time point and a std::tm default to "%F %T", a duration to its count and unit.
-  // The text ends in the '}' of a field, which put_steps may read.
+  // The text ends in the '}' of a field, which write_steps may read.
   static constexpr Char default_form[] = {Char('%'), Char('F'), Char(' '),
                                           Char('%'), Char('T'), Char('}')};
   static constexpr unsigned char default_codes[] = {'F', 'T'};
@@ -912,9 +913,9 @@ ZANT_CHRONO_INLINE void write_fields(buffer<Char>& out, const chrono_spec<Char>&
     ZANT_ASSERT(end <= out.data() + start + room, "chrono output beyond its room");
     out.resize(static_cast<size_t>(end - out.data()));
   } else if (steps.text != steps.end) {
-    writer.write_checked(out, steps);
+    writer.append_checked(out, steps);
   } else {
-    writer.write_duration_default(out);
+    writer.append_duration_default(out);
   }
   if (width != 0) pad_chrono_field(out, start, width, spec.fill, spec.align);
 }
@@ -922,12 +923,12 @@ ZANT_CHRONO_INLINE void write_fields(buffer<Char>& out, const chrono_spec<Char>&
 // A floating duration taken apart: its sub-second digits may be many (a precision),
 // so this path has storage of its own for them.
 template <typename Char>
-void write_floating_duration(buffer<Char>& out, const chrono_spec<Char>& spec,
-                             const chrono_value& value, chrono_fields& fields, int width,
-                             int precision) {
+void put_floating_duration(buffer<Char>& out, const chrono_spec<Char>& spec,
+                           const chrono_value& value, chrono_fields& fields, int width,
+                           int precision) {
   basic_memory_buffer<char, 32> fraction;
   split_floating_duration(value, precision, fields, fraction);
-  write_fields(out, spec, value, fields, width, precision);
+  put_fields(out, spec, value, fields, width, precision);
 }
 
 // The nested width or precision field of spec whose code (see chrono_spec::width_arg)
@@ -949,8 +950,8 @@ count_ref<Char> chrono_count_ref(const chrono_spec<Char>& spec, int code) {
 }
 
 template <typename Char>
-void write_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
-                  const chrono_value& value) {
+void put_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
+                const chrono_value& value) {
   int width = spec.width;
   if (spec.width_arg != -1)
     width = width_from_arg(count_arg(ctx, chrono_count_ref(spec, spec.width_arg)));
@@ -970,7 +971,7 @@ void write_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
       fields.negative = is_negative(value);
       if (spec.splits_value) {
         if (!is_integral(value)) {
-          write_floating_duration(ctx.out(), spec, value, fields, width, precision);
+          put_floating_duration(ctx.out(), spec, value, fields, width, precision);
           return;
         }
         split_integer_duration(value, fields, digits);
@@ -983,18 +984,18 @@ void write_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
       fields_from_tm(*value.tm, fields);
       break;
   }
-  write_fields(ctx.out(), spec, value, fields, width, precision);
+  put_fields(ctx.out(), spec, value, fields, width, precision);
 }
 
 }  // namespace
 
 void format_chrono(buffer_context<char>& ctx, const chrono_spec<char>& spec,
                    const chrono_value& value) {
-  write_chrono(ctx, spec, value);
+  put_chrono(ctx, spec, value);
 }
 void format_chrono(buffer_context<wchar_t>& ctx, const chrono_spec<wchar_t>& spec,
                    const chrono_value& value) {
-  write_chrono(ctx, spec, value);
+  put_chrono(ctx, spec, value);
 }
 
 }  // namespace internal

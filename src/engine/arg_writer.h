@@ -1,5 +1,5 @@
 // The argument writer: one argument of a field written by its kind, through the one
-// dispatch over kinds, and the "{}" writers of each kind built on it (write_sole).
+// dispatch over kinds, and the "{}" writers of each kind built on it (put_sole).
 #ifndef ZANT_SRC_ENGINE_ARG_WRITER_H_
 #define ZANT_SRC_ENGINE_ARG_WRITER_H_
 
@@ -41,7 +41,7 @@ class arg_writer : public output_writer<Char> {
         spec_(spec),
         ctx_(&ctx),
         parse_ctx_(&parse_ctx) {}
-  // A writer of values without a spec or a call (the "{}" shortcut, write_sole),
+  // A writer of values without a spec or a call (the "{}" shortcut, put_sole),
   // for every kind but custom arguments.
   explicit arg_writer(buffer<Char>& out) noexcept
       : output_writer<Char>(out), spec_(nullptr), ctx_(nullptr), parse_ctx_(nullptr) {}
@@ -114,38 +114,38 @@ class arg_writer : public output_writer<Char> {
   basic_format_parse_context<Char>* parse_ctx_;  // null outside a call
 };
 
-// What write_sole does (see core.h): the value of a kind-K slot, written as a field
+// What put_sole does (see core.h): the value of a kind-K slot, written as a field
 // without a spec. The slot is rebuilt from the value and read through kind_slot, as
 // the dispatch reads it, so the two paths cannot disagree; the compiler folds the
 // slot away.
 template <arg_kind K, typename Char>
-void write_sole_value(buffer<Char>& out,
-                      typename kind_slot<buffer_context<Char>, K>::type value) {
+void put_sole_value(buffer<Char>& out,
+                    typename kind_slot<buffer_context<Char>, K>::type value) {
   arg_value<buffer_context<Char>> slot;
   kind_slot<buffer_context<Char>, K>::set(slot, value);
   arg_writer<Char>{out}(kind_slot<buffer_context<Char>, K>::get(slot));
 }
 
 template <arg_kind K, typename Char>
-void write_sole(buffer<Char>& out,
-                typename kind_slot<buffer_context<Char>, K>::type value) {
-  write_sole_value<K>(out, value);
+void put_sole(buffer<Char>& out,
+              typename kind_slot<buffer_context<Char>, K>::type value) {
+  put_sole_value<K>(out, value);
 }
 
-// The address of write_sole<K, Char> for a kind the "{}" shortcut writes (a kind of
+// The address of put_sole<K, Char> for a kind the "{}" shortcut writes (a kind of
 // kind_table with a value of its own, custom arguments excepted) and, as Floats says,
 // a floating-point kind or another one; else null.
 template <bool Floats, size_t K, typename Char>
 constexpr auto sole_writer_of() {
   constexpr bool floating = kind_table[K].numeric && !kind_table[K].integral;
   if constexpr (kind_table[K].has_value && K != custom_kind && floating == Floats)
-    return &write_sole<static_cast<arg_kind>(K), Char>;
+    return &put_sole<static_cast<arg_kind>(K), Char>;
   else
     return nullptr;
 }
 
 // One entry per kind: the writers of the "{}" shortcut. Building it (in a variable
-// the library defines, so that it is emitted) instantiates write_sole for every kind
+// the library defines, so that it is emitted) instantiates put_sole for every kind
 // that has one; src/engine/format_narrow.cc and src/engine/format_wide.cc do it for
 // the kinds other than the floating-point ones, src/engine/float_writer_narrow.cc and
 // src/engine/float_writer_wide.cc for those.

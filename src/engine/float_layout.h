@@ -110,7 +110,7 @@ ZANT_FLOAT_INLINE Char* fill_zeros(int n, Char* out, bool spare) {
 template <typename Char>
 class float_layout {
  public:
-  // Digit storage that append_to may read in fixed-size blocks.
+  // Digit storage that put may read in fixed-size blocks.
   static constexpr int digit_room = 32;
 
   // digits[0..n) with exp the decimal exponent of the last digit (the convention of
@@ -184,7 +184,7 @@ class float_layout {
   // Claims the field at the end of out and writes it there, with fixed-size copies
   // when out has room to spare beyond it. Needs digits in storage of digit_room
   // chars.
-  ZANT_FLOAT_INLINE void append_to(buffer<Char>& out) const {
+  ZANT_FLOAT_INLINE void put(buffer<Char>& out) const {
     size_t old = out.size();
     size_t end = old + size_;
     out.resize(end);

@@ -146,7 +146,7 @@ ZANT_FLOAT_INLINE bool put_shortest(buffer<Char>& out, double magnitude, bool si
   spec.sign = sign;
   spec.keep_zeros = true;
   spec.digit_after_point = true;
-  float_layout<Char>(digits, n, exp, spec, Char('.')).append_to(out);
+  float_layout<Char>(digits, n, exp, spec, Char('.')).put(out);
   return true;
 }
 
@@ -172,7 +172,7 @@ ZANT_FLOAT_INLINE bool put_fixed(buffer<Char>& out, double magnitude, int precis
   spec.style = float_style::fixed;
   spec.sign = sign;
   spec.keep_zeros = true;
-  float_layout<Char>(digits, n, exp, spec, Char('.')).append_to(out);
+  float_layout<Char>(digits, n, exp, spec, Char('.')).put(out);
   return true;
 }
 

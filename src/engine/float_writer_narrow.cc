@@ -15,7 +15,7 @@ namespace internal {
 // ZANT_FLOATS_LINKED_BY_USE, as the tests of internals of a shared build do).
 const char narrow_float_writers = 0;
 
-// Instantiates write_sole<K, char> for the floating-point kinds.
+// Instantiates put_sole<K, char> for the floating-point kinds.
 extern const auto narrow_float_sole_writers =
     sole_writers<char, true>(std::make_index_sequence<custom_kind + 1>());
 

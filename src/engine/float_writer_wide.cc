@@ -15,7 +15,7 @@ namespace internal {
 // ZANT_FLOATS_LINKED_BY_USE, as the tests of internals of a shared build do).
 const char wide_float_writers = 0;
 
-// Instantiates write_sole<K, wchar_t> for the floating-point kinds.
+// Instantiates put_sole<K, wchar_t> for the floating-point kinds.
 extern const auto wide_float_sole_writers =
     sole_writers<wchar_t, true>(std::make_index_sequence<custom_kind + 1>());
 

@@ -76,8 +76,10 @@ class format_driver {
                 basic_format_args<context> args, locale_handle loc)
       : parse_ctx_(format_str), ctx_(out, args, loc) {}
 
-  void emit_text(const Char* first, const Char* last) { ctx_.out().append(first, last); }
-  void emit_code_unit(Char c) { ctx_.out().push_back(c); }
+  void append_text(const Char* first, const Char* last) {
+    ctx_.out().append(first, last);
+  }
+  void append_code_unit(Char c) { ctx_.out().push_back(c); }
 
   void on_auto() { current_ = ctx_.arg_slot(parse_ctx_.next_arg_id()); }
   void on_index(int index) {
@@ -87,7 +89,7 @@ class format_driver {
   void on_name(basic_string_view<Char> name) { current_ = ctx_.arg_slot(name); }
 
   // A field without a spec; position is its closing '}'.
-  void write_field(const Char* position) {
+  void put_field(const Char* position) {
     parse_ctx_.advance_to(position);
     arg_writer<Char>(ctx_, parse_ctx_, nullptr)
         .put_argument(current_.kind, *current_.value);
@@ -97,7 +99,7 @@ class format_driver {
   // closing '}'. A spec that does not end at a '}' throws: "missing '}' in format
   // string", or for a user-defined type, whose formatter decides where its spec ends,
   // "unknown format specifier".
-  const Char* write_field_with_spec(const Char* first, const Char* last) {
+  const Char* put_field_with_spec(const Char* first, const Char* last) {
     parse_ctx_.advance_to(first);
     arg_kind kind = current_.kind;
     if (kind == custom_kind) {
@@ -162,7 +164,7 @@ ZANT_ENTRY_INLINE void run_format(buffer<Char>& out, basic_string_view<Char> for
   if (format_str.size() == 2 && format_str[0] == Char('{') &&
       format_str[1] == Char('}')) {
     driver.on_auto();
-    driver.write_field(format_str.begin() + 1);
+    driver.put_field(format_str.begin() + 1);
     return;
   }
   // A format string that starts with a field with a spec ("{:>20}", "{:.2f}",
@@ -171,7 +173,7 @@ ZANT_ENTRY_INLINE void run_format(buffer<Char>& out, basic_string_view<Char> for
   if (format_str.size() > 2 && format_str[0] == Char('{') && format_str[1] == Char(':')) {
     const Char* end = format_str.end();
     driver.on_auto();
-    const Char* p = driver.write_field_with_spec(format_str.begin() + 2, end) + 1;
+    const Char* p = driver.put_field_with_spec(format_str.begin() + 2, end) + 1;
     if (p != end)
       scan_format_string(basic_string_view<Char>(p, static_cast<size_t>(end - p)),
                          driver);

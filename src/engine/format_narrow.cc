@@ -11,7 +11,7 @@ namespace internal {
 template class output_writer<char>;
 template class arg_writer<char>;
 
-// Instantiates write_sole<K, char> for every kind that has one, the floating-point
+// Instantiates put_sole<K, char> for every kind that has one, the floating-point
 // kinds excepted (src/engine/float_writer_narrow.cc).
 extern const auto narrow_sole_writers =
     sole_writers<char, false>(std::make_index_sequence<custom_kind + 1>());

@@ -11,7 +11,7 @@ namespace internal {
 template class output_writer<wchar_t>;
 template class arg_writer<wchar_t>;
 
-// Instantiates write_sole<K, wchar_t> for every kind that has one, the floating-point
+// Instantiates put_sole<K, wchar_t> for every kind that has one, the floating-point
 // kinds excepted (src/engine/float_writer_wide.cc).
 extern const auto wide_sole_writers =
     sole_writers<wchar_t, false>(std::make_index_sequence<custom_kind + 1>());

@@ -77,7 +77,7 @@ void output_writer<Char>::put_char(Char value, const field_spec<Char>* spec) {
 template <typename Char>
 void output_writer<Char>::put_escaped_char(Char value, const field_spec<Char>& spec) {
   basic_memory_buffer<Char, 16> escaped;  // at most '\x{ffffffff}' and the quotes
-  write_escaped_char(escaped, value);
+  append_escaped_char(escaped, value);
   text_body<Char>{escaped.data(), escaped.size()}.write(
       claim_field(spec, escaped.size(), alignment::none));
 }
@@ -86,7 +86,7 @@ template <typename Char>
 void output_writer<Char>::put_escaped_text(basic_string_view<Char> s,
                                            const field_spec<Char>& spec) {
   basic_memory_buffer<Char> escaped;
-  write_escaped_string(escaped, s);
+  append_escaped_string(escaped, s);
   size_t length = escaped.size();
   if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < length)
     length = escaped_prefix_size(basic_string_view<Char>(escaped.data(), length),

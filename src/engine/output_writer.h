@@ -57,18 +57,24 @@ struct pointer_body {
   }
 };
 
-// Writes values at the end of one output buffer. Its verbs, here and in the writers
-// built on it, each have one meaning:
+// Writes values at the end of one output buffer. Its verbs, here and in every writer of
+// text into a buffer (the engine, the escapes, chrono, the composites' formatters), each
+// have one meaning:
 //   claim     grows the output by a count of code units and returns the first of them,
 //             to be written right away (claim_field: the same for a whole padded field,
 //             the fill already written);
-//   put_*     writes one value at the end of the output: claims its room once (a padded
-//             field at once, fill included) and fills it (put_integer, put_text,
-//             put_float_arg, ...);
+//   put_*     writes one value, a field, at the end of the output, by its spec or none:
+//             the writers claim its room once (a padded field at once, fill included)
+//             and fill it (put_integer, put_text, put_float_arg, put_sole, put_field);
 //   emit_*    places a field body (an object that knows its size and writes itself)
-//             in a padded field at the end of the output;
+//             in a padded field at the end of the output (emit_aligned, emit_integer);
+//   append_*  adds text that is no field of its own (literal text, escaped text, a
+//             style's sequence, a part of a field) at the end of the output, growing
+//             it as it goes (append_text, append_escaped_string, append_decimal);
 //   write_*   writes at a given position inside room already claimed, and never grows
 //             the output (the bodies' write(p), write_decimal_digits, write_exponent).
+// (Writing to a stream or a descriptor is write_ too, and the public message writers
+// keep the names of the API, write_errno_message and the like.)
 template <typename Char>
 class output_writer {
  public:
@@ -146,7 +152,7 @@ class output_writer {
   // Writes "true" or "false"; with a spec of some type, the integer 1 or 0 by it.
   void put_bool(bool value, const field_spec<Char>* spec);
   // Writes s; with a spec, the precision cuts it and the spec aligns it. With type
-  // '?' s is written escaped (write_escaped_string), and the precision counts the
+  // '?' s is written escaped (append_escaped_string), and the precision counts the
   // code units of the escaped text, quotes included, cutting it only between whole
   // characters and escape sequences.
   void put_text(basic_string_view<Char> s, const field_spec<Char>* spec);

@@ -69,7 +69,7 @@ static_assert(sizeof effect_parameters == 8 * sizeof(text_effect),
               "one parameter for each bit of text_effect");
 
 template <typename Char>
-void append_style_start(buffer<Char>& out, const text_style& style) {
+void append_start_sequence(buffer<Char>& out, const text_style& style) {
   if (style.empty()) return;
   sequence_builder b;
   for (unsigned i = 0; i < sizeof effect_parameters; ++i)
@@ -82,7 +82,7 @@ void append_style_start(buffer<Char>& out, const text_style& style) {
 }
 
 template <typename Char>
-void append_style_end(buffer<Char>& out, const text_style& style) {
+void append_end_sequence(buffer<Char>& out, const text_style& style) {
   static const char reset[] = "\x1b[0m";
   if (!style.empty()) out.append(reset, reset + sizeof reset - 1);
 }
@@ -93,9 +93,9 @@ template <typename Char>
 void format_styled(buffer<Char>& out, const text_style& style,
                    basic_string_view<Char> format_str,
                    basic_format_args<buffer_context<Char>> args) {
-  append_style_start(out, style);
+  append_start_sequence(out, style);
   vformat_to(out, format_str, args);
-  append_style_end(out, style);
+  append_end_sequence(out, style);
 }
 
 // What vprint_styled does: the styled text formatted into a buffer of its own and

@@ -10,11 +10,11 @@ namespace zant {
 inline namespace v6 {
 namespace internal {
 
-void write_style_start(buffer<char>& out, const text_style& style) {
-  append_style_start(out, style);
+void append_style_start(buffer<char>& out, const text_style& style) {
+  append_start_sequence(out, style);
 }
-void write_style_end(buffer<char>& out, const text_style& style) {
-  append_style_end(out, style);
+void append_style_end(buffer<char>& out, const text_style& style) {
+  append_end_sequence(out, style);
 }
 
 void vformat_styled_to(buffer<char>& out, const text_style& style, string_view format_str,

@@ -96,7 +96,7 @@ inline decoded decode_at(const wchar_t* p, const wchar_t* end) noexcept {
 // Appends '\', kind ('u' or 'x'), '{', value in the fewest lower-case hexadecimal
 // digits (one for 0), '}'.
 template <typename Char>
-void write_hex_escape(buffer<Char>& out, char kind, uint32_t value) {
+void append_hex_escape(buffer<Char>& out, char kind, uint32_t value) {
   char text[12] = {'\\', kind, '{'};  // 3 + up to 8 digits + '}'
   int digits = 1;
   while (digits < 8 && (value >> (4 * digits)) != 0) ++digits;
@@ -110,7 +110,7 @@ void write_hex_escape(buffer<Char>& out, char kind, uint32_t value) {
 // Appends the escape of an ASCII code unit that is not plain: a control, DEL, the
 // backslash or the quote.
 template <typename Char>
-void write_ascii_escape(buffer<Char>& out, uint32_t u) {
+void append_ascii_escape(buffer<Char>& out, uint32_t u) {
   char second;
   switch (u) {
     case '\t':
@@ -128,7 +128,7 @@ void write_ascii_escape(buffer<Char>& out, uint32_t u) {
       second = static_cast<char>(u);
       break;
     default:
-      write_hex_escape(out, 'u', u);
+      append_hex_escape(out, 'u', u);
       return;
   }
   const char text[2] = {'\\', second};
@@ -139,8 +139,8 @@ void write_ascii_escape(buffer<Char>& out, uint32_t u) {
 // that delimits it ('"' or '\''). Runs of units written as themselves are copied
 // with one append each; only units beyond ASCII are decoded and looked up.
 template <typename Char>
-void write_escaped_text(buffer<Char>& out, const Char* p, const Char* end,
-                        uint32_t quote) {
+void append_escaped_text(buffer<Char>& out, const Char* p, const Char* end,
+                         uint32_t quote) {
   const Char* pending = p;     // the units from here to p are written as themselves
   bool after_printed = false;  // whether the last character was written as itself
   // The interval of the last lookup: text tends to stay in one script.
@@ -178,11 +178,11 @@ void write_escaped_text(buffer<Char>& out, const Char* p, const Char* end,
     }
     out.append(pending, p);
     if (u < 0x80)
-      write_ascii_escape(out, u);
+      append_ascii_escape(out, u);
     else if (d.valid)
-      write_hex_escape(out, 'u', d.code_point);
+      append_hex_escape(out, 'u', d.code_point);
     else
-      for (int i = 0; i < d.size; ++i) write_hex_escape(out, 'x', unit_value(p[i]));
+      for (int i = 0; i < d.size; ++i) append_hex_escape(out, 'x', unit_value(p[i]));
     p += d.size;
     pending = p;
     after_printed = false;
@@ -193,18 +193,18 @@ void write_escaped_text(buffer<Char>& out, const Char* p, const Char* end,
 }  // namespace
 
 template <typename Char>
-void write_escaped_string(buffer<Char>& out, basic_string_view<Char> s) {
+void append_escaped_string(buffer<Char>& out, basic_string_view<Char> s) {
   ZANT_ASSERT(s.size() == 0 || !points_into_storage(out, s.data()),
               "escaped text lies in its output buffer");
   out.push_back(Char('"'));
-  write_escaped_text(out, s.begin(), s.end(), '"');
+  append_escaped_text(out, s.begin(), s.end(), '"');
   out.push_back(Char('"'));
 }
 
 template <typename Char>
-void write_escaped_char(buffer<Char>& out, Char c) {
+void append_escaped_char(buffer<Char>& out, Char c) {
   out.push_back(Char('\''));
-  write_escaped_text(out, &c, &c + 1, '\'');
+  append_escaped_text(out, &c, &c + 1, '\'');
   out.push_back(Char('\''));
 }
 

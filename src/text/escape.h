@@ -25,17 +25,17 @@ namespace internal {
 // - every other character is copied as its code units.
 // s must not lie in out's storage (out may grow while s is read).
 template <typename Char>
-void write_escaped_string(buffer<Char>& out, basic_string_view<Char> s);
+void append_escaped_string(buffer<Char>& out, basic_string_view<Char> s);
 
 // Appends c to out as an escaped character: like a string of the one code unit c,
 // but between '\'' instead of '"', with '\'' written \' and '"' written as itself.
 // A char outside ASCII is an ill-formed UTF-8 part (\x{..}), as is a lone surrogate
 // of UTF-16; a Grapheme_Extend character is escaped, having no character before it.
 template <typename Char>
-void write_escaped_char(buffer<Char>& out, Char c);
+void append_escaped_char(buffer<Char>& out, Char c);
 
-// The size of the longest start of escaped (text that write_escaped_string or
-// write_escaped_char wrote) of at most limit code units that ends between two of its
+// The size of the longest start of escaped (text that append_escaped_string or
+// append_escaped_char wrote) of at most limit code units that ends between two of its
 // pieces: a quote, a character written as itself, or one whole escape sequence. So a
 // precision cuts escaped text without leaving half an escape or half a character.
 template <typename Char>

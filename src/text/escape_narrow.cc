@@ -6,8 +6,8 @@ inline namespace v6 {
 namespace internal {
 
 template size_t escaped_prefix_size(basic_string_view<char>, size_t);
-template void write_escaped_string(buffer<char>&, basic_string_view<char>);
-template void write_escaped_char(buffer<char>&, char);
+template void append_escaped_string(buffer<char>&, basic_string_view<char>);
+template void append_escaped_char(buffer<char>&, char);
 
 }  // namespace internal
 }  // namespace v6

@@ -6,8 +6,8 @@ inline namespace v6 {
 namespace internal {
 
 template size_t escaped_prefix_size(basic_string_view<wchar_t>, size_t);
-template void write_escaped_string(buffer<wchar_t>&, basic_string_view<wchar_t>);
-template void write_escaped_char(buffer<wchar_t>&, wchar_t);
+template void append_escaped_string(buffer<wchar_t>&, basic_string_view<wchar_t>);
+template void append_escaped_char(buffer<wchar_t>&, wchar_t);
 
 }  // namespace internal
 }  // namespace v6

@@ -180,7 +180,7 @@ constexpr const Char* parse_builtin_spec(basic_format_parse_context<Char>& ctx,
 // its formatter's parse) and writes nothing. The checks and their order are those of
 // the run time's format_driver, so that a fault gives the message that it gives
 // there. Where the rest of the string cannot be checked (after a spec that only the
-// run time can read), write_field_with_spec returns the position before the end,
+// run time can read), put_field_with_spec returns the position before the end,
 // which ends the scan.
 template <typename Char>
 class format_checker {
@@ -192,8 +192,8 @@ class format_checker {
         ctx_(format_str, &checks_),
         opaque_names_(opaque_names) {}
 
-  constexpr void emit_text(const Char*, const Char*) {}
-  constexpr void emit_code_unit(Char) {}
+  constexpr void append_text(const Char*, const Char*) {}
+  constexpr void append_code_unit(Char) {}
 
   constexpr void on_auto() {
     current_ = ctx_.next_arg_id();
@@ -211,7 +211,7 @@ class format_checker {
   }
 
   // A field without a spec: a custom argument's formatter parses the field's '}'.
-  constexpr void write_field(const Char* position) {
+  constexpr void put_field(const Char* position) {
     if (current_ < 0 || checks_.args[current_].kind != custom_kind) return;
     ctx_.advance_to(position);
     if (checks_.args[current_].has_parse) {
@@ -220,7 +220,7 @@ class format_checker {
     }
   }
 
-  constexpr const Char* write_field_with_spec(const Char* first, const Char* last) {
+  constexpr const Char* put_field_with_spec(const Char* first, const Char* last) {
     ctx_.advance_to(first);
     if (current_ < 0) return skip_named_spec(first, last);
     const checked_arg<Char>& arg = checks_.args[current_];

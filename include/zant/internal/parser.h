@@ -508,8 +508,8 @@ ZANT_SCAN_STEP constexpr const Char* parse_field_spec(const Char* first, const C
   return parse_spec_from_width(p, last, target);
 }
 
-// Emits literal text [first, last) through driver, where "}}" stands for '}' and a
-// lone '}' is an error. Text up to the last complete pair is emitted before the error
+// Appends literal text [first, last) through driver, where "}}" stands for '}' and a
+// lone '}' is an error. Text up to the last complete pair is appended before the error
 // is raised.
 template <typename Char, typename Driver>
 ZANT_SCAN_STEP constexpr void copy_literal_text(const Char* first, const Char* last,
@@ -517,25 +517,25 @@ ZANT_SCAN_STEP constexpr void copy_literal_text(const Char* first, const Char* l
   // A single code unit between two fields (":" or ", ") is the common run: no search,
   // no block copy.
   if (last - first == 1 && *first != Char('}')) {
-    driver.emit_code_unit(*first);
+    driver.append_code_unit(*first);
     return;
   }
   for (;;) {
     const Char* brace = find_code_unit(first, last, Char('}'));
     if (!brace) {
-      if (first != last) driver.emit_text(first, last);
+      if (first != last) driver.append_text(first, last);
       return;
     }
     if (brace + 1 == last || brace[1] != Char('}'))
       format_fault::unmatched_closing_brace();
-    driver.emit_text(first, brace + 1);
+    driver.append_text(first, brace + 1);
     first = brace + 2;
   }
 }
 
-// Scans the format string once: literal runs go to the driver's emit_text and
-// emit_code_unit, each replacement field selects its argument (on_auto, on_index,
-// on_name) and is handed to write_field or, with a spec, write_field_with_spec, which
+// Scans the format string once: literal runs go to the driver's append_text and
+// append_code_unit, each replacement field selects its argument (on_auto, on_index,
+// on_name) and is handed to put_field or, with a spec, put_field_with_spec, which
 // returns the position of the field's closing '}'.
 template <typename Char, typename Driver>
 constexpr void scan_format_string(basic_string_view<Char> format_str, Driver& driver) {
@@ -548,14 +548,14 @@ constexpr void scan_format_string(basic_string_view<Char> format_str, Driver& dr
       return;
     }
     if (q + 1 != end && q[1] == Char('{')) {
-      // "{{": the '{' ends this run of literal text, which is emitted in one piece.
+      // "{{": the '{' ends this run of literal text, which is appended in one piece.
       copy_literal_text(p, q + 1, driver);
       p = q + 2;
       continue;
     }
     if (q - p == 1 && *p != Char('}')) {
       // One code unit between two fields, the common run, without the call.
-      driver.emit_code_unit(*p);
+      driver.append_code_unit(*p);
     } else if (p != q) {
       copy_literal_text(p, q, driver);
     }
@@ -563,22 +563,22 @@ constexpr void scan_format_string(basic_string_view<Char> format_str, Driver& dr
     if (p == end) format_fault::invalid_format_string();
     if (*p == Char('}')) {
       driver.on_auto();
-      driver.write_field(p);
+      driver.put_field(p);
       ++p;
       continue;
     }
     if (*p == Char(':')) {
       // An empty id before a spec, as scan_arg_id would read it.
       driver.on_auto();
-      p = driver.write_field_with_spec(p + 1, end) + 1;
+      p = driver.put_field_with_spec(p + 1, end) + 1;
       continue;
     }
     p = scan_arg_id(p, end, driver);
     if (p == end) format_fault::missing_closing_brace();
     if (*p == Char('}')) {
-      driver.write_field(p);
+      driver.put_field(p);
     } else if (*p == Char(':')) {
-      p = driver.write_field_with_spec(p + 1, end);
+      p = driver.put_field_with_spec(p + 1, end);
     } else {
       format_fault::missing_closing_brace();
     }
