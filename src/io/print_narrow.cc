@@ -7,6 +7,7 @@
 #include "src/io/console.h"
 #include "src/io/print-inl.h"
 #include "src/io/print.h"
+#include "src/os/os.h"
 #include "zant/format.h"
 
 namespace zant {
@@ -14,12 +15,15 @@ inline namespace v6 {
 namespace internal {
 
 // A console gets UTF-16, so that the text shows right whatever its code page; all else
-// gets what its translation mode takes.
+// gets what its translation mode takes. (A platform without consoles links no console
+// code for print.)
 void write_formatted(std::FILE* f, const buffer<char>& text) {
-  console_target console = find_console(f);
-  if (console.found &&
-      write_console_text(f, console, string_view(text.data(), text.size())))
-    return;
+  if constexpr (os::has_consoles) {
+    console_target console = find_console(f);
+    if (console.found &&
+        write_console_text(f, console, string_view(text.data(), text.size())))
+      return;
+  }
   write_stream_text(f, text.data(), text.size());
 }
 

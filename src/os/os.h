@@ -79,6 +79,15 @@ int bounded_vsnprintf(char* out, size_t size, const char* conversion,
 
 // --- Consoles (Windows codes) -------------------------------------------------------
 
+// Whether the platform has consoles that take UTF-16 text (Windows). Where it has none,
+// stream_console finds none, and the callers leave the console paths out of the
+// program.
+#ifdef _WIN32
+constexpr bool has_consoles = true;
+#else
+constexpr bool has_consoles = false;
+#endif
+
 // A console screen buffer or input handle (a Windows HANDLE); never dereferenced.
 using console_handle = void*;
 
