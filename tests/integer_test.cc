@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "src/engine/format_data.h"
 #include "src/engine/output_writer.h"
+#include "src/format_data.h"
 #include "tests/test_args.h"
 #include "zant/format.h"
 

@@ -7,9 +7,9 @@
 #include "src/chrono/uint128.h"
 #include "src/engine/counts.h"
 #include "src/engine/float_writer.h"
-#include "src/engine/format_data.h"
 #include "src/engine/output_writer.h"
 #include "src/float/grisu.h"
+#include "src/format_data.h"
 #include "zant/chrono.h"
 
 // The steps of the common calls (a time point of a usual clock) are inlined into one

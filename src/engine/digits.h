@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "src/engine/format_data.h"
 #include "src/engine/units.h"
+#include "src/format_data.h"
 #include "zant/core.h"
 
 namespace zant {

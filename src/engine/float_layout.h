@@ -8,8 +8,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "src/engine/format_data.h"
 #include "src/float/float_spec.h"
+#include "src/format_data.h"
 #include "zant/core.h"
 
 // Forces the inlining of the float layout into each of its callers, where the

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "src/engine/format_data.h"
 #include "src/engine/units.h"
+#include "src/format_data.h"
 #include "zant/core.h"
 
 namespace zant {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "src/engine/format_data.h"
 #include "src/engine/output_writer.h"
 #include "src/errors/error_message.h"
 #include "src/errors/error_text.h"
+#include "src/format_data.h"
 #include "src/os/os.h"
 
 namespace zant {

@@ -1,7 +1,7 @@
 // bignum: fixed-capacity unsigned big integers for the exact shortest fallback.
 #include "src/float/bignum.h"
 
-#include "src/engine/format_data.h"
+#include "src/format_data.h"
 
 namespace zant {
 inline namespace v6 {

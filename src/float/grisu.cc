@@ -15,7 +15,7 @@
 #include "src/float/exact_shortest.h"
 #include "src/float/long_double_bits.h"
 #include "src/float/printf_fallback.h"
-#include "src/engine/format_data.h"
+#include "src/format_data.h"
 
 namespace zant {
 inline namespace v6 {

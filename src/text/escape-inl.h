@@ -10,7 +10,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "src/engine/format_data.h"
+#include "src/format_data.h"
 #include "src/os/utf_codec.h"
 #include "src/text/unicode_tables.h"
 #include "zant/format.h"

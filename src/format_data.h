@@ -1,7 +1,7 @@
 // The read-only tables shared by every call (format_data: digit pairs, hexadecimal
 // digits, sign characters, powers of ten) and the digit counts built on them.
-#ifndef ZANT_SRC_ENGINE_FORMAT_DATA_H_
-#define ZANT_SRC_ENGINE_FORMAT_DATA_H_
+#ifndef ZANT_SRC_FORMAT_DATA_H_
+#define ZANT_SRC_FORMAT_DATA_H_
 
 #include <cstdint>
 #include <type_traits>
@@ -100,4 +100,4 @@ inline int decimal_digit_count(T n) {
 }  // namespace v6
 }  // namespace zant
 
-#endif  // ZANT_SRC_ENGINE_FORMAT_DATA_H_
+#endif  // ZANT_SRC_FORMAT_DATA_H_
