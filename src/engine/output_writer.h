@@ -16,7 +16,8 @@ namespace zant {
 inline namespace v6 {
 namespace internal {
 
-// Appends value in decimal ('-' first when negative) to out (src/engine/format_narrow.cc).
+// Appends value in decimal ('-' first when negative) to out. Defined in
+// src/engine/format_narrow.cc.
 void append_decimal(buffer<char>& out, int value);
 
 // Field bodies: what emit_aligned places in a field. A body reports size(), the

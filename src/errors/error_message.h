@@ -1,6 +1,6 @@
-// What the message writers share (src/errors/system_error.cc, src/errors/windows_error.cc): the separator
-// between the caller's message and the system's text, the trimming of that text, and
-// the whole what() text of an exception.
+// What the message writers share (src/errors/system_error.cc, windows_error.cc): the
+// separator between the caller's message and the system's text, the trimming of that
+// text, and the whole what() text of an exception.
 #ifndef ZANT_SRC_ERRORS_ERROR_MESSAGE_H_
 #define ZANT_SRC_ERRORS_ERROR_MESSAGE_H_
 

@@ -60,10 +60,10 @@ constexpr char float_presentations[] = "gGeEfFaAn";
 // What the spec checks, the writers and the "{}" shortcut ask of an argument kind.
 struct kind_traits {
   bool has_value;          // a slot of the kind holds a value of its own
-  bool integral;           // integers, bool and characters
+  bool integral;           // integers, bool and characters ("integ." below)
   bool numeric;            // integral, or floating point: takes '=', '#' and '0'
   bool takes_sign;         // numeric and able to be negative: takes '+', '-', ' '
-  bool refuses_precision;  // integral or a pointer
+  bool refuses_precision;  // integral or a pointer ("prec." below)
   // The presentation types the kind's writer accepts besides none (type 0): those of
   // its class (integer_presentations, float_presentations, or none) and its own. A
   // custom argument's formatter reads its spec itself, so it has none.
@@ -75,24 +75,24 @@ struct kind_traits {
 // Indexed by arg_kind. Adding a kind: a row here, its member in kind_slot below, its
 // mapping in arg_mapper::kind_of and its writer (arg_writer, src/engine/arg_writer.h).
 constexpr kind_traits kind_table[] = {
-  // value  integral numeric sign   no precision  class types            own types
-  {false,   false,   false,  false, false,        "",                    ""},     // none_kind
-  {false,   false,   false,  false, false,        "",                    ""},     // named_arg_kind
-  {true,    true,    true,   true,  true,         integer_presentations, ""},     // int_kind
-  {true,    true,    true,   false, true,         integer_presentations, ""},     // uint_kind
-  {true,    true,    true,   true,  true,         integer_presentations, ""},     // long_long_kind
-  {true,    true,    true,   false, true,         integer_presentations, ""},     // ulong_long_kind
-  {false,   true,    true,   false, true,         "",                    ""},     // int128_kind
-  {false,   true,    true,   false, true,         "",                    ""},     // uint128_kind
-  {true,    true,    true,   false, true,         integer_presentations, ""},     // bool_kind
-  {true,    true,    true,   true,  true,         integer_presentations, "c?"},   // char_kind
-  {true,    false,   true,   true,  false,        float_presentations,   ""},     // float_kind
-  {true,    false,   true,   true,  false,        float_presentations,   ""},     // double_kind
-  {true,    false,   true,   true,  false,        float_presentations,   ""},     // long_double_kind
-  {true,    false,   false,  false, false,        "",                    "sp?"},  // cstring_kind
-  {true,    false,   false,  false, false,        "",                    "s?"},   // string_kind
-  {true,    false,   false,  false, true,         "",                    "p"},    // pointer_kind
-  {true,    false,   false,  false, false,        "",                    ""},     // custom_kind
+  // value integ. numeric sign prec.  class types            own
+  {false, false, false,  false, false, "",                    ""},    // none_kind
+  {false, false, false,  false, false, "",                    ""},    // named_arg_kind
+  {true,  true,  true,   true,  true,  integer_presentations, ""},    // int_kind
+  {true,  true,  true,   false, true,  integer_presentations, ""},    // uint_kind
+  {true,  true,  true,   true,  true,  integer_presentations, ""},    // long_long_kind
+  {true,  true,  true,   false, true,  integer_presentations, ""},    // ulong_long_kind
+  {false, true,  true,   false, true,  "",                    ""},    // int128_kind
+  {false, true,  true,   false, true,  "",                    ""},    // uint128_kind
+  {true,  true,  true,   false, true,  integer_presentations, ""},    // bool_kind
+  {true,  true,  true,   true,  true,  integer_presentations, "c?"},  // char_kind
+  {true,  false, true,   true,  false, float_presentations,   ""},    // float_kind
+  {true,  false, true,   true,  false, float_presentations,   ""},    // double_kind
+  {true,  false, true,   true,  false, float_presentations,   ""},    // long_double_kind
+  {true,  false, false,  false, false, "",                    "sp?"}, // cstring_kind
+  {true,  false, false,  false, false, "",                    "s?"},  // string_kind
+  {true,  false, false,  false, true,  "",                    "p"},   // pointer_kind
+  {true,  false, false,  false, false, "",                    ""},    // custom_kind
 };
 // clang-format on
 static_assert(sizeof(kind_table) / sizeof(kind_table[0]) == custom_kind + 1,

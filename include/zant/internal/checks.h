@@ -19,15 +19,16 @@ inline namespace v6 {
 
 // A constant format string is checked where it becomes a format_string: in C++20 every
 // one (the constructor is consteval), under C++17 one written ZANT_CHECKED("..."). The
-// scanner and the spec parser (zant/internal/parser.h) run over it in a constant evaluation, driven by a
-// format_checker, which knows each argument's kind (arg_mapper's) and, for a type with
-// a formatter of its own whose parse can be constant-evaluated, runs that parse. A
-// fault is a call of its format_fault function in the constant evaluation: the program
-// does not compile, and the diagnostic names the fault, with the run-time message where
-// the compiler shows it (see ZANT_FORMAT_FAULTS). Left to the run time is
-// what a check cannot know: values (a negative width, a null string, a float
-// precision beyond the writers' limit), the arguments of fields selected by name, and
-// the specs of formatters whose parse is not constexpr.
+// scanner and the spec parser (zant/internal/parser.h) run over it in a constant
+// evaluation, driven by a format_checker, which knows each argument's kind
+// (arg_mapper's) and, for a type with a formatter of its own whose parse can be
+// constant-evaluated, runs that parse. A fault is a call of its format_fault function
+// in the constant evaluation: the program does not compile, and the diagnostic names
+// the fault, with the run-time message where the compiler shows it (see
+// ZANT_FORMAT_FAULTS). Left to the run time is what a check cannot know: values (a
+// negative width, a null string, a float precision beyond the writers' limit), the
+// arguments of fields selected by name, and the specs of formatters whose parse is not
+// constexpr.
 
 namespace internal {
 
@@ -174,10 +175,10 @@ constexpr const Char* parse_builtin_spec(basic_format_parse_context<Char>& ctx,
   return p;
 }
 
-// The driver of scan_format_string in a check: selects each field's argument with
-// the numbering of its parse context, which carries the checks of the arguments, checks the field's spec
-// against the argument (a built-in kind by parse_builtin_spec, a custom argument by
-// its formatter's parse) and writes nothing. The checks and their order are those of
+// The driver of scan_format_string in a check: selects each field's argument with the
+// numbering of its parse context, which carries the checks of the arguments, checks
+// the field's spec against the argument (a built-in kind by parse_builtin_spec, a
+// custom argument by its formatter's parse) and writes nothing. The checks and their order are those of
 // the run time's format_driver, so that a fault gives the message that it gives
 // there. Where the rest of the string cannot be checked (after a spec that only the
 // run time can read), put_field_with_spec returns the position before the end,

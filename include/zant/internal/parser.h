@@ -315,7 +315,7 @@ constexpr alignment align_of(Char c) {
   }
 }
 
-// ----- The padding grammar ------------------------------------------------------------
+// ----- The padding grammar ----------------------------------------------------------
 //
 // The padding of a spec, which every formatter of the library reads with these steps
 // and any later one should: [[fill] align] [width] ['.' precision], where the fill is
@@ -421,7 +421,7 @@ constexpr const Char* parse_padding(const Char* p, const Char* last, Target& tar
   return parse_precision(p, last, target);
 }
 
-// ----- The standard spec ----------------------------------------------------------------
+// ----- The standard spec ------------------------------------------------------------
 
 // The rest of a standard spec from where a width may start (p, never last): [width]
 // ['.' precision] [type]. Returns the position after the last code unit it consumed.
