@@ -185,7 +185,8 @@ AREAS = [
      r"void const\*)\)"),
     ("errors, UTF-16, OS layer, printing", r"system_error|windows_error|errno|"
      r"report|error_code_message|windows_message|utf8_text|utf16_text|::utf::|"
-     r"::os::|assertion|checked_fwrite|vprint|full_message|char16_t"),
+     r"::os::|assertion|checked_fwrite|vprint|print_formatted|write_formatted|"
+     r"write_stream_text|write_text|write_units|takes_utf16|full_message|char16_t"),
     ("scanner, spec parser, argument writer", r"scan_|parse_field_spec|spec_|"
      r"format_driver|vformat|copy_literal|arg_writer|output_writer|format_error|"
      r"write_plain_field|named_arg|basic_format|put_|sign_chars"),
