@@ -127,7 +127,22 @@ TEST(ChecksTest, AgreesWithTheFormattingCall) {
       {__LINE__, "{2:.x}", "missing precision specifier"},
       {__LINE__, "{3:+}", "format specifier requires numeric argument"},
       {__LINE__, "{4:#}", "format specifier requires numeric argument"},
-      {__LINE__, "{7:=8}", "format specifier requires numeric argument"},
+      {__LINE__, "{7:=8}{7:08}{7:*=8P}", "ok"},
+      {__LINE__, "{3:=8}", "format specifier requires numeric argument"},
+      {__LINE__, "{3:08p}", "format specifier requires numeric argument"},
+      {__LINE__, "{7:+}", "format specifier requires numeric argument"},
+      {__LINE__, "{7:#P}", "format specifier requires numeric argument"},
+      {__LINE__, "{0:L}{1:Ld}{2:L.2f}{2:.2Lf}{8:Lx}{6:L}{6:Ls}{5:L}{2:>+12.3Le}", "ok"},
+      {__LINE__, "{3:L}", "format specifier requires numeric argument"},
+      {__LINE__, "{4:Ls}", "format specifier requires numeric argument"},
+      {__LINE__, "{7:L}", "format specifier requires numeric argument"},
+      {__LINE__, "{0:LL}", "invalid type specifier"},
+      {__LINE__, "{2:L.2L}", "invalid type specifier"},
+      {__LINE__, "{0:c}{1:>3c}{8:c}{6:s}{6:>6s}", "ok"},
+      {__LINE__, "{2:c}", "invalid type specifier"},
+      {__LINE__, "{0:+c}", "invalid format specifier for char"},
+      {__LINE__, "{0:#c}", "invalid format specifier for char"},
+      {__LINE__, "{6:+s}", "format specifier requires signed argument"},
       {__LINE__, "{1:+}", "format specifier requires signed argument"},
       {__LINE__, "{6: }", "format specifier requires signed argument"},
       {__LINE__, "{0:.2}", "precision not allowed for this argument type"},
@@ -196,7 +211,7 @@ TEST(ChecksTest, ValueFaultsAndNamesAreLeftToTheFormattingCall) {
 // but about values.
 template <typename Char>
 void sweep(std::mt19937& random, int count) {
-  static const char alphabet[] = "{{{}}}}::<>^=+- #0123456789.xdsfceXpbn%{}w";
+  static const char alphabet[] = "{{{}}}}::<>^=+- #0123456789.xdsfceXpPLbn%{}w";
   std::uniform_int_distribution<size_t> length(0, 14), unit(0, sizeof alphabet - 2);
   using text = std::basic_string<Char>;
   text str = widen<Char>("str");

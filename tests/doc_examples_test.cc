@@ -319,6 +319,9 @@ const example syntax_examples[] = {
     EXAMPLE(gives("-****42"), format("{:*=7}", -42)),
     EXAMPLE(gives("abcdef"), format("{:2}", "abcdef")),
     EXAMPLE(gives(L"ééé1"), format(L"{:é>4}", 1)),
+    EXAMPLE(gives("éééé42"), format("{:é>6}", 42)),
+    EXAMPLE(gives("★★★ab★★★★"), format("{:★^9}", "ab")),
+    EXAMPLE(gives("-éééé42"), format("{:é=7}", -42)),
     EXAMPLE(gives("é  |"), format("{:<4}|", "é")),
     EXAMPLE(fails("invalid fill character '{'"), format("{:{<5}", 1)),
     EXAMPLE(fails("format specifier requires numeric argument"), format("{:=6}", "abc")),
@@ -391,7 +394,8 @@ const example syntax_examples[] = {
     // Type
     EXAMPLE(gives("ff"), format("{:x}", 255)),
     EXAMPLE(gives("abc"), format("{:s}", "abc")),
-    EXAMPLE(fails("invalid type specifier"), format("{:c}", 65)),
+    EXAMPLE(gives("A"), format("{:c}", 65)),
+    EXAMPLE(fails("invalid type specifier"), format("{:c}", 65.0)),
     EXAMPLE(fails("missing '}' in format string"), format("{:ab}", 1)),
 
     // Strings
@@ -425,7 +429,8 @@ const example syntax_examples[] = {
     EXAMPLE(gives("1"), format("{:d}", true)),
     EXAMPLE(gives("0x1"), format("{:#x}", true)),
     EXAMPLE(gives("000"), format("{:03d}", false)),
-    EXAMPLE(fails("invalid type specifier"), format("{:s}", true)),
+    EXAMPLE(gives("true"), format("{:s}", true)),
+    EXAMPLE(fails("invalid type specifier"), format("{:c}", true)),
 
     // Integers
     EXAMPLE(gives("-2147483648"), format("{}", -2147483647 - 1)),
@@ -442,6 +447,10 @@ const example syntax_examples[] = {
     EXAMPLE(gives("   42   "), format("{:^8}", 42)),
     EXAMPLE(gives("  42   "), format("{:^7}", 42)),
     EXAMPLE(gives(L"0xff"), format(L"{:#x}", 255)),
+    EXAMPLE(gives("hi"), format("{:c}{:c}", 104, 105)),
+    EXAMPLE(gives("[A  ]"), format("[{:3c}]", 65)),
+    EXAMPLE(fails("integer out of range for a character"), format("{:c}", 300)),
+    EXAMPLE(fails("invalid format specifier for char"), format("{:+c}", 65)),
     EXAMPLE(fails("invalid type specifier"), format("{:s}", 42)),
 
     // Floating-point numbers
@@ -505,8 +514,12 @@ const example syntax_examples[] = {
     EXAMPLE(gives("0x10    |"), format("{:<8}|", reinterpret_cast<const void*>(16))),
     EXAMPLE(gives("0xff"), format("{:p}", reinterpret_cast<void*>(255))),
     EXAMPLE(fails("invalid type specifier"), format("{:x}", nullptr)),
+    EXAMPLE(gives("0XFF"), format("{:P}", reinterpret_cast<void*>(255))),
+    EXAMPLE(gives("0x00000000000000ab"), format("{:018p}", reinterpret_cast<void*>(0xab))),
+    EXAMPLE(gives("0X0000AB"), format("{:08P}", reinterpret_cast<void*>(0xab))),
+    EXAMPLE(gives("0x****ab"), format("{:*=8}", reinterpret_cast<void*>(0xab))),
     EXAMPLE(fails("format specifier requires numeric argument"),
-            format("{:08}", nullptr)),
+            format("{:+}", nullptr)),
 
     // When a format string is checked
     EXAMPLE(gives("  ab"), format(ZANT_CHECKED("{:>{}}"), "ab", 4)),
@@ -755,6 +768,21 @@ TEST(DocExamplesTest, LocaleGroupSizes) {
   EXPECT_EQ(grouped("\3\0", 2), "1234,567");
   EXPECT_EQ(grouped("\3\x7f", 2), "1234,567");
   static_assert(CHAR_MAX == 0x7f, "CHAR_MAX is the largest signed char here");
+}
+
+TEST(DocExamplesTest, LocaleOption) {
+  struct french : std::numpunct<char> {
+    char do_thousands_sep() const override { return ' '; }
+    char do_decimal_point() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+    std::string do_truename() const override { return "vrai"; }
+  };
+
+  std::locale loc(std::locale::classic(), new french);
+  std::string s = zant::format(loc, "{:L}|{:L.2f}|{:#Lx}|{:L}|{:>6L}", 1234567, 1234567.891,
+                               0x12345, true, false);
+  // s == "1 234 567|1 234 567,89|0x12 345|vrai| false"
+  EXPECT_EQ(s, "1 234 567|1 234 567,89|0x12 345|vrai| false");
 }
 
 TEST(DocExamplesTest, LocaleDecimalPoint) {

@@ -157,7 +157,11 @@ TEST(FormatSpecParserTest, NulTypeCodeUnitIsNotAbsentType) {
 template <typename Char>
 struct recording_target {
   std::string log;
-  void on_fill(Char c) { log += "fill " + std::to_string(static_cast<long>(c)) + ";"; }
+  void on_fill(zant::basic_string_view<Char> fill) {
+    log += "fill";
+    for (Char c : fill) log += " " + std::to_string(static_cast<long>(c));
+    log += ";";
+  }
   void on_align(zant::alignment a) {
     log += "align " + std::to_string(static_cast<int>(a)) + ";";
   }
@@ -166,6 +170,7 @@ struct recording_target {
   }
   void on_hash() { log += "hash;"; }
   void on_zero() { log += "zero;"; }
+  void on_localized() { log += "localized;"; }
   void on_width(int w) { log += "width " + std::to_string(w) + ";"; }
   void on_precision(int p) { log += "precision " + std::to_string(p) + ";"; }
   void end_precision() { log += "end precision;"; }
@@ -283,6 +288,7 @@ void check_types_of(zant::arg_kind kind, const T& value) {
   ASSERT_EQ(mapper::kind_of<T>(), kind);
   std::string letters = "%";
   for (char c = 'a'; c <= 'z'; ++c) letters += {c, static_cast<char>(c - 'a' + 'A')};
+  letters.erase(letters.find('L'), 1);  // the locale option, no type
   letters += '?';
   for (char type : letters) {
     std::string fmt = std::string("{:") + type + "}";

@@ -125,7 +125,7 @@ TEST(IntegerTest, Presentations) {
       {__LINE__, "{:03}", {12345}, "12345"},
       {__LINE__, "{:<06}", {7}, "000007"},
       {__LINE__, "{:>+6}", {7}, "    +7"},
-      {__LINE__, "{:c}", {65}, "error: invalid type specifier"},
+      {__LINE__, "{:c}", {65}, "A"},
       {__LINE__, "{:s}", {65}, "error: invalid type specifier"},
       {__LINE__, "{:e}", {65}, "error: invalid type specifier"},
       {__LINE__, "{:#X}", {4294967295u}, "0XFFFFFFFF"},

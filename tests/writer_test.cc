@@ -99,7 +99,7 @@ TEST(WriterTest, Booleans) {
       {__LINE__, "{:#x}", {true}, "0x1"},
       {__LINE__, "{:#06b}", {true}, "0b0001"},
       {__LINE__, "{:o}", {true}, "1"},
-      {__LINE__, "{:s}", {true}, "error: invalid type specifier"},
+      {__LINE__, "{:s}", {true}, "true"},
       {__LINE__, "{:c}", {true}, "error: invalid type specifier"},
   });
 }

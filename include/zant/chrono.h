@@ -71,7 +71,10 @@ struct chrono_spec {
   // at the next '}'); see chrono_count_code.
   int width_arg = -1;
   int precision_arg = -1;
-  Char fill = Char(' ');
+  // The fill character: fill_size code units (one, or those of a Unicode scalar value
+  // that takes several).
+  Char fill[max_fill_size] = {Char(' ')};
+  unsigned char fill_size = 1;
   unsigned char step_count = 0;
   alignment align = alignment::none;  // none is left, as for other non-numbers
   // Whether a conversion needs the value taken apart into clock or calendar fields
@@ -218,7 +221,10 @@ struct chrono_padding {
   count_ref<Char> width = {};
   count_ref<Char> precision = {};
 
-  constexpr void on_fill(Char c) { spec->fill = c; }
+  constexpr void on_fill(basic_string_view<Char> fill) {
+    for (size_t i = 0; i < fill.size(); ++i) spec->fill[i] = fill[i];
+    spec->fill_size = static_cast<unsigned char>(fill.size());
+  }
   constexpr void on_align(alignment a) { spec->align = a; }
   constexpr void on_width(int w) { spec->width = w; }
   constexpr void on_precision(int p) { spec->precision = p; }

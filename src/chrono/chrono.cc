@@ -858,26 +858,37 @@ class chrono_writer {
   int precision_;  // -1 for none
 };
 
-// Pads what was written from start on to width code units with fill: after it for
-// left (the default) alignment, before it for right, split for center (the extra unit
-// on the right).
+// Pads what was written from start on to width with spec's fill: after it for left
+// (the default) alignment, before it for right, split for center (the extra fill
+// character on the right). The text's code units and each fill character count as
+// one.
 template <typename Char>
-void pad_chrono_field(buffer<Char>& out, size_t start, int width, Char fill,
-                      alignment align) {
+void pad_chrono_field(buffer<Char>& out, size_t start, int width,
+                      const chrono_spec<Char>& spec) {
   size_t size = out.size() - start;
   size_t w = to_unsigned_checked(width);
   if (w <= size) return;
   size_t fill_count = w - size;
-  size_t before = align == alignment::right    ? fill_count
-                  : align == alignment::center ? fill_count / 2
-                                               : 0;
-  out.resize(start + w);
-  Char* p = out.data() + start;
-  if (before != 0) {
-    std::memmove(p + before, p, size * sizeof(Char));
-    output_writer<Char>::fill_n(p, before, fill);
+  size_t before = spec.align == alignment::right    ? fill_count
+                  : spec.align == alignment::center ? fill_count / 2
+                                                    : 0;
+  if (spec.fill_size == 1) {
+    Char fill = spec.fill[0];
+    out.resize(start + w);
+    Char* p = out.data() + start;
+    if (before != 0) {
+      std::memmove(p + before, p, size * sizeof(Char));
+      output_writer<Char>::fill_n(p, before, fill);
+    }
+    output_writer<Char>::fill_n(p + before + size, fill_count - before, fill);
+    return;
   }
-  output_writer<Char>::fill_n(p + before + size, fill_count - before, fill);
+  size_t unit = spec.fill_size;
+  out.resize(start + size + fill_count * unit);
+  Char* p = out.data() + start;
+  if (before != 0) std::memmove(p + before * unit, p, size * sizeof(Char));
+  fill_sequences(p, before, spec.fill, unit);
+  fill_sequences(p + before * unit + size, fill_count - before, spec.fill, unit);
 }
 
 // Writes the value whose fields are ready by spec (its conversions, or the default
@@ -917,7 +928,7 @@ ZANT_CHRONO_INLINE void put_fields(buffer<Char>& out, const chrono_spec<Char>& s
   } else {
     writer.append_duration_default(out);
   }
-  if (width != 0) pad_chrono_field(out, start, width, spec.fill, spec.align);
+  if (width != 0) pad_chrono_field(out, start, width, spec);
 }
 
 // A floating duration taken apart: its sub-second digits may be many (a precision),

@@ -110,7 +110,8 @@ class separator_inserter {
   Char sep_;
 };
 
-// The grouped decimal form: count code units, digits and separators.
+// The grouped form: count code units, digits and separators. The digits are decimal
+// for bits 0, else in base 2^bits (1, 3 or 4) from chars.
 template <typename Char, typename UInt>
 struct grouped_digits {
   UInt magnitude;
@@ -118,14 +119,22 @@ struct grouped_digits {
   int digit_count;
   basic_string_view<char> groups;
   Char sep;
+  int bits;
+  const char* chars;
   void write(Char* p) const {
     ZANT_ASSERT(count >= 0, "invalid digit count");
     Char* q = p + count;
     separator_inserter<Char> insert(groups, sep);
     UInt m = magnitude;
+    UInt mask = (UInt(1) << bits) - 1;
     for (int i = 0;; ++i) {
-      *--q = static_cast<Char>('0' + static_cast<unsigned>(m % 10));
-      m /= 10;
+      if (bits == 0) {
+        *--q = static_cast<Char>('0' + static_cast<unsigned>(m % 10));
+        m /= 10;
+      } else {
+        *--q = static_cast<Char>(chars[static_cast<unsigned>(m & mask)]);
+        m >>= bits;
+      }
       if (i + 1 == digit_count) break;
       insert(q);
     }
@@ -149,13 +158,13 @@ inline int grouped_size(int n, basic_string_view<char> groups) {
   return size;
 }
 
-// An integer field: prefix (sign, base prefix), pad_count pad_char for numeric
-// alignment, then the digits.
+// An integer field: prefix (sign, base prefix), pad_count fill characters of the spec
+// for numeric alignment, then the digits.
 template <typename Char, typename Digits>
 struct integer_body {
   const char* prefix;
   int prefix_size;
-  Char pad_char;
+  const field_spec<Char>* fill;
   size_t pad_count;
   size_t total;
   Digits digits;
@@ -163,8 +172,7 @@ struct integer_body {
   size_t size() const { return total; }
   void write(Char* p) const {
     for (int i = 0; i < prefix_size; ++i) *p++ = static_cast<Char>(prefix[i]);
-    fill_units(p, pad_count, pad_char);
-    digits.write(p + pad_count);
+    digits.write(write_fill(p, pad_count, *fill));
   }
 };
 

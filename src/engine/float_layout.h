@@ -317,15 +317,16 @@ size_t numeric_fill_count(const field_spec<Char>& spec, size_t size) {
 template <typename Char>
 struct numeric_fill_body {
   sign_mode sign;
-  size_t fill_count;
-  Char fill;
+  size_t fill_count;  // fill characters, of fill->fill_size code units each
+  const field_spec<Char>* fill;
   const float_layout<Char>* number;
 
-  size_t size() const { return sign_size(sign) + fill_count + number->size(); }
+  size_t size() const {
+    return sign_size(sign) + fill_count * fill->fill_size + number->size();
+  }
   void write(Char* p) const {
     p = write_sign(p, sign);
-    for (size_t i = 0; i < fill_count; ++i) *p++ = fill;
-    number->write(p);
+    number->write(write_fill(p, fill_count, *fill));
   }
 };
 
@@ -337,15 +338,15 @@ struct hex_body {
   sign_mode sign;
   const char* text;
   size_t length;
-  size_t fill_count;
-  Char fill;
+  size_t fill_count;  // fill characters, of fill->fill_size code units each
+  const field_spec<Char>* fill;
 
-  size_t size() const { return sign_size(sign) + length + fill_count; }
+  size_t size() const { return sign_size(sign) + length + fill_count * fill->fill_size; }
   void write(Char* p) const {
     p = write_sign(p, sign);
     size_t prefix = length >= 2 ? 2 : length;
     for (size_t i = 0; i < prefix; ++i) *p++ = static_cast<Char>(text[i]);
-    for (size_t i = 0; i < fill_count; ++i) *p++ = fill;
+    p = write_fill(p, fill_count, *fill);
     for (size_t i = prefix; i < length; ++i) *p++ = static_cast<Char>(text[i]);
   }
 };

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "src/engine/digits.h"
 #include "src/engine/float_layout.h"
 #include "src/engine/float_writer.h"
 #include "src/float/float_spec.h"
@@ -35,6 +36,57 @@ ZANT_FLOAT_INLINE sign_mode take_sign(T& value, sign_mode field_sign) {
   return field_sign == sign_mode::minus ? sign_mode::none : field_sign;
 }
 
+template <typename Char, typename T>
+void put_float_field(output_writer<Char>& w, T value, field_spec<Char>& spec,
+                     bool single);
+
+// A finite float with 'L', not in hexadecimal, where the locale groups digits: the
+// value alone (sign, digits, point) is written apart, and then placed in the field
+// with the locale's separators in its integral digits and the locale's decimal point
+// (numeric alignment fills after the sign, and the fill is not grouped). false, having
+// written nothing, for a locale without digit groups.
+template <typename Char, typename T>
+bool put_grouped_float(output_writer<Char>& w, T value, const field_spec<Char>& spec,
+                       bool single) {
+  numeric_punctuation<Char> punct = w.punctuation();
+  basic_string_view<char> groups = punct.groups();
+  if (groups.size() == 0 || punct.thousands_sep == Char(0)) return false;
+  basic_memory_buffer<Char> text;
+  output_writer<Char> plain_writer = w.writer_for(text);
+  field_spec<Char> plain = spec;
+  plain.width = 0;
+  plain.align = alignment::none;
+  plain.localized = false;
+  put_float_field(plain_writer, value, plain, single);
+
+  const Char* s = text.data();
+  size_t length = text.size();
+  size_t sign = length != 0 && !is_digit(s[0]) ? 1 : 0;
+  size_t digits = 0;
+  while (sign + digits < length && is_digit(s[sign + digits])) ++digits;
+  if (digits == 0) return false;  // no integral digits: nothing to group
+  size_t grouped = static_cast<size_t>(grouped_size(static_cast<int>(digits), groups));
+  size_t total = length - digits + grouped;
+
+  size_t width = to_unsigned_checked(spec.width);
+  size_t pad = spec.align == alignment::numeric && width > total ? width - total : 0;
+  Char* p = pad != 0 ? w.claim(total + pad * spec.fill_size)
+                     : w.claim_field(spec, total, alignment::right);
+  for (size_t i = 0; i < sign; ++i) *p++ = s[i];
+  p = write_fill(p, pad, spec);
+  Char* q = p + grouped;
+  separator_inserter<Char> insert(groups, punct.thousands_sep);
+  for (size_t i = sign + digits - 1;; --i) {
+    *--q = s[i];
+    if (i == sign) break;
+    insert(q);
+  }
+  p += grouped;
+  for (size_t i = sign + digits; i < length; ++i)
+    *p++ = s[i] == Char('.') ? punct.decimal_point : s[i];
+  return true;
+}
+
 // The general float writer, behind the put_float members: any field spec (which it
 // may adjust: alignment, fill), any finite or non-finite value. T is double or long
 // double; single is set for a value that came from a float.
@@ -42,6 +94,9 @@ template <typename Char, typename T>
 void put_float_field(output_writer<Char>& w, T value, field_spec<Char>& spec,
                      bool single) {
   if constexpr (std::is_same<T, long double>::value) value = canonical_long_double(value);
+  if (spec.localized && spec.type != 'a' && spec.type != 'A' && std::isfinite(value) &&
+      put_grouped_float(w, value, spec, single))
+    return;
   float_spec fs = parse_float_presentation(spec);
   fs.sign = take_sign(value, spec.sign);
 
@@ -53,7 +108,7 @@ void put_float_field(output_writer<Char>& w, T value, field_spec<Char>& spec,
     // printf's %05f does; any other fill is kept.
     if (spec.align == alignment::numeric) {
       spec.align = alignment::right;
-      if (spec.fill[0] == Char('0')) spec.fill[0] = Char(' ');
+      if (spec.fill_size == 1 && spec.fill[0] == Char('0')) spec.fill[0] = Char(' ');
     }
     w.emit_aligned(spec, nonfinite_body<Char>{fs.sign, text});
     return;
@@ -70,7 +125,7 @@ void put_float_field(output_writer<Char>& w, T value, field_spec<Char>& spec,
   if (fs.style == float_style::hex) {
     printf_float_digits(value, spec.precision, fs, digits);
     sign_mode sign = numeric ? numeric_sign : fs.sign;
-    hex_body<Char> body{sign, digits.data(), digits.size(), 0, spec.fill[0]};
+    hex_body<Char> body{sign, digits.data(), digits.size(), 0, &spec};
     if (numeric) {
       body.fill_count = numeric_fill_count(spec, body.size());
       body.write(w.claim(body.size()));
@@ -99,7 +154,7 @@ void put_float_field(output_writer<Char>& w, T value, field_spec<Char>& spec,
   float_layout<Char> layout(digits.data(), static_cast<int>(digits.size()), exp, fs,
                             point);
   if (numeric) {
-    numeric_fill_body<Char> body{numeric_sign, 0, spec.fill[0], &layout};
+    numeric_fill_body<Char> body{numeric_sign, 0, &spec, &layout};
     body.fill_count = numeric_fill_count(spec, body.size());
     body.write(w.claim(body.size()));
     return;
@@ -187,7 +242,7 @@ ZANT_FLOAT_INLINE bool put_fixed(buffer<Char>& out, double magnitude, int precis
 template <typename Char>
 ZANT_FLOAT_INLINE bool put_float_shortcut(buffer<Char>& out, double value,
                                           const field_spec<Char>& spec, bool single) {
-  if (spec.width != 0 || !std::isfinite(value)) return false;
+  if (spec.width != 0 || spec.localized || !std::isfinite(value)) return false;
   bool shortest = spec.type == 0 && spec.precision < 0;
   if (shortest ? spec.alternate : spec.type != 'f' && spec.type != 'F') return false;
   sign_mode sign = take_sign(value, spec.sign);

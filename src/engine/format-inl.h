@@ -29,17 +29,18 @@ class spec_builder {
                context& ctx) noexcept
       : spec_(&spec), parse_ctx_(&parse_ctx), ctx_(&ctx) {}
 
-  void on_fill(Char c) { spec_->fill[0] = c; }
+  void on_fill(basic_string_view<Char> fill) { spec_->set_fill(fill.data(), fill.size()); }
   void on_align(alignment a) { spec_->align = a; }
   void on_sign(sign_mode s) { spec_->sign = s; }
   void on_hash() { spec_->alternate = true; }
   void on_zero() {
     spec_->align = alignment::numeric;
-    spec_->fill[0] = Char('0');
+    spec_->set_zero_fill();
   }
   void on_width(int w) { spec_->width = w; }
   void on_precision(int p) { spec_->precision = p; }
   void end_precision() {}
+  void on_localized() { spec_->localized = true; }
   void on_type(Char c) { spec_->type = type_code(c); }
 
   // Selects the argument of a nested id, with the numbering rules of fields.

@@ -30,6 +30,15 @@ void read_punctuation(locale_handle loc, numeric_punctuation<Char>& out) {
     std::memcpy(out.grouping, grouping.data(), out.grouping_size);
 }
 
+// Appends numpunct's truename or falsename of the locale loc refers to.
+template <typename Char>
+void append_bool_name(locale_handle loc, bool value, buffer<Char>& out) {
+  std::locale resolved = loc.resolve();
+  const std::numpunct<Char>& facet = std::use_facet<std::numpunct<Char>>(resolved);
+  std::basic_string<Char> name = value ? facet.truename() : facet.falsename();
+  out.append(name.data(), name.data() + name.size());
+}
+
 }  // namespace internal
 }  // namespace v6
 }  // namespace zant

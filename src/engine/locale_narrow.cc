@@ -13,6 +13,10 @@ void read_numeric_punctuation(locale_handle loc, numeric_punctuation<char>& out)
   read_punctuation(loc, out);
 }
 
+void read_bool_name(locale_handle loc, bool value, buffer<char>& out) {
+  append_bool_name(loc, value, out);
+}
+
 }  // namespace internal
 
 template <>

@@ -9,6 +9,10 @@ void read_numeric_punctuation(locale_handle loc, numeric_punctuation<wchar_t>& o
   read_punctuation(loc, out);
 }
 
+void read_bool_name(locale_handle loc, bool value, buffer<wchar_t>& out) {
+  append_bool_name(loc, value, out);
+}
+
 }  // namespace internal
 
 template <>

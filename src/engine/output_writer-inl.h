@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include "src/engine/digits.h"
@@ -27,18 +28,26 @@ void emit_integer(output_writer<Char>& w, const field_spec<Char>& spec,
     size_t width = to_unsigned_checked(spec.width);
     if (width > size) {
       pad_count = width - size;
-      size = width;
+      size += pad_count * spec.fill_size;
     }
   }
-  integer_body<Char, Digits> body{prefix,    prefix_size, spec.fill[0],
-                                  pad_count, size,        digits};
+  integer_body<Char, Digits> body{prefix, prefix_size, &spec, pad_count, size, digits};
   body.write(w.claim_field(spec, size, alignment::right));
 }
 
 template <typename Char>
 void output_writer<Char>::put_bool(bool value, const field_spec<Char>* spec) {
-  if (spec && spec->type != 0) {
+  if (spec && spec->type != 0 && spec->type != 's') {
+    // 'c' is an integer's presentation, not bool's.
+    if (spec->type == 'c') format_fault::invalid_type_specifier();
     put_integer(value ? 1 : 0, spec);
+    return;
+  }
+  if (spec && spec->localized) {
+    basic_memory_buffer<Char, 16> name;
+    read_bool_name(locale(), value, name);
+    text_body<Char>{name.data(), name.size()}.write(
+        claim_field(*spec, name.size(), alignment::none));
     return;
   }
   const char* text = value ? "true" : "false";
@@ -120,11 +129,18 @@ void output_writer<Char>::put_cstring(const Char* s, const field_spec<Char>* spe
 
 template <typename Char>
 void output_writer<Char>::put_pointer(uint64_t value, const field_spec<Char>* spec) {
-  pointer_body<Char> body{value, (bit_length(value) + 3) / 4};
-  if (!spec)
+  int n = (bit_length(value) + 3) / 4;
+  if (!spec) {
+    pointer_body<Char> body{value, n};
     body.write(claim(body.size()));
-  else
-    body.write(claim_field(*spec, body.size(), alignment::right));
+    return;
+  }
+  // Laid out as a hexadecimal integer with its prefix: numeric alignment (the '0'
+  // flag, '=') puts the fill between the "0x" and the digits.
+  bool upper = spec->type == 'P';
+  emit_integer(*this, *spec, upper ? "0X" : "0x", 2, n,
+               radix_digits<Char, uint64_t>{
+                   value, n, 4, upper ? upper_hex_chars : format_data::lower_hex_chars});
 }
 
 template <typename Char>
@@ -156,8 +172,12 @@ ZANT_NOINLINE void output_writer<Char>::put_integer_with_spec(
   int bits = 0;
   const char* chars = format_data::lower_hex_chars;
   switch (spec.type) {
+    case 'c':
+      put_integer_as_char(negative, magnitude, spec);
+      return;
     case 0:
     case 'd': {
+      if (spec.localized) break;
       int n = decimal_digit_count(magnitude);
       emit_integer(*this, spec, prefix, prefix_size, n,
                    decimal_digits<Char, UInt>{magnitude, n});
@@ -178,28 +198,51 @@ ZANT_NOINLINE void output_writer<Char>::put_integer_with_spec(
       bits = 3;
       if (spec.alternate && magnitude != 0) prefix[prefix_size++] = '0';
       break;
-    case 'n': {
-      int n = decimal_digit_count(magnitude);
-      // Grouping and separator from one reading of the locale.
-      const numeric_punctuation<Char>& punct = punctuation();
-      basic_string_view<char> groups = punct.groups();
-      Char sep = punct.thousands_sep;
-      if (groups.size() == 0 || sep == Char(0)) {
-        emit_integer(*this, spec, prefix, prefix_size, n,
-                     decimal_digits<Char, UInt>{magnitude, n});
-        return;
-      }
-      int size = grouped_size(n, groups);
-      emit_integer(*this, spec, prefix, prefix_size, size,
-                   grouped_digits<Char, UInt>{magnitude, size, n, groups, sep});
-      return;
-    }
+    case 'n':
+      break;
     default:
       format_fault::invalid_type_specifier();
   }
-  int n = radix_digit_count(magnitude, bits);
+  // bits is 0 for the decimal forms here: 'n', and 'L' with type none or 'd'.
+  int n = bits == 0 ? decimal_digit_count(magnitude) : radix_digit_count(magnitude, bits);
+  if (spec.type == 'n' || spec.localized) {
+    // The locale's digit groups, in every base: grouping and separator from one
+    // reading of the locale. The prefix is not grouped.
+    const numeric_punctuation<Char>& punct = punctuation();
+    basic_string_view<char> groups = punct.groups();
+    Char sep = punct.thousands_sep;
+    if (groups.size() != 0 && sep != Char(0)) {
+      int size = grouped_size(n, groups);
+      emit_integer(*this, spec, prefix, prefix_size, size,
+                   grouped_digits<Char, UInt>{magnitude, size, n, groups, sep, bits, chars});
+      return;
+    }
+  }
+  if (bits == 0) {
+    emit_integer(*this, spec, prefix, prefix_size, n,
+                 decimal_digits<Char, UInt>{magnitude, n});
+    return;
+  }
   emit_integer(*this, spec, prefix, prefix_size, n,
                radix_digits<Char, UInt>{magnitude, n, bits, chars});
+}
+
+// The code unit of the value (type 'c'), which must be one of Char's values; placed
+// as put_char places a character.
+template <typename Char>
+template <typename UInt>
+void output_writer<Char>::put_integer_as_char(bool negative, UInt magnitude,
+                                              const field_spec<Char>& spec) {
+  if (spec.align == alignment::numeric || spec.sign != sign_mode::none || spec.alternate)
+    format_fault::invalid_format_specifier_for_char();
+  using limits = std::numeric_limits<Char>;
+  constexpr auto most = static_cast<unsigned long long>(limits::max());
+  // The magnitude of the most negative code unit: 0 for an unsigned Char.
+  constexpr unsigned long long most_negative = limits::is_signed ? most + 1 : 0;
+  if (magnitude > (negative ? most_negative : most))
+    format_fault::integer_out_of_range_for_char();
+  auto v = static_cast<long long>(magnitude);
+  *claim_field(spec, 1, alignment::none) = static_cast<Char>(negative ? -v : v);
 }
 
 template <typename Char>

@@ -20,6 +20,12 @@ namespace internal {
 // src/engine/format_narrow.cc.
 void append_decimal(buffer<char>& out, int value);
 
+// Appends the locale's name of value (numpunct's truename or falsename) of the locale
+// loc refers to (the global one for a null handle) to out. Defined in
+// src/engine/locale_narrow.cc and src/engine/locale_wide.cc.
+void read_bool_name(locale_handle loc, bool value, buffer<char>& out);
+void read_bool_name(locale_handle loc, bool value, buffer<wchar_t>& out);
+
 // Field bodies: what emit_aligned places in a field. A body reports size(), the
 // exact number of code units it writes, and write(p) writes exactly that many code
 // units starting at p.
@@ -101,6 +107,11 @@ class output_writer {
     return p;
   }
 
+  // A writer into other with this writer's locale and its punctuation.
+  output_writer writer_for(buffer<Char>& other) const noexcept {
+    return output_writer(other, punctuation_);
+  }
+
   // Grows the output by n code units and returns the first of them, to be written
   // right away. The pointer is valid until the next growth of the output.
   Char* claim(size_t n) {
@@ -110,15 +121,18 @@ class output_writer {
   }
 
   // Claims a field for a body of size code units and returns where the body goes.
-  // When spec.width is larger than size the field has spec.width code units and the
-  // fill (spec.fill[0]) is written around the body's place by the alignment, or by
-  // fallback when the spec has none: right fills before, center splits the fill (the
-  // extra unit after), every other alignment fills after. A body wider than the field
-  // is never cut. The one padding step of every writer, compiled once per code-unit
-  // type (no copy per body type): the bodies only write themselves where it says.
+  // When spec.width is larger than size the field has spec.width - size fill
+  // characters, written around the body's place by the alignment, or by fallback when
+  // the spec has none: right fills before, center splits the fill (the extra one
+  // after), every other alignment fills after. A body wider than the field is never
+  // cut. The one padding step of every writer, compiled once per code-unit type (no
+  // copy per body type): the bodies only write themselves where it says. A fill
+  // character of several code units counts as one in the width and takes
+  // claim_sequence_field.
   Char* claim_field(const field_spec<Char>& spec, size_t size, alignment fallback) {
     size_t width = to_unsigned_checked(spec.width);
     if (width <= size) return claim(size);
+    if (spec.fill_size != 1) return claim_sequence_field(spec, size, fallback);
     Char* p = claim(width);
     size_t fill_count = width - size;
     Char fill = spec.fill[0];
@@ -150,7 +164,8 @@ class output_writer {
   // numeric value by that spec. Throws format_error "invalid format specifier for
   // char" for a spec with '=', a sign or '#' and type none or 'c'.
   void put_char(Char value, const field_spec<Char>* spec);
-  // Writes "true" or "false"; with a spec of some type, the integer 1 or 0 by it.
+  // Writes "true" or "false" (type none or 's'; with 'L' the locale's names of them);
+  // with a spec of an integer type, the integer 1 or 0 by it.
   void put_bool(bool value, const field_spec<Char>* spec);
   // Writes s; with a spec, the precision cuts it and the spec aligns it. With type
   // '?' s is written escaped (append_escaped_string), and the precision counts the
@@ -160,11 +175,13 @@ class output_writer {
   // Writes a NUL-terminated string like put_text; a null pointer throws format_error
   // "string pointer is null".
   void put_cstring(const Char* s, const field_spec<Char>* spec);
-  // Writes "0x" and the lower-case hex digits; right-aligned by default.
+  // Writes "0x" and the lower-case hex digits (type 'P': "0X" and upper-case ones);
+  // right-aligned by default, numeric alignment filling between prefix and digits.
   void put_pointer(uint64_t value, const field_spec<Char>* spec);
   // Writes an integer: decimal without a spec, otherwise by the spec's presentation
-  // (d x X b B o n), sign, prefix and alignment. Throws format_error "invalid type
-  // specifier" for any other type.
+  // (d x X b B o n, or c: the value as a code unit, "integer out of range for a
+  // character" when it is none), sign, prefix and alignment. Throws format_error
+  // "invalid type specifier" for any other type.
   void put_integer(int value, const field_spec<Char>* spec);
   void put_integer(unsigned value, const field_spec<Char>* spec);
   void put_integer(long long value, const field_spec<Char>* spec);
@@ -173,6 +190,22 @@ class output_writer {
   static void fill_n(Char* p, size_t n, Char c) { fill_units(p, n, c); }
 
  protected:
+  // claim_field for a spec whose fill character takes several code units and a width
+  // larger than size.
+  ZANT_NOINLINE Char* claim_sequence_field(const field_spec<Char>& spec, size_t size,
+                                           alignment fallback) {
+    size_t fill_count = to_unsigned_checked(spec.width) - size;
+    Char* p = claim(size + fill_count * spec.fill_size);
+    alignment align = spec.align;
+    if (fallback != alignment::none && align == alignment::none) align = fallback;
+    size_t before = align == alignment::right    ? fill_count
+                    : align == alignment::center ? fill_count / 2
+                                                 : 0;
+    Char* body = fill_sequences(p, before, spec.fill, spec.fill_size);
+    fill_sequences(body + size, fill_count - before, spec.fill, spec.fill_size);
+    return body;
+  }
+
   // The escaped forms of put_char and put_text (type '?'): the escaped text is made
   // apart, as its size is known only then, and placed in the field like a text.
   void put_escaped_char(Char value, const field_spec<Char>& spec);
@@ -180,6 +213,8 @@ class output_writer {
 
   template <typename UInt>
   void put_integer_with_spec(bool negative, UInt magnitude, const field_spec<Char>& spec);
+  template <typename UInt>
+  void put_integer_as_char(bool negative, UInt magnitude, const field_spec<Char>& spec);
   // The form without a spec; static, so that a caller need not build a writer.
   template <typename UInt>
   static void put_decimal(buffer<Char>& out, bool negative, UInt magnitude);

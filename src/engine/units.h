@@ -46,6 +46,30 @@ ZANT_NOINLINE inline void fill_units(Char* p, size_t n, Char c) {
   for (size_t i = 0; i < n; ++i) p[i] = c;
 }
 
+// Writes n fill characters of size code units each (fill[0] to fill[size - 1]) at p
+// and returns the end of them: the fill of a field whose fill character takes several
+// code units (a UTF-8 sequence, a surrogate pair). A fill of one unit takes
+// fill_units.
+template <typename Char>
+ZANT_NOINLINE inline Char* fill_sequences(Char* p, size_t n, const Char* fill,
+                                          size_t size) {
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = 0; j < size; ++j) p[j] = fill[j];
+    p += size;
+  }
+  return p;
+}
+
+// Writes n fill characters of spec's fill at p and returns the end of them.
+template <typename Char>
+inline Char* write_fill(Char* p, size_t n, const field_spec<Char>& spec) {
+  if (spec.fill_size == 1) {
+    fill_units(p, n, spec.fill[0]);
+    return p + n;
+  }
+  return fill_sequences(p, n, spec.fill, spec.fill_size);
+}
+
 }  // namespace internal
 }  // namespace v6
 }  // namespace zant

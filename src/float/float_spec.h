@@ -46,6 +46,7 @@ constexpr int max_float_precision = INT_MAX - 6000;
 template <typename Char>
 float_spec parse_float_presentation(const field_spec<Char>& spec) {
   float_spec fs{};
+  fs.localized = spec.localized;  // the locale's decimal point ('L', and 'n' below)
   fs.keep_zeros = spec.alternate;
   fs.show_point = spec.alternate;
   bool precision_not_zero = spec.precision != 0;

@@ -78,20 +78,20 @@ constexpr kind_traits kind_table[] = {
   // value integ. numeric sign prec.  class types            own
   {false, false, false,  false, false, "",                    ""},    // none_kind
   {false, false, false,  false, false, "",                    ""},    // named_arg_kind
-  {true,  true,  true,   true,  true,  integer_presentations, ""},    // int_kind
-  {true,  true,  true,   false, true,  integer_presentations, ""},    // uint_kind
-  {true,  true,  true,   true,  true,  integer_presentations, ""},    // long_long_kind
-  {true,  true,  true,   false, true,  integer_presentations, ""},    // ulong_long_kind
+  {true,  true,  true,   true,  true,  integer_presentations, "c"},   // int_kind
+  {true,  true,  true,   false, true,  integer_presentations, "c"},   // uint_kind
+  {true,  true,  true,   true,  true,  integer_presentations, "c"},   // long_long_kind
+  {true,  true,  true,   false, true,  integer_presentations, "c"},   // ulong_long_kind
   {false, true,  true,   false, true,  "",                    ""},    // int128_kind
   {false, true,  true,   false, true,  "",                    ""},    // uint128_kind
-  {true,  true,  true,   false, true,  integer_presentations, ""},    // bool_kind
+  {true,  true,  true,   false, true,  integer_presentations, "s"},   // bool_kind
   {true,  true,  true,   true,  true,  integer_presentations, "c?"},  // char_kind
   {true,  false, true,   true,  false, float_presentations,   ""},    // float_kind
   {true,  false, true,   true,  false, float_presentations,   ""},    // double_kind
   {true,  false, true,   true,  false, float_presentations,   ""},    // long_double_kind
   {true,  false, false,  false, false, "",                    "sp?"}, // cstring_kind
   {true,  false, false,  false, false, "",                    "s?"},  // string_kind
-  {true,  false, false,  false, true,  "",                    "p"},   // pointer_kind
+  {true,  false, false,  false, true,  "",                    "pP"},  // pointer_kind
   {true,  false, false,  false, false, "",                    ""},    // custom_kind
 };
 // clang-format on

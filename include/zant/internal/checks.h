@@ -34,13 +34,16 @@ namespace internal {
 
 // Refuses what the writer of kind's values refuses whatever the value: a type outside
 // the kind's set (kind_table), and a character written as one (type none, 'c' or the
-// escaped '?') with '=', a sign or '#' (output_writer::put_char).
+// escaped '?'; an integer with 'c') with '=', a sign or '#' (output_writer::put_char,
+// put_integer_as_char).
 template <typename Char>
 constexpr void check_presentation(arg_kind kind, const field_spec<Char>& spec) {
   if (!kind_accepts_type(kind, spec.type)) format_fault::invalid_type_specifier();
-  if (kind == char_kind && (spec.type == 0 || spec.type == 'c' || spec.type == '?') &&
-      (spec.align == alignment::numeric || spec.sign != sign_mode::none ||
-       spec.alternate))
+  bool as_character = kind == char_kind ? spec.type == 0 || spec.type == 'c' ||
+                                              spec.type == '?'
+                                        : spec.type == 'c';
+  if (as_character && (spec.align == alignment::numeric ||
+                       spec.sign != sign_mode::none || spec.alternate))
     format_fault::invalid_format_specifier_for_char();
 }
 
@@ -119,17 +122,20 @@ class spec_store {
                        basic_format_parse_context<Char>& ctx) noexcept
       : out_(&out), ctx_(&ctx) {}
 
-  constexpr void on_fill(Char c) { out_->spec.fill[0] = c; }
+  constexpr void on_fill(basic_string_view<Char> fill) {
+    out_->spec.set_fill(fill.data(), fill.size());
+  }
   constexpr void on_align(alignment a) { out_->spec.align = a; }
   constexpr void on_sign(sign_mode s) { out_->spec.sign = s; }
   constexpr void on_hash() { out_->spec.alternate = true; }
   constexpr void on_zero() {
     out_->spec.align = alignment::numeric;
-    out_->spec.fill[0] = Char('0');
+    out_->spec.set_zero_fill();
   }
   constexpr void on_width(int w) { out_->spec.width = w; }
   constexpr void on_precision(int p) { out_->spec.precision = p; }
   constexpr void end_precision() {}
+  constexpr void on_localized() { out_->spec.localized = true; }
   constexpr void on_type(Char c) { out_->spec.type = type_code(c); }
 
   // The id of a nested field, checked against the arguments as it is read.

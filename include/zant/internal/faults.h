@@ -35,6 +35,7 @@ namespace internal {
   X(unknown_format_specifier, "unknown format specifier")                              \
   X(invalid_type_specifier, "invalid type specifier")                                  \
   X(invalid_format_specifier_for_char, "invalid format specifier for char")            \
+  X(integer_out_of_range_for_char, "integer out of range for a character")             \
   X(requires_numeric_argument, "format specifier requires numeric argument")           \
   X(requires_signed_argument, "format specifier requires signed argument")             \
   X(precision_not_allowed, "precision not allowed for this argument type")             \

@@ -29,10 +29,17 @@ enum class alignment : unsigned char {
 // Sign handling: none, '-', '+', ' '.
 enum class sign_mode : unsigned char { none = 0, minus = 1, plus = 2, space = 3 };
 
+// The most code units of a fill: one Unicode scalar value takes up to four in UTF-8,
+// two in UTF-16 and one in UTF-32.
+constexpr int max_fill_size = 4;
+
 // The parsed specification of one replacement field. The defaults are those of a
-// field without a specification. Only fill[0] is ever set or read: the fill is one
-// code unit. `type` is 0 when none was given; a code unit that can be no type letter
-// (NUL, or a wide code unit outside ASCII) is kept as 0x7f, which every writer rejects.
+// field without a specification. The fill is one character, fill_size code units of
+// fill (one, unless the character takes several: see parse_fill_and_align), and a
+// field's width counts each fill character as one. `type` is 0 when none was given; a
+// code unit that can be no type letter (NUL, or a wide code unit outside ASCII) is kept
+// as 0x7f, which every writer rejects. `localized` is the 'L' option: the locale's
+// digit groups, decimal point and names of true and false.
 template <typename Char>
 struct field_spec {
   int width = 0;
@@ -41,7 +48,22 @@ struct field_spec {
   alignment align = alignment::none;
   sign_mode sign = sign_mode::none;
   bool alternate = false;
-  Char fill[6] = {Char(' '), 0, 0, 0, 0, 0};
+  bool localized = false;
+  unsigned char fill_size = 1;
+  Char fill[max_fill_size] = {Char(' '), 0, 0, 0};
+
+  // Sets the fill to the n code units at units (1 <= n <= max_fill_size); the units
+  // after the first n are not read.
+  constexpr void set_fill(const Char* units, size_t n) {
+    ZANT_ASSERT(n >= 1 && n <= static_cast<size_t>(max_fill_size), "invalid fill size");
+    for (size_t i = 0; i < n; ++i) fill[i] = units[i];
+    fill_size = static_cast<unsigned char>(n);
+  }
+  // The zero flag's fill, '0'.
+  constexpr void set_zero_fill() {
+    fill[0] = Char('0');
+    fill_size = 1;
+  }
 };
 
 // The scanner and the spec parser are constexpr templates over the code-unit type and
@@ -254,7 +276,7 @@ class spec_validator : public Target {
       : Target(target), kind_(kind) {}
 
   constexpr void on_align(alignment a) {
-    if (a == alignment::numeric) demand_numeric_kind();
+    if (a == alignment::numeric) demand_numeric_padding();
     Target::on_align(a);
   }
   constexpr void on_sign(sign_mode s) {
@@ -266,17 +288,27 @@ class spec_validator : public Target {
     Target::on_hash();
   }
   constexpr void on_zero() {
-    demand_numeric_kind();
+    demand_numeric_padding();
     Target::on_zero();
   }
   constexpr void end_precision() {
     forbid_precision_for_kind();
     Target::end_precision();
   }
+  // 'L', the locale's form, is for the arithmetic types: numbers, characters, bool.
+  constexpr void on_localized() {
+    demand_numeric_kind();
+    Target::on_localized();
+  }
 
   constexpr void demand_numeric_kind() const {
     if (!kind_has<&kind_traits::numeric>(kind_))
       format_fault::requires_numeric_argument();
+  }
+  // The padding between a prefix and the digits ('=' and '0'), which a pointer takes
+  // too (between its "0x" and its digits), as numbers do.
+  constexpr void demand_numeric_padding() const {
+    if (kind_ != pointer_kind) demand_numeric_kind();
   }
   constexpr void demand_signed_kind() const {
     demand_numeric_kind();
@@ -319,7 +351,7 @@ constexpr alignment align_of(Char c) {
 //
 // The padding of a spec, which every formatter of the library reads with these steps
 // and any later one should: [[fill] align] [width] ['.' precision], where the fill is
-// any code unit but '{' (and '}', which ends a spec) and the width and the precision
+// one character (see parse_fill_and_align) and the width and the precision
 // are digits or a nested field ({}, {n}, {name}) whose argument gives the count. The
 // standard spec (parse_field_spec) puts its sign, '#' and '0' between the alignment
 // and the width, and its type after the precision; a chrono spec takes the whole
@@ -329,20 +361,66 @@ constexpr alignment align_of(Char c) {
 // nested field's id, handed to on_dynamic_width or on_dynamic_precision), and refuses
 // what its formatter's values cannot take. Each step needs p before last.
 
+// The code units of the Unicode scalar value that starts at p when it takes more than
+// one and they are well-formed: two to four of UTF-8 in narrow text, a surrogate pair in
+// 16-bit wide text (where wchar_t is UTF-16). 1 for everything else: a unit that is a
+// character of its own, and one that starts no well-formed sequence (an overlong or
+// truncated form, an encoded surrogate, a value above U+10FFFF, a lone surrogate),
+// which is taken as the one code unit it is. The units after the first of a sequence
+// are never ASCII, so no align character is mistaken for one of them.
+template <typename Char>
+constexpr int scalar_units(const Char* p, const Char* last) {
+  if constexpr (sizeof(Char) == 1) {
+    unsigned lead = static_cast<unsigned char>(*p);
+    if (lead < 0xC2 || lead > 0xF4) return 1;
+    int n = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (last - p < n) return 1;
+    // The second unit's range is narrower after E0 (no overlong form), ED (no
+    // surrogate), F0 (no overlong form) and F4 (nothing above U+10FFFF).
+    unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    unsigned second = static_cast<unsigned char>(p[1]);
+    if (second < low || second > high) return 1;
+    for (int i = 2; i < n; ++i) {
+      unsigned unit = static_cast<unsigned char>(p[i]);
+      if (unit < 0x80 || unit > 0xBF) return 1;
+    }
+    return n;
+  } else if constexpr (sizeof(Char) == 2) {
+    auto high = static_cast<unsigned>(*p);
+    if (high < 0xD800 || high > 0xDBFF || last - p < 2) return 1;
+    auto low = static_cast<unsigned>(p[1]);
+    return low >= 0xDC00 && low <= 0xDFFF ? 2 : 1;
+  } else {
+    static_cast<void>(last);
+    return 1;
+  }
+}
+
 // Reads [[fill] align] at p: a fill and an alignment of the dialect D, or an alignment
-// alone. A '{' cannot be a fill. Returns the position after them.
+// alone. The fill is one character: any code unit but '{' (and '}', which ends a spec),
+// or the code units of one Unicode scalar value (scalar_units). Returns the position
+// after them.
 template <padding_dialect D = padding_dialect::standard, typename Char, typename Target>
 constexpr const Char* parse_fill_and_align(const Char* p, const Char* last,
                                            Target& target) {
   if (p + 1 != last && is_align_char<D>(p[1])) {
     if (*p == Char('{')) format_fault::invalid_fill_character();
-    target.on_fill(*p);
+    target.on_fill(basic_string_view<Char>(p, 1));
     target.on_align(align_of(p[1]));
     return p + 2;
   }
   if (is_align_char<D>(*p)) {
     target.on_align(align_of(*p));
     return p + 1;
+  }
+  // A fill of several code units ("{:\xc3\xa9>6}", an e acute in UTF-8), tested
+  // last, so that the specs without one pay nothing for it.
+  int n = scalar_units(p, last);
+  if (n > 1 && last - p > n && is_align_char<D>(p[n])) {
+    target.on_fill(basic_string_view<Char>(p, static_cast<size_t>(n)));
+    target.on_align(align_of(p[n]));
+    return p + n + 1;
   }
   return p;
 }
@@ -424,20 +502,31 @@ constexpr const Char* parse_padding(const Char* p, const Char* last, Target& tar
 // ----- The standard spec ------------------------------------------------------------
 
 // The rest of a standard spec from where a width may start (p, never last): [width]
-// ['.' precision] [type]. Returns the position after the last code unit it consumed.
+// ['.' precision] ['L'] [type], where the 'L' may also stand before the precision
+// ("{:L.2f}" as well as the standard's "{:.2Lf}"), once. Returns the position after the
+// last code unit it consumed.
 template <typename Char, typename Target>
 constexpr const Char* parse_spec_from_width(const Char* p, const Char* last,
                                             Target& target) {
   p = parse_width(p, last, target);
   if (p == last) return p;
+  bool localized = *p == Char('L');
+  if (localized) {
+    target.on_localized();
+    if (++p == last) return p;
+  }
   p = parse_precision(p, last, target);
   if (p == last || *p == Char('}')) return p;
+  if (!localized && *p == Char('L')) {
+    target.on_localized();
+    if (++p == last || *p == Char('}')) return p;
+  }
   target.on_type(*p);
   return p + 1;
 }
 
-// Parses [[fill] align] [sign] ['#'] ['0'] [width] ['.' precision] [type] from first
-// (after the ':') and returns the position after the last code unit it consumed;
+// Parses [[fill] align] [sign] ['#'] ['0'] [width] ['.' precision] ['L'] [type] from
+// first (after the ':') and returns the position after the last code unit it consumed;
 // the caller requires a '}' there. last is the end of the whole format string.
 template <typename Char, typename Target>
 ZANT_SCAN_STEP constexpr const Char* parse_field_spec(const Char* first, const Char* last,
@@ -465,6 +554,10 @@ ZANT_SCAN_STEP constexpr const Char* parse_field_spec(const Char* first, const C
     }
     if (c == Char('#')) {
       target.on_hash();
+      return p + 1;
+    }
+    if (c == Char('L')) {
+      target.on_localized();
       return p + 1;
     }
     if (!is_align_char(c) && c != Char('{') && c != Char('.')) {
