@@ -1,9 +1,13 @@
-// Tests of the locale queries and of the locale-grouped integer presentation 'n'.
+// Tests of the locale queries, of the locale-grouped integer presentation 'n' and of the
+// locale option 'L'.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iomanip>
 #include <iterator>
+#include <limits>
 #include <locale>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -271,4 +275,166 @@ TEST(LocaleFrontEndTest, EveryFrontEndTakesALocaleOfItsOwn) {
   EXPECT_EQ(wr.size, 9);
 
   EXPECT_EQ(zant::format("{:n}", 1234567), "1234567");
+}
+
+// ----- The locale option L
+
+namespace {
+
+// A numpunct facet with a chosen grouping and names of true and false.
+template <typename Char>
+class named_punct : public test_punct<Char> {
+ public:
+  named_punct(std::string grouping, Char sep, Char point)
+      : test_punct<Char>(std::move(grouping), sep, point) {}
+
+ protected:
+  std::basic_string<Char> do_truename() const override {
+    return std::basic_string<Char>(1, Char('Y')) + Char('e') + Char('s');
+  }
+  std::basic_string<Char> do_falsename() const override {
+    return std::basic_string<Char>(1, Char('N')) + Char('o');
+  }
+};
+
+std::locale named_locale(const std::string& grouping) {
+  std::locale narrow(std::locale::classic(), new named_punct<char>(grouping, ',', ';'));
+  return std::locale(narrow, new named_punct<wchar_t>(grouping, L'\u00a0', L','));
+}
+
+template <typename Char, typename T>
+std::basic_string<Char> format_l(const std::locale& loc, const char* fmt, T value) {
+  using context = zant::buffer_context<Char>;
+  zant::basic_memory_buffer<Char> buf;
+  auto store = zant::make_format_args<context>(value);
+  std::basic_string<Char> f(fmt, fmt + std::strlen(fmt));
+  zant::vformat_to(buf, zant::basic_string_view<Char>(f),
+                   zant::basic_format_args<context>(store), zant::locale_handle(loc));
+  return to_string(buf);
+}
+
+// What a stream imbued with loc writes for value after the manipulators of set.
+template <typename Char, typename T, typename Set>
+std::basic_string<Char> streamed(const std::locale& loc, T value, Set set) {
+  std::basic_ostringstream<Char> os;
+  os.imbue(loc);
+  set(os);
+  os << value;
+  return os.str();
+}
+
+template <typename Char>
+void check_localized_integers(const std::locale& loc) {
+  using os_t = std::basic_ostream<Char>;
+  auto plain = [](os_t&) {};
+  auto hex = [](os_t& os) { os << std::hex; };
+  auto upper = [](os_t& os) { os << std::hex << std::uppercase; };
+  auto oct = [](os_t& os) { os << std::oct; };
+  auto right15 = [](os_t& os) { os << std::setw(15); };
+  auto zeros15 = [](os_t& os) { os << std::setfill(Char('0')) << std::internal << std::setw(15); };
+  for (long long v : {0ll, 7ll, 999ll, 1000ll, 65536ll, -1234567ll, 9223372036854775807ll,
+                      -9223372036854775807ll - 1}) {
+    SCOPED_TRACE(testing::Message() << "value " << v);
+    EXPECT_TRUE(format_l<Char>(loc, "{:L}", v) == streamed<Char>(loc, v, plain));
+    EXPECT_TRUE(format_l<Char>(loc, "{:Ld}", v) == streamed<Char>(loc, v, plain));
+    EXPECT_TRUE(format_l<Char>(loc, "{:Ln}", v) == streamed<Char>(loc, v, plain));
+    EXPECT_TRUE(format_l<Char>(loc, "{:>15L}", v) == streamed<Char>(loc, v, right15));
+    EXPECT_TRUE(format_l<Char>(loc, "{:015L}", v) == streamed<Char>(loc, v, zeros15));
+    EXPECT_TRUE(format_l<Char>(loc, "{:L}", static_cast<int>(v)) ==
+                streamed<Char>(loc, static_cast<int>(v), plain));
+    if (v < 0) continue;
+    auto u = static_cast<unsigned long long>(v);
+    EXPECT_TRUE(format_l<Char>(loc, "{:Lx}", u) == streamed<Char>(loc, u, hex));
+    EXPECT_TRUE(format_l<Char>(loc, "{:LX}", u) == streamed<Char>(loc, u, upper));
+    EXPECT_TRUE(format_l<Char>(loc, "{:Lo}", u) == streamed<Char>(loc, u, oct));
+    EXPECT_TRUE(format_l<Char>(loc, "{:#Lx}", u) ==
+                std::basic_string<Char>(1, Char('0')) + Char('x') +
+                    streamed<Char>(loc, u, hex));
+    EXPECT_TRUE(format_l<Char>(loc, "{:L}", static_cast<unsigned>(v)) ==
+                streamed<Char>(loc, static_cast<unsigned>(v), plain));
+  }
+  EXPECT_TRUE(format_l<Char>(loc, "{:L}", 18446744073709551615ull) ==
+              streamed<Char>(loc, 18446744073709551615ull, plain));
+}
+
+template <typename Char>
+void check_localized_floats(const std::locale& loc) {
+  using os_t = std::basic_ostream<Char>;
+  auto fixed2 = [](os_t& os) { os << std::fixed << std::setprecision(2); };
+  auto fixed0 = [](os_t& os) { os << std::fixed << std::setprecision(0); };
+  auto sci3 = [](os_t& os) { os << std::scientific << std::setprecision(3); };
+  auto general10 = [](os_t& os) { os << std::setprecision(10); };
+  auto right20 = [](os_t& os) { os << std::fixed << std::setprecision(1) << std::setw(20); };
+  auto zeros20 = [](os_t& os) {
+    os << std::fixed << std::setprecision(1) << std::setfill(Char('0')) << std::internal
+       << std::setw(20);
+  };
+  for (double v : {0.0, 1.5, -2.25, 999.5, 1234.5, 1234567.891, -9876543.21, 1e15,
+                   123456789012345678.0}) {
+    SCOPED_TRACE(testing::Message() << "value " << v);
+    EXPECT_TRUE(format_l<Char>(loc, "{:L.2f}", v) == streamed<Char>(loc, v, fixed2));
+    EXPECT_TRUE(format_l<Char>(loc, "{:.2Lf}", v) == streamed<Char>(loc, v, fixed2));
+    EXPECT_TRUE(format_l<Char>(loc, "{:.0Lf}", v) == streamed<Char>(loc, v, fixed0));
+    EXPECT_TRUE(format_l<Char>(loc, "{:.3Le}", v) == streamed<Char>(loc, v, sci3));
+    EXPECT_TRUE(format_l<Char>(loc, "{:.10Lg}", v) == streamed<Char>(loc, v, general10));
+    EXPECT_TRUE(format_l<Char>(loc, "{:>20.1Lf}", v) == streamed<Char>(loc, v, right20));
+    EXPECT_TRUE(format_l<Char>(loc, "{:020.1Lf}", v) == streamed<Char>(loc, v, zeros20));
+  }
+}
+
+template <typename Char>
+void check_localized_bools(const std::locale& loc) {
+  auto alpha = [](std::basic_ostream<Char>& os) { os << std::boolalpha; };
+  for (bool b : {true, false}) {
+    EXPECT_TRUE(format_l<Char>(loc, "{:L}", b) == streamed<Char>(loc, b, alpha));
+    EXPECT_TRUE(format_l<Char>(loc, "{:Ls}", b) == streamed<Char>(loc, b, alpha));
+    EXPECT_TRUE(format_l<Char>(loc, "{:Ld}", b) ==
+                std::basic_string<Char>(1, Char(b ? '1' : '0')));
+  }
+}
+
+}  // namespace
+
+TEST(LocaleOptionTest, IntegersAreGroupedAsAStreamOfTheLocaleGroupsThem) {
+  for (const char* grouping : {"\3", "\3\2", "\1", "\2\3", ""}) {
+    SCOPED_TRACE(testing::Message() << "grouping of " << std::strlen(grouping));
+    std::locale loc = named_locale(grouping);
+    check_localized_integers<char>(loc);
+    check_localized_integers<wchar_t>(loc);
+  }
+}
+
+TEST(LocaleOptionTest, FloatsTakeTheLocalesPointAndGroups) {
+  for (const char* grouping : {"\3", "\3\2", ""}) {
+    SCOPED_TRACE(testing::Message() << "grouping of " << std::strlen(grouping));
+    std::locale loc = named_locale(grouping);
+    check_localized_floats<char>(loc);
+    check_localized_floats<wchar_t>(loc);
+  }
+}
+
+TEST(LocaleOptionTest, BooleansTakeTheLocalesNames) {
+  std::locale loc = named_locale("\3");
+  check_localized_bools<char>(loc);
+  check_localized_bools<wchar_t>(loc);
+}
+
+TEST(LocaleOptionTest, TheStandardsForms) {
+  std::locale loc = named_locale("\3");
+  EXPECT_EQ(format_l<char>(loc, "{:L}", 'x'), "x");  // a character is not changed
+  EXPECT_EQ(format_l<char>(loc, "{:Ld}", 'x'), "120");
+  // Without a type an integral value keeps its ".0", as in every float field.
+  EXPECT_EQ(format_l<char>(loc, "{:L}", 1234567.0), "1,234,567;0");
+  EXPECT_EQ(format_l<char>(loc, "{:L}", 1.5e-7), "1;5e-07");
+  EXPECT_EQ(format_l<char>(loc, "{:La}", 1.5), "0x1.8p+0");
+  EXPECT_EQ(format_l<char>(loc, "{:L}", std::numeric_limits<double>::infinity()), "inf");
+  EXPECT_EQ(format_l<char>(loc, "{:*^13L}", 1234567), "**1,234,567**");
+  EXPECT_EQ(format_l<char>(loc, "{:+L}", 1234), "+1,234");
+  EXPECT_EQ(format_l<char>(loc, "{:#Lb}", 37), "0b100,101");
+  // Without a locale argument the global one is read, the classic one here.
+  EXPECT_EQ(zant::format("{:L}|{:L.1f}|{:L}", 1234567, 1234.5, true), "1234567|1234.5|true");
+  EXPECT_EQ(zant::format(L"{:L}|{:L}", 1234567, false), L"1234567|false");
+  EXPECT_THROW(format_l<char>(loc, "{:L}", "text"), zant::format_error);
+  EXPECT_THROW(format_l<char>(loc, "{:L}", static_cast<const void*>(nullptr)),
+               zant::format_error);
 }
