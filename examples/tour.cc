@@ -86,6 +86,9 @@ int main() {
 
   // Characters, booleans and pointers.
   show("chars, bools, pointers", zant::format("{} {:d} {} {}", 'z', 'z', true, nullptr));
+  show("std::format's forms",
+       zant::format("{:c}{:c} {:s} {:P} {:018p} {:\xe2\x98\x85^9}", 104, 105, false,
+                    reinterpret_cast<const void*>(0xbeef), nullptr, "star"));
 
   // Floating point: the shortest text that reads back, or a given precision.
   show("floating point",

@@ -168,6 +168,8 @@ int main() {
   s += zant::format("{:>8}|{:#x}|{name}", "left", 255, zant::arg("name", 42));
   s += zant::format("{:*^{}.{}f}|{:+06}|{:b}|{:o}", 3.14159, 12, 2, -42, 5u, 8ull);
   s += zant::format(ZANT_CHECKED("{:e}|{:g}|{:a}|{:E}"), 1e-10, 0.5f, 2.0L, 0.25);
+  s += zant::format(ZANT_CHECKED("{:\xc3\xa9>6}|{:018P}|{:c}|{:s}|{:L}|{:.2Lf}"), 42, nullptr,
+                    65, true, 1234, 2.5);
   s += zant::format("{} {:$}", user::money{1234}, user::money{5});
   s += zant::format("{:.2f}|{:>4x}|{:*^7}", user::point{1, 2.5}, user::reading{"id", 255},
                     user::label{"abc"});

@@ -397,6 +397,21 @@ constexpr int scalar_units(const Char* p, const Char* last) {
   }
 }
 
+// Reads a fill of several code units (scalar_units) and an alignment of the dialect D
+// after it at p, if they are there; returns the position after them, or p. Out of line,
+// so that the specs without such a fill pay nothing for it.
+template <padding_dialect D, typename Char, typename Target>
+ZANT_SCAN_STEP constexpr const Char* parse_sequence_fill(const Char* p, const Char* last,
+                                                         Target& target) {
+  int n = scalar_units(p, last);
+  if (n > 1 && last - p > n && is_align_char<D>(p[n])) {
+    target.on_fill(basic_string_view<Char>(p, static_cast<size_t>(n)));
+    target.on_align(align_of(p[n]));
+    return p + n + 1;
+  }
+  return p;
+}
+
 // Reads [[fill] align] at p: a fill and an alignment of the dialect D, or an alignment
 // alone. The fill is one character: any code unit but '{' (and '}', which ends a spec),
 // or the code units of one Unicode scalar value (scalar_units). Returns the position
@@ -414,14 +429,10 @@ constexpr const Char* parse_fill_and_align(const Char* p, const Char* last,
     target.on_align(align_of(*p));
     return p + 1;
   }
-  // A fill of several code units ("{:\xc3\xa9>6}", an e acute in UTF-8), tested
-  // last, so that the specs without one pay nothing for it.
-  int n = scalar_units(p, last);
-  if (n > 1 && last - p > n && is_align_char<D>(p[n])) {
-    target.on_fill(basic_string_view<Char>(p, static_cast<size_t>(n)));
-    target.on_align(align_of(p[n]));
-    return p + n + 1;
-  }
+  // A fill of several code units ("{:\xc3\xa9>6}", an e acute in UTF-8): its first
+  // unit is none of ASCII.
+  if (sizeof(Char) < 4 && !(*p >= Char(0) && *p < Char(0x80)))
+    return parse_sequence_fill<D>(p, last, target);
   return p;
 }
 
@@ -501,25 +512,32 @@ constexpr const Char* parse_padding(const Char* p, const Char* last, Target& tar
 
 // ----- The standard spec ------------------------------------------------------------
 
+// Reads the 'L' at p, and when no precision came before it (had_precision), a
+// precision after it ("{:L.2f}" as well as the standard's "{:.2Lf}"). Returns the
+// position after them.
+template <typename Char, typename Target>
+ZANT_SCAN_STEP constexpr const Char* parse_localized(const Char* p, const Char* last,
+                                                     Target& target, bool had_precision) {
+  target.on_localized();
+  ++p;
+  if (!had_precision && p != last) p = parse_precision(p, last, target);
+  return p;
+}
+
 // The rest of a standard spec from where a width may start (p, never last): [width]
-// ['.' precision] ['L'] [type], where the 'L' may also stand before the precision
-// ("{:L.2f}" as well as the standard's "{:.2Lf}"), once. Returns the position after the
-// last code unit it consumed.
+// ['.' precision] ['L'] [type], where the 'L' may also stand before the precision.
+// Returns the position after the last code unit it consumed.
 template <typename Char, typename Target>
 constexpr const Char* parse_spec_from_width(const Char* p, const Char* last,
                                             Target& target) {
   p = parse_width(p, last, target);
   if (p == last) return p;
-  bool localized = *p == Char('L');
-  if (localized) {
-    target.on_localized();
-    if (++p == last) return p;
-  }
+  const Char* precision = p;
   p = parse_precision(p, last, target);
   if (p == last || *p == Char('}')) return p;
-  if (!localized && *p == Char('L')) {
-    target.on_localized();
-    if (++p == last || *p == Char('}')) return p;
+  if (*p == Char('L')) {
+    p = parse_localized(p, last, target, p != precision);
+    if (p == last || *p == Char('}')) return p;
   }
   target.on_type(*p);
   return p + 1;
@@ -556,12 +574,11 @@ ZANT_SCAN_STEP constexpr const Char* parse_field_spec(const Char* first, const C
       target.on_hash();
       return p + 1;
     }
-    if (c == Char('L')) {
-      target.on_localized();
-      return p + 1;
-    }
     if (!is_align_char(c) && c != Char('{') && c != Char('.')) {
-      target.on_type(c);
+      if (c == Char('L'))
+        target.on_localized();
+      else
+        target.on_type(c);
       return p + 1;
     }
   }
