@@ -158,13 +158,14 @@ inline int grouped_size(int n, basic_string_view<char> groups) {
   return size;
 }
 
-// An integer field: prefix (sign, base prefix), pad_count fill characters of the spec
-// for numeric alignment, then the digits.
+// An integer field: prefix (sign, base prefix), pad_count pad_char for numeric
+// alignment, then the digits. (A fill of several code units takes
+// emit_sequence_padded_integer instead.)
 template <typename Char, typename Digits>
 struct integer_body {
   const char* prefix;
   int prefix_size;
-  const field_spec<Char>* fill;
+  Char pad_char;
   size_t pad_count;
   size_t total;
   Digits digits;
@@ -172,7 +173,8 @@ struct integer_body {
   size_t size() const { return total; }
   void write(Char* p) const {
     for (int i = 0; i < prefix_size; ++i) *p++ = static_cast<Char>(prefix[i]);
-    digits.write(write_fill(p, pad_count, *fill));
+    fill_units(p, pad_count, pad_char);
+    digits.write(p + pad_count);
   }
 };
 

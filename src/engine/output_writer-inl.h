@@ -18,6 +18,21 @@ namespace zant {
 inline namespace v6 {
 namespace internal {
 
+// An integer under numeric alignment whose fill character takes several code units:
+// prefix, pad_count fill characters, digits. Out of line, off the common path.
+template <typename Char, typename Digits>
+ZANT_NOINLINE void emit_sequence_padded_integer(output_writer<Char>& w,
+                                                const field_spec<Char>& spec,
+                                                const char* prefix, int prefix_size,
+                                                size_t pad_count, const Digits& digits,
+                                                int digit_count) {
+  size_t size = static_cast<size_t>(prefix_size) + pad_count * spec.fill_size +
+                static_cast<size_t>(digit_count);
+  Char* p = w.claim(size);
+  for (int i = 0; i < prefix_size; ++i) *p++ = static_cast<Char>(prefix[i]);
+  digits.write(fill_sequences(p, pad_count, spec.fill, spec.fill_size));
+}
+
 template <typename Char, typename Digits>
 void emit_integer(output_writer<Char>& w, const field_spec<Char>& spec,
                   const char* prefix, int prefix_size, int digit_count,
@@ -28,10 +43,16 @@ void emit_integer(output_writer<Char>& w, const field_spec<Char>& spec,
     size_t width = to_unsigned_checked(spec.width);
     if (width > size) {
       pad_count = width - size;
-      size += pad_count * spec.fill_size;
+      if (spec.fill_size != 1) {
+        emit_sequence_padded_integer(w, spec, prefix, prefix_size, pad_count, digits,
+                                     digit_count);
+        return;
+      }
+      size = width;
     }
   }
-  integer_body<Char, Digits> body{prefix, prefix_size, &spec, pad_count, size, digits};
+  integer_body<Char, Digits> body{prefix,    prefix_size, spec.fill[0],
+                                  pad_count, size,        digits};
   body.write(w.claim_field(spec, size, alignment::right));
 }
 

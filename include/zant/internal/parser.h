@@ -543,6 +543,31 @@ constexpr const Char* parse_spec_from_width(const Char* p, const Char* last,
   return p + 1;
 }
 
+// The whole grammar of parse_field_spec below from p, for the specs that none of its
+// shortcuts takes; out of line, so that the shortcuts' code stays small.
+template <typename Char, typename Target>
+ZANT_SCAN_STEP constexpr const Char* parse_full_spec(const Char* p, const Char* last,
+                                                     Target& target) {
+  p = parse_fill_and_align(p, last, target);
+  if (p == last) return p;
+  if (*p == Char(' ') || *p == Char('+') || *p == Char('-')) {
+    target.on_sign(sign_of(*p));
+    ++p;
+  }
+
+  if (p == last) return p;
+  if (*p == Char('#')) {
+    target.on_hash();
+    if (++p == last) return p;
+  }
+  if (*p == Char('0')) {
+    target.on_zero();
+    if (++p == last) return p;
+  }
+
+  return parse_spec_from_width(p, last, target);
+}
+
 // Parses [[fill] align] [sign] ['#'] ['0'] [width] ['.' precision] ['L'] [type] from
 // first (after the ':') and returns the position after the last code unit it consumed;
 // the caller requires a '}' there. last is the end of the whole format string.
@@ -598,24 +623,7 @@ ZANT_SCAN_STEP constexpr const Char* parse_field_spec(const Char* first, const C
     return parse_spec_from_width(p + 1, last, target);
   }
 
-  p = parse_fill_and_align(p, last, target);
-  if (p == last) return p;
-  if (*p == Char(' ') || *p == Char('+') || *p == Char('-')) {
-    target.on_sign(sign_of(*p));
-    ++p;
-  }
-
-  if (p == last) return p;
-  if (*p == Char('#')) {
-    target.on_hash();
-    if (++p == last) return p;
-  }
-  if (*p == Char('0')) {
-    target.on_zero();
-    if (++p == last) return p;
-  }
-
-  return parse_spec_from_width(p, last, target);
+  return parse_full_spec(p, last, target);
 }
 
 // Appends literal text [first, last) through driver, where "}}" stands for '}' and a
