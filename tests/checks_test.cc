@@ -138,7 +138,7 @@ TEST(ChecksTest, AgreesWithTheFormattingCall) {
       {__LINE__, "{7:L}", "format specifier requires numeric argument"},
       {__LINE__, "{0:LL}", "invalid type specifier"},
       {__LINE__, "{2:L.2L}", "invalid type specifier"},
-      {__LINE__, "{0:c}{1:>3c}{8:c}{6:s}{6:>6s}", "ok"},
+      {__LINE__, "{0:c}{1:>3c}{6:s}{6:>6s}", "ok"},  // not 8: -5 is no unsigned wchar_t
       {__LINE__, "{2:c}", "invalid type specifier"},
       {__LINE__, "{0:+c}", "invalid format specifier for char"},
       {__LINE__, "{0:#c}", "invalid format specifier for char"},
