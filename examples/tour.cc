@@ -115,6 +115,15 @@ int main() {
   std::chrono::time_point<std::chrono::system_clock, std::chrono::seconds> launch(
       std::chrono::seconds(1234567890));
   show("a timestamp", zant::format("{} or {:%a %d %b %Y, %H:%M}", launch, launch));
+#if ZANT_HAS_CHRONO_CALENDAR
+  // C++20's calendar types and times of day: a date, and the time since midnight.
+  using namespace std::chrono_literals;
+  std::chrono::year_month_day leap_day = 2024y / std::chrono::February / 29d;
+  std::chrono::hh_mm_ss<std::chrono::milliseconds> lap(
+      std::chrono::milliseconds(4262042));
+  show("a date and a time of day",
+       zant::format("{} is a {:%A}; {} since midnight", leap_day, leap_day, lap));
+#endif
 
   // Containers (<zant/ranges.h>): strings inside them are quoted and escaped; an element
   // spec follows a second ':'.

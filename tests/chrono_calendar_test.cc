@@ -306,6 +306,10 @@ TEST(ChronoCalendarTest, FileClock) {
   EXPECT_EQ(zant::format("{:%F %T %Z %z}", f),
             zant::format("{:%F %T %Z %z}", file_clock::to_sys(f)));
   EXPECT_EQ(zant::format(L"{:%c}", f), L"Fri Feb 13 23:31:30 2009");
+  // A count of days of the file clock, whose epoch is a count of seconds.
+  auto whole_days = time_point_cast<days>(f);
+  EXPECT_EQ(zant::format("{}", whole_days),
+            zant::format("{}", file_clock::to_sys(time_point_cast<seconds>(whole_days))));
 }
 
 #if ZANT_HAS_CHRONO_UTC_CLOCK

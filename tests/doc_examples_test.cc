@@ -697,6 +697,44 @@ const example chrono_examples[] = {
                    format("{:%T}", duration<double>(1e30))),
 };
 
+#if ZANT_HAS_CHRONO_CALENDAR
+// The rows of docs/chrono.md for the types of C++20.
+const example chrono_calendar_examples[] = {
+    // Calendar types
+    CHRONO_EXAMPLE(gives("2024-02-29"), format("{}", 2024y / February / 29d)),
+    CHRONO_EXAMPLE(gives("2023-02-29 is not a valid date"),
+                   format("{}", 2023y / February / 29d)),
+    CHRONO_EXAMPLE(gives("13 is not a valid month"), format("{}", month(13))),
+    CHRONO_EXAMPLE(gives("Feb/Mon[last]"), format("{}", February / Monday[last])),
+    CHRONO_EXAMPLE(gives("Thursday, day 060, week 09"),
+                   format("{:%A, day %j, week %V}", 2024y / February / 29d)),
+    CHRONO_EXAMPLE(gives("2024-11-28"), format("{:%F}", 2024y / November / Thursday[4])),
+    CHRONO_EXAMPLE(gives("[   Feb/29]"), format("[{:>9}]", February / 29d)),
+    CHRONO_EXAMPLE(fails("chrono conversion not applicable to this type"),
+                   format("{:%Y}", February / 29d)),
+    CHRONO_EXAMPLE(fails("chrono value out of range"),
+                   format("{:%A}", 2023y / February / 29d)),
+
+    // Times of day
+    CHRONO_EXAMPLE(gives("01:11:02.042"),
+                   format("{}", hh_mm_ss<milliseconds>(milliseconds(4262042)))),
+    CHRONO_EXAMPLE(gives("-30:00:00"), format("{}", hh_mm_ss<seconds>(hours(-30)))),
+    CHRONO_EXAMPLE(gives("01:11 AM"),
+                   format("{:%I:%M %p}", hh_mm_ss<seconds>(seconds(4262)))),
+
+    // Local time and the other clocks
+    CHRONO_EXAMPLE(gives("2024-02-29 00:00:00"),
+                   format("{}", local_days(2024y / February / 29d))),
+    CHRONO_EXAMPLE(gives("Thu 12:00"),
+                   format("{:%a %R}", local_days(2024y / February / 29d) + hours(12))),
+    CHRONO_EXAMPLE(fails("chrono conversion not applicable to this type"),
+                   format("{:%Z}", local_seconds(seconds(0)))),
+    CHRONO_EXAMPLE(
+        gives("2009-02-13 23:31:30 UTC"),
+        format("{:%F %T %Z}", file_clock::from_sys(sys_seconds(seconds(1234567890))))),
+};
+#endif
+
 // ----- Running the rows
 // -------------------------------------------------------------------
 
@@ -705,6 +743,9 @@ std::vector<const example*> all_examples() {
   for (const example& e : syntax_examples) all.push_back(&e);
   for (const example& e : api_examples) all.push_back(&e);
   for (const example& e : chrono_examples) all.push_back(&e);
+#if ZANT_HAS_CHRONO_CALENDAR
+  for (const example& e : chrono_calendar_examples) all.push_back(&e);
+#endif
   return all;
 }
 
@@ -1283,6 +1324,7 @@ struct doc_example {
   std::string where;  // file:line
   std::string call;
   outcome expected;
+  bool needs_cxx20 = false;  // a row of a table headed "call (C++20)"
 };
 
 struct doc_block {
@@ -1296,7 +1338,7 @@ void read_doc(const std::filesystem::path& path, std::vector<doc_example>& examp
   std::istringstream in(read_file(path));
   std::string line;
   int number = 0;
-  bool in_table = false;
+  bool in_table = false, cxx20_table = false;
   bool in_cpp = false, in_other_fence = false;
   doc_block block;
   std::string name = path.filename().string();
@@ -1324,12 +1366,14 @@ void read_doc(const std::filesystem::path& path, std::vector<doc_example>& examp
       continue;
     }
     std::vector<std::string> cells = cells_of(t);
-    if (cells.size() >= 2 && cells[0] == "call" && cells[1] == "result") {
+    if (cells.size() >= 2 && (cells[0] == "call" || cells[0] == "call (C++20)") &&
+        cells[1] == "result") {
       in_table = true;
+      cxx20_table = cells[0] != "call";
       continue;
     }
     if (!in_table || t.rfind("|---", 0) == 0) continue;
-    doc_example e{where, code_span(cells.size() >= 2 ? cells[0] : ""), {}};
+    doc_example e{where, code_span(cells.size() >= 2 ? cells[0] : ""), {}, cxx20_table};
     ASSERT_FALSE(e.call.empty()) << where << ": the call is not one code span";
     ASSERT_TRUE(cells.size() >= 2 && parse_outcome(code_span(cells[1]), e.expected))
         << where << ": the result is not \"text\", L\"text\" or format_error(\"...\")";
@@ -1352,6 +1396,9 @@ TEST(DocExamplesTest, EveryDocumentedCallIsARowHere) {
   ASSERT_FALSE(examples.empty());
   std::vector<const example*> rows = all_examples();
   for (const doc_example& d : examples) {
+#if !ZANT_HAS_CHRONO_CALENDAR
+    if (d.needs_cxx20) continue;  // the C++20 types' rows, which this build leaves out
+#endif
     bool found = false;
     for (const example* r : rows)
       if (squeeze(r->call) == squeeze(d.call) && r->expected == d.expected) found = true;

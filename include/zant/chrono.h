@@ -949,6 +949,23 @@ struct clock_time_formatter {
   chrono_spec<Char> spec_;
 };
 
+// Whether Clock converts its time points to system_clock's (Clock::to_sys).
+template <typename Clock, typename Duration, typename = void>
+struct converts_to_sys : std::false_type {};
+template <typename Clock, typename Duration>
+struct converts_to_sys<Clock, Duration,
+                       std::void_t<decltype(Clock::to_sys(
+                           std::declval<std::chrono::time_point<Clock, Duration>>()))>>
+    : std::true_type {};
+
+// A time point in seconds at least, for a clock whose epoch is a count of seconds from
+// another's (which a count of days cannot hold).
+template <typename Clock, typename Duration>
+auto in_seconds_at_least(const std::chrono::time_point<Clock, Duration>& t) {
+  return std::chrono::time_point_cast<std::common_type_t<Duration, std::chrono::seconds>>(
+      t);
+}
+
 }  // namespace internal
 
 #define ZANT_CHRONO_CALENDAR_FORMATTER(type)                  \
@@ -1017,17 +1034,16 @@ struct formatter<std::chrono::local_time<Duration>, Char>
 // clock converts to system_clock; a file_clock that is system_clock is formatted as
 // one).
 template <typename Clock, typename Duration, typename Char>
-    struct formatter < std::chrono::time_point<Clock, Duration>,
-    Char,
-    std::enable_if_t < std::is_same_v<Clock, std::chrono::file_clock> &&
-        !std::is_same_v<Clock, std::chrono::system_clock> &&
-        requires(std::chrono::time_point<Clock, Duration> t) {
-  Clock::to_sys(t);
-} >> : internal::clock_time_formatter<Char, internal::chrono_subject::sys_time>{
-           decltype(auto) format(const std::chrono::time_point<Clock, Duration>& t,
-                                 buffer_context<Char>& ctx){
-               return this->format_count(Clock::to_sys(t).time_since_epoch(), ctx);
-}
+struct formatter<std::chrono::time_point<Clock, Duration>, Char,
+                 std::enable_if_t<std::is_same_v<Clock, std::chrono::file_clock> &&
+                                  !std::is_same_v<Clock, std::chrono::system_clock> &&
+                                  internal::converts_to_sys<Clock, Duration>::value>>
+    : internal::clock_time_formatter<Char, internal::chrono_subject::sys_time> {
+  decltype(auto) format(const std::chrono::time_point<Clock, Duration>& t,
+                        buffer_context<Char>& ctx) {
+    return this->format_count(
+        Clock::to_sys(internal::in_seconds_at_least(t)).time_since_epoch(), ctx);
+  }
 };
 
 #if ZANT_HAS_CHRONO_UTC_CLOCK
@@ -1042,7 +1058,8 @@ struct formatter<std::chrono::time_point<Clock, Duration>, Char,
     if (get_leap_second_info(t).is_leap_second)
       return this->format_count(
           Clock::to_sys(t - std::chrono::seconds(1)).time_since_epoch(), ctx, 0, true);
-    return this->format_count(Clock::to_sys(t).time_since_epoch(), ctx);
+    return this->format_count(
+        Clock::to_sys(internal::in_seconds_at_least(t)).time_since_epoch(), ctx);
   }
 };
 

@@ -225,6 +225,23 @@ int main() {
   s += zant::format("{}|{:%a %j}|{:%T}|{:%Y-%m-%d}|{:.1%Q}", t, t,
                     std::chrono::seconds(-3723), tm, std::chrono::duration<double>(1.25));
   w += zant::format(L"{}|{:%H:%M}", std::chrono::microseconds(5), tm);
+#if ZANT_HAS_CHRONO_CALENDAR
+  // chrono.h under C++20: the calendar types, hh_mm_ss, local time, file_clock.
+  {
+    using namespace std::chrono;
+    year_month_day ymd = 2024y / February / 29d;
+    s += zant::format("{}|{:%A %j}|{}|{}|{}|{}|{}|{}", ymd, ymd, day(3), month(13), 2024y,
+                      Monday[2], Friday[last], February / 29d);
+    s += zant::format("{}|{}|{}|{}|{}|{}|{}|{}", February / last, March / Tuesday[3],
+                      March / Tuesday[last], 2024y / February, 2024y / February / last,
+                      2024y / February / Monday[1], 2024y / February / Monday[last],
+                      Sunday);
+    s += zant::format("{}|{:%H}|{}|{:%c}", hh_mm_ss<milliseconds>(milliseconds(-1)),
+                      hh_mm_ss<duration<double>>(duration<double>(2.5)), local_days(ymd),
+                      file_clock::from_sys(sys_seconds(sys_days(ymd))));
+    w += zant::format(L"{:%d %b}|{}", ymd, hh_mm_ss<seconds>(seconds(5)));
+  }
+#endif
 
   // ostream.h and color.h.
   s += zant::format("[{:>6}]|{}", zant::via_ostream(user::cell{1, 2}), user::cell{3, 4});
