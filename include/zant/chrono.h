@@ -382,27 +382,33 @@ constexpr bool chrono_table_agrees_with_classes() {
 static_assert(chrono_table_agrees_with_classes(),
               "the conversions' subjects follow from their classes");
 
-// chrono_conversion_info laid out as a table indexed by the letter's code, with the
-// letter's class in bits 26 to 29, for the parser's one lookup per conversion.
-constexpr int chrono_class_shift = 26;
+// chrono_conversion_info of a subject laid out as a table indexed by the letter's
+// code, with applies_here set for the letters whose class the subject supplies, for
+// the parser's one lookup and one test per conversion.
+constexpr unsigned applies_here = 1u << 30;
 struct chrono_conversion_table {
   unsigned entries[128];
 };
-constexpr chrono_conversion_table make_chrono_conversion_table() {
+constexpr chrono_conversion_table make_chrono_conversion_table(chrono_subject subject) {
   chrono_conversion_table t{};
-  for (int c = 1; c < 128; ++c)
-    t.entries[c] = chrono_conversion_info(static_cast<char>(c)) |
-                   static_cast<unsigned>(chrono_conversion_class(static_cast<char>(c)))
-                       << chrono_class_shift;
+  unsigned classes = chrono_subject_classes(subject);
+  for (int c = 1; c < 128; ++c) {
+    unsigned info = chrono_conversion_info(static_cast<char>(c));
+    unsigned bit = chrono_class_bit(chrono_conversion_class(static_cast<char>(c)));
+    bool applies = (info & applies_to_any) != 0 && (classes & bit) != 0;
+    t.entries[c] = info | (applies ? applies_here : 0);
+  }
   return t;
 }
+template <chrono_subject subject>
 inline constexpr chrono_conversion_table chrono_conversions =
-    make_chrono_conversion_table();
+    make_chrono_conversion_table(subject);
 
-template <typename Char>
+template <chrono_subject subject, typename Char>
 constexpr unsigned chrono_conversion_entry(Char c) {
-  return c >= Char(1) && c <= Char(127) ? chrono_conversions.entries[static_cast<int>(c)]
-                                        : 0;
+  return c >= Char(1) && c <= Char(127)
+             ? chrono_conversions<subject>.entries[static_cast<int>(c)]
+             : 0;
 }
 
 // The target of the padding of a chrono spec (parse_padding, in the chrono dialect):
@@ -509,7 +515,6 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
     if (*p != Char('%')) format_fault::invalid_chrono_specifier();
   }
 
-  constexpr unsigned classes = chrono_subject_classes(subject);
   constexpr int size_shift = chrono_is_clock_subject(subject) ? 16 : 8;
   spec.conversions = p;
   size_t size = 0;
@@ -522,22 +527,21 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
   int keep = chrono_kept_steps;
   for (;;) {
     if (++p == last) format_fault::missing_chrono_conversion();
-    unsigned info = chrono_conversion_entry(*p++);
-    unsigned required = 0;
+    unsigned info = chrono_conversion_entry<subject>(*p++);
+    unsigned required = applies_here;
     unsigned char modified = 0;
     if ((info & is_modifier) != 0) {
       modified = chrono_modified;
       required |= info & (takes_e_modifier | takes_o_modifier);
       if (p == last) format_fault::missing_chrono_conversion();
-      info = chrono_conversion_entry(*p++);
+      info = chrono_conversion_entry<subject>(*p++);
     }
-    bool applies = (info & applies_to_any) != 0 &&
-                   ((classes >> ((info >> chrono_class_shift) & 0xF)) & 1) != 0;
-    if ((info & required) != required || !applies) {
+    if ((info & required) != required) {
       // The letter, p[-1], settles which fault it is.
       if (p[-1] == Char('}')) format_fault::missing_chrono_conversion();
       if ((info & applies_to_any) == 0) format_fault::unknown_chrono_conversion();
-      if ((info & required) != required) format_fault::invalid_chrono_modifier();
+      if ((info & required & ~applies_here) != (required & ~applies_here))
+        format_fault::invalid_chrono_modifier();
       format_fault::chrono_conversion_not_applicable();
     }
     // A checked letter is ASCII.
@@ -547,7 +551,7 @@ constexpr const Char* parse_chrono_spec(const Char* first, const Char* last,
       // "%Y-%m-%d" and "%H:%M:%S", the usual dates and times, become one step each, a
       // %F and a %T: they write the same, and the step's text is the whole run.
       code = code == 'Y' ? 'F' : 'T';
-      info = chrono_conversion_entry(Char(code));
+      info = chrono_conversion_entry<subject>(Char(code));
       code |= chrono_modified;
       p += 6;
     }

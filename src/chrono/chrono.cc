@@ -399,11 +399,6 @@ void fields_from_tm(const std::tm& t, chrono_fields& f) {
   f.second = t.tm_sec;
 }
 
-// The subjects of the calendar types.
-bool is_calendar(chrono_subject s) {
-  return static_cast<unsigned>(s) >= static_cast<unsigned>(chrono_subject::day);
-}
-
 // A calendar value's fields, and what of them its conversions may read. The day of a
 // year_month_day_last, year_month_weekday and year_month_weekday_last, and the
 // weekday and day of the year of a date, are worked out here by the library's own
@@ -1173,24 +1168,32 @@ ZANT_CHRONO_INLINE void put_fields(buffer<Char>& out, const chrono_spec<Char>& s
   static constexpr unsigned char default_literals[] = {1, 0};
   if (steps.text != steps.end) {
     room = writer.room_for(spec);
-  } else if (value.subject == chrono_subject::sys_time ||
-             value.subject == chrono_subject::tm ||
-             value.subject == chrono_subject::local_time) {
-    steps = {default_codes, default_literals, 2, default_form, default_form + 5};
-    room = 28 + 1 + 8 + 1 + fields.fraction_size + 1;  // "%F %T.fraction" and 1
-  } else if (value.subject == chrono_subject::hh_mm_ss) {
-    // "%T", after the '-' of a negative value: hours of up to 39 digits.
-    steps = {default_codes + 1, default_literals + 1, 1, default_form + 3,
-             default_form + 5};
-    room = 1 + 39 + 6 + 1 + fields.fraction_size + 1;
-  } else if (is_calendar(value.subject)) {
-    calendar_text text(value, fields);
-    text.write();
-    out.append(text.data(), text.data() + text.size());
-    if (width != 0) pad_chrono_field(out, start, width, spec.fill, spec.align);
-    return;
   } else {
-    counts_written = true;
+    switch (value.subject) {
+      case chrono_subject::duration:
+      case chrono_subject::float_duration:
+        counts_written = true;
+        break;
+      case chrono_subject::sys_time:
+      case chrono_subject::tm:
+      case chrono_subject::local_time:
+        steps = {default_codes, default_literals, 2, default_form, default_form + 5};
+        room = 28 + 1 + 8 + 1 + fields.fraction_size + 1;  // "%F %T.fraction" and 1
+        break;
+      case chrono_subject::hh_mm_ss:
+        // "%T", after the '-' of a negative value: hours of up to 39 digits.
+        steps = {default_codes + 1, default_literals + 1, 1, default_form + 3,
+                 default_form + 5};
+        room = 1 + 39 + 6 + 1 + fields.fraction_size + 1;
+        break;
+      default: {  // the calendar types
+        calendar_text text(value, fields);
+        text.write();
+        out.append(text.data(), text.data() + text.size());
+        if (width != 0) pad_chrono_field(out, start, width, spec.fill, spec.align);
+        return;
+      }
+    }
   }
   if (!counts_written && out.capacity() - start >= room) {
     // The output surely fits: written straight into the storage.
