@@ -55,6 +55,12 @@ inline std::vector<try_row> grammar_rows() {
        true},
       {__LINE__, "{4:{2}}", "width is not integer", true},
       {__LINE__, "{4:.{3}}", "precision is not integer", true},
+      // Fields and nested fields selected by name.
+      {__LINE__, "{x}", "argument not found", true},
+      {__LINE__, "{0:{x}}", "argument not found", true},
+      {__LINE__, "{w:s}", "invalid type specifier", true},
+      {__LINE__, "{w:.1}", "precision not allowed for this argument type", true},
+      {__LINE__, "{w:{w}}|{w:{0}} {x}", "argument not found", true},
       // Text written before the fault is taken back.
       {__LINE__, "written first {0} {0:s}", "invalid type specifier", true},
   };

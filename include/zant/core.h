@@ -704,9 +704,9 @@ class format_result<void> {
 // try_vformat_to leaves buf as it was (its size restored). Any other exception
 // (std::bad_alloc, one of a user formatter) leaves as it would from vformat_to, buf
 // restored too. In a library built without exceptions the string is checked against
-// the arguments before anything is written, as a compile-time check does; what only
-// formatting can find (a negative width from an argument, a null C string, a
-// user formatter's spec and faults) then ends the process as in vformat_to.
+// the arguments (kinds and names) before anything is written, as a compile-time check
+// does; what only formatting can find (a negative width from an argument, a null C
+// string, a user formatter's spec and faults) then ends the process as in vformat_to.
 ZANT_API format_result<> try_vformat_to(buffer<char>& buf, string_view format_str,
                                         format_args args);
 ZANT_API format_result<> try_vformat_to(buffer<wchar_t>& buf, wstring_view format_str,

@@ -271,12 +271,14 @@ struct call_check {
   int count;
   bool has_names;
   bool opaque_names;  // whether some named argument has a formatter of its own
+  const checked_name<Char>* names;  // name_count entries, in the list's order
+  int name_count;
 };
 
 template <typename Char>
 ZANT_NOINLINE void run_call_check(const call_check<Char>& c) {
-  format_checker<Char> checker(c.format_str, c.args, c.count, c.has_names,
-                               c.opaque_names);
+  format_checker<Char> checker(c.format_str, c.args, c.count, c.has_names, c.opaque_names,
+                               c.names, c.name_count);
   scan_format_string(c.format_str, checker);
 }
 
@@ -296,13 +298,13 @@ const char* trapped_call_check(const call_check<Char>& c) {
 }
 
 // The check of format_str against args that a compile-time check makes (format_checker
-// over each argument's kind; a custom argument's spec and the spec of a field selected
-// by name are left to the formatting, as there): the message of the first fault, or
-// null.
+// over each argument's kind, and here the arguments' names too; a custom argument's
+// spec is left to the formatting, as there): the message of the first fault, or null.
 template <typename Char>
 const char* check_call(basic_string_view<Char> format_str,
                        basic_format_args<buffer_context<Char>> args) {
   basic_memory_buffer<checked_arg<Char>, 32> kinds;
+  basic_memory_buffer<checked_name<Char>, 8> names;
   bool has_names = false, opaque_names = false;
   for (int i = 0, n = args.max_count(); i < n; ++i) {
     arg_ref<buffer_context<Char>> r = args.get_ref(i);
@@ -310,13 +312,15 @@ const char* check_call(basic_string_view<Char> format_str,
     if (args.raw_kind(i) == named_arg_kind) {
       has_names = true;
       if (r.kind == custom_kind) opaque_names = true;
+      names.push_back(checked_name<Char>{args.raw_named(i)->name, i});
     }
     kinds.push_back(checked_arg<Char>{r.kind, false, nullptr});
   }
   int count = static_cast<int>(kinds.size());
   kinds.push_back(checked_arg<Char>{none_kind, false, nullptr});
-  return trapped_call_check(
-      call_check<Char>{format_str, kinds.data(), count, has_names, opaque_names});
+  return trapped_call_check(call_check<Char>{format_str, kinds.data(), count, has_names,
+                                             opaque_names, names.data(),
+                                             static_cast<int>(names.size())});
 }
 #endif
 
