@@ -165,6 +165,10 @@ int main() {
   } catch (const zant::format_error& e) {
     show("another one", e.what());
   }
+  // The error-returning form returns the fault instead (also without exceptions).
+  zant::format_result<std::string> tried =
+      zant::try_vformat("{:>4}|{:x}", zant::make_format_args(7, "seven"));
+  show("try_vformat's error", tried ? tried.value() : tried.error());
 
   // A value with an operator<< (and no formatter) formats through it, with a string's
   // spec: here right-aligned in 10.

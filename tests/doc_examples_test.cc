@@ -1012,6 +1012,32 @@ TEST(DocExamplesTest, StyledPrint) {
   EXPECT_EQ(printed, "\x1b[32m12 passed\x1b[0m\n");
 }
 
+// The error-returning forms (docs/api.md, "Without exceptions").
+TEST(DocExamplesTest, TryFormatToLeavesTheBufferOnAFault) {
+  std::string pattern = "{:>6}|{:d}";
+  zant::memory_buffer buf;
+  zant::format_to(buf, "log: ");
+  auto args = zant::make_format_args(1, "x");
+  zant::format_result<> r = zant::try_vformat_to(buf, pattern, args);
+  bool ok = r.has_value();  // ok == false
+  std::string message = r.error();  // message == "invalid type specifier"
+  std::string kept = zant::to_string(buf);  // kept == "log: "
+  EXPECT_EQ(ok, false);
+  EXPECT_EQ(message, "invalid type specifier");
+  EXPECT_EQ(kept, "log: ");
+}
+
+TEST(DocExamplesTest, TryFormatGivesTheTextOrTheMessage) {
+  zant::dynamic_args args;
+  args.push_back(42);
+  zant::format_result<std::string> good = zant::try_vformat("[{:^6}]", args);
+  zant::format_result<std::string> bad = zant::try_vformat("[{:^6]", args);
+  std::string text = good.value();  // text == "[  42  ]"
+  std::string why = bad.error();  // why == "missing '}' in format string"
+  EXPECT_EQ(text, "[  42  ]");
+  EXPECT_EQ(why, "missing '}' in format string");
+}
+
 // ----- Code blocks of docs/chrono.md
 // -----------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 // std::locale is only named here (locale_handle keeps a pointer to one): the library
 // reads locales, users never pay for <locale> through these headers. libstdc++'s
@@ -643,6 +644,78 @@ ZANT_API std::string vformat(const std::locale& loc, string_view format_str,
                              format_args args);
 ZANT_API std::wstring vformat(const std::locale& loc, wstring_view format_str,
                               wformat_args args);
+
+// ---- The error-returning forms ----------------------------------------------------------
+
+namespace internal {
+struct failure_tag {};
+}  // namespace internal
+
+// The outcome of a try form: the value it made (the text of try_vformat; nothing for
+// try_vformat_to, format_result<void>) or the message of the format error that ended
+// the call. Never throws: value() of a failure is a broken invariant (an assertion
+// report and abort), error() of a success is empty.
+template <typename T = void>
+class format_result {
+ public:
+  // A success holding value.
+  explicit format_result(T value) : value_(std::move(value)) {}
+  // A failure with message.
+  format_result(internal::failure_tag, std::string message)
+      : error_(std::move(message)), failed_(true) {}
+
+  bool has_value() const noexcept { return !failed_; }
+  explicit operator bool() const noexcept { return !failed_; }
+
+  T& value() & { return checked(), value_; }
+  const T& value() const& { return checked(), value_; }
+  T&& value() && { return checked(), std::move(value_); }
+
+  // The message of the failure: one of format_error's.
+  const std::string& error() const noexcept { return error_; }
+
+ private:
+  void checked() const { ZANT_ASSERT(!failed_, "value() of a failed format_result"); }
+
+  T value_{};
+  std::string error_;
+  bool failed_ = false;
+};
+
+template <>
+class format_result<void> {
+ public:
+  format_result() = default;
+  format_result(internal::failure_tag, std::string message)
+      : error_(std::move(message)), failed_(true) {}
+
+  bool has_value() const noexcept { return !failed_; }
+  explicit operator bool() const noexcept { return !failed_; }
+  const std::string& error() const noexcept { return error_; }
+
+ private:
+  std::string error_;
+  bool failed_ = false;
+};
+
+// vformat_to and vformat for text chosen at run time that may be malformed: a
+// format_error that the call raises (one of the grammar, of a spec, of an argument, or
+// one that a user formatter throws) is returned instead of thrown or reported, and
+// try_vformat_to leaves buf as it was (its size restored). Any other exception
+// (std::bad_alloc, one of a user formatter) leaves as it would from vformat_to, buf
+// restored too. In a library built without exceptions the string is checked against
+// the arguments (kinds and names) before anything is written, as a compile-time check
+// does; what only formatting can find (a negative width from an argument, a null C
+// string, a user formatter's spec and faults) then ends the process as in vformat_to.
+ZANT_API format_result<> try_vformat_to(buffer<char>& buf, string_view format_str,
+                                        format_args args);
+ZANT_API format_result<> try_vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
+                                        wformat_args args);
+ZANT_API format_result<std::string> try_vformat(string_view format_str, format_args args);
+ZANT_API format_result<std::wstring> try_vformat(wstring_view format_str,
+                                                 wformat_args args);
+
+// ----
 
 namespace internal {
 

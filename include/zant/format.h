@@ -209,11 +209,10 @@ ZANT_ALWAYS_INLINE OutputIt format_through(OutputIt out, size_t limit,
                                            const Args& args, locale_handle loc,
                                            size_t& full_size) {
   basic_memory_buffer<Char> text;
-  try {
-    internal::format_into_fresh(text, format_str, args, loc);
-  } catch (...) {
+  ZANT_TRY { internal::format_into_fresh(text, format_str, args, loc); }
+  ZANT_CATCH_ALL {
     internal::copy_units(text.data(), text.size() < limit ? text.size() : limit, out);
-    throw;
+    ZANT_RETHROW();
   }
   full_size = text.size();
   return internal::copy_units(text.data(), full_size < limit ? full_size : limit, out);

@@ -188,12 +188,11 @@ void put_padded(Context& ctx, const dynamic_field_spec<Char>& spec, Write write)
   buffer<Char>& out = ctx.out();
   basic_memory_buffer<Char> own;
   ctx.advance_to(own);
-  try {
-    write(ctx);
-  } catch (...) {
+  ZANT_TRY { write(ctx); }
+  ZANT_CATCH_ALL {
     ctx.advance_to(out);
     out.append(own.data(), own.data() + own.size());
-    throw;
+    ZANT_RETHROW();
   }
   ctx.advance_to(out);
   arg_value<buffer_context<Char>> slot;

@@ -60,5 +60,13 @@ buffer<char>& vformat_to(buffer<char>& buf, string_view format_str, format_args 
   return buf;
 }
 
+format_result<> try_vformat_to(buffer<char>& buf, string_view format_str,
+                               format_args args) {
+  return internal::try_format(buf, format_str, args);
+}
+format_result<std::string> try_vformat(string_view format_str, format_args args) {
+  return internal::try_format_to_string(format_str, args);
+}
+
 }  // namespace v6
 }  // namespace zant

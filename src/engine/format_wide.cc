@@ -59,5 +59,13 @@ buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
   return buf;
 }
 
+format_result<> try_vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
+                               wformat_args args) {
+  return internal::try_format(buf, format_str, args);
+}
+format_result<std::wstring> try_vformat(wstring_view format_str, wformat_args args) {
+  return internal::try_format_to_string(format_str, args);
+}
+
 }  // namespace v6
 }  // namespace zant

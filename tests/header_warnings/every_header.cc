@@ -3,7 +3,8 @@
 // Its calls instantiate the headers' templates as a program's do. Compiled (not run)
 // with the headers on a plain -I path, by g++ and clang++, as C++17 and C++20, and by
 // clang++ with libc++, with -Werror, it proves that zant adds no warning to a user's
-// build.
+// build. Compiled once more without exceptions (-fno-exceptions), where its handlers
+// are left out.
 #include <zant/args.h>
 #include <zant/chrono.h>
 #include <zant/color.h>
@@ -173,11 +174,15 @@ int main() {
                     user::label{"abc"});
   s += bracketed("{}-{}", 1, 'x');
   std::string runtime = "{:d}";
+#if ZANT_HAS_EXCEPTIONS
   try {
     s += zant::format(zant::runtime_format(runtime), "text");
   } catch (const zant::format_error& e) {
     s += e.what();
   }
+#else
+  s += zant::format(zant::runtime_format(runtime), "text");
+#endif
   std::wstring w = zant::format(L"{:<5}|{}|{:.3}", L"ab", 18446744073709551615ULL, 1.0);
   w += zant::format(L"{} {:$}", user::money{1}, user::money{2});
   w += zant::to_wstring(42);
@@ -205,6 +210,11 @@ int main() {
   wlist.push_back(L"wide");
   wlist.push_back(zant::arg(L"m", user::money{3}));
   w += zant::vformat(L"{}{m}", wlist);
+  // The error-returning forms.
+  zant::format_result<std::string> tried = zant::try_vformat("{n:>{}}", list);
+  s += tried ? tried.value() : tried.error();
+  zant::wmemory_buffer tried_wide;
+  if (!zant::try_vformat_to(tried_wide, L"{m:}", wlist)) w += L"?";
 
   // ranges.h: containers, tuples, pairs and join.
   std::vector<int> numbers{1, 2, 3};
@@ -255,13 +265,17 @@ int main() {
                     zant::with_style(5, zant::background(zant::ansi_color::red)));
 
   // OS errors, UTF conversion, printing and file handles.
+#if ZANT_HAS_EXCEPTIONS
   try {
+#endif
     zant::stream_handle missing("missing/file.txt", "r");
     zant::descriptor_handle in("missing/file.txt", 0);
     s += zant::format("{}", in.byte_size());
+#if ZANT_HAS_EXCEPTIONS
   } catch (const zant::system_error& e) {
     s += zant::format("{}: {}", e.error_code(), e.what());
   }
+#endif
   zant::utf16_text wide("h\xc3\xa9");
   zant::utf8_text back(zant::utf16_string_view(wide.c_str(), wide.size()));
   s += back.c_str();
