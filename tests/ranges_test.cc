@@ -745,11 +745,15 @@ TEST(RangesRangeTest, RangesIteratedOnlyAsNonConst) {
                                            {__LINE__, "{:>10}|", " [1, 2, 3]|"},
                                        });
   static_assert(check_format_string<char, mutable_range>("{::x}"), "");
+  mutable_range m{{1, 2, 3}};
+  EXPECT_EQ(zant::format("{:02}", zant::join(m, "-")), "01-02-03");
+  EXPECT_EQ(zant::format(L"{}", zant::join(m, L"")), L"123");
 #if defined(__cpp_lib_ranges)
   std::vector<int> v{1, 2, 3, 4, 5, 6};
   auto even = v | std::views::filter([](int i) { return i % 2 == 0; });
   static_assert(formattable<decltype(even)>, "");
   check_both(even, {{__LINE__, "{}", "[2, 4, 6]"}, {__LINE__, "{::+}", "[+2, +4, +6]"}});
+  EXPECT_EQ(zant::format("{:+}", zant::join(even, " ")), "+2 +4 +6");
   EXPECT_EQ(zant::format("{}", v | std::views::filter([](int i) { return i > 4; })),
             "[5, 6]");
   std::vector<std::string> words{"a", "bc", "d"};

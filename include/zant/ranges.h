@@ -837,6 +837,24 @@ auto join(const Range& range, wstring_view sep)
   return {internal::range_lookup::begin_of(range), internal::range_lookup::end_of(range),
           sep};
 }
+// The same for a range that can be iterated only as non-const (a view that caches its
+// begin): its iterators are taken from the range as it is.
+template <typename Range,
+          typename = std::enable_if_t<!internal::has_begin_end<const Range>::value>>
+auto join(Range& range, string_view sep)
+    -> internal::join_view<decltype(internal::range_lookup::begin_of(range)),
+                           decltype(internal::range_lookup::end_of(range)), char> {
+  return {internal::range_lookup::begin_of(range), internal::range_lookup::end_of(range),
+          sep};
+}
+template <typename Range,
+          typename = std::enable_if_t<!internal::has_begin_end<const Range>::value>>
+auto join(Range& range, wstring_view sep)
+    -> internal::join_view<decltype(internal::range_lookup::begin_of(range)),
+                           decltype(internal::range_lookup::end_of(range)), wchar_t> {
+  return {internal::range_lookup::begin_of(range), internal::range_lookup::end_of(range),
+          sep};
+}
 
 }  // namespace v6
 }  // namespace zant
