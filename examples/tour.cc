@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <ostream>
+#include <stack>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,12 @@ int main() {
   std::map<std::string, std::vector<int>> sizes{{"small", {1, 2}}, {"tab\t", {255}}};
   show("a container", zant::format("{} {::#x}", sizes, std::vector<int>{10, 255}));
   show("debug strings", zant::format("{:?} {:?}", "line\n", '\''));
+  // A stack is written as its container, bottom first; 'm' writes a pair as a map's
+  // entry. A formatter of a container-like type of your own can be written through
+  // zant::range_formatter, with brackets and separators of its own (docs/api.md).
+  std::stack<int> stack;
+  for (int i : {1, 2, 3}) stack.push(i);
+  show("a stack and a pair", zant::format("{} {:m}", stack, std::make_pair("key", 7)));
 
   // Appending to a memory buffer: the first 500 code units stay on the stack.
   zant::memory_buffer buf;

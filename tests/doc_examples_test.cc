@@ -131,6 +131,35 @@ std::ostream& operator<<(std::ostream& os, const cell& p) {
 template <>
 struct zant::formatter<cell> : zant::ostream_formatter<> {};
 
+struct matrix {
+  std::vector<std::vector<int>> rows;
+};
+
+// One row a line, in bars: the specification is a range's, whose element specification
+// goes to the rows.
+template <>
+struct zant::formatter<matrix> : zant::range_formatter<std::vector<int>> {
+  constexpr formatter() {
+    set_brackets("", "");
+    set_separator("\n");
+    underlying().set_brackets("|", "|");
+    underlying().set_separator(" ");
+  }
+  template <typename Context>
+  decltype(auto) format(const matrix& m, Context& ctx) const {
+    return range_formatter::format(m.rows, ctx);
+  }
+};
+
+struct word {
+  std::vector<char> letters;
+  auto begin() const { return letters.begin(); }
+  auto end() const { return letters.end(); }
+};
+template <>
+struct zant::range_format_kind<word, char>
+    : std::integral_constant<zant::range_format, zant::range_format::string> {};
+
 namespace {
 
 // Appends one formatted line to a log.
@@ -547,6 +576,9 @@ const example syntax_examples[] = {
     EXAMPLE(gives("\"h\\t\""), format("{:?s}", std::vector<char>{'h', '\t'})),
     EXAMPLE(gives("{1: 2}"), format("{:m}", std::vector<std::pair<int, int>>{{1, 2}})),
     EXAMPLE(gives("+1 +2 +3"), format("{:+}", join(std::vector<int>{1, 2, 3}, " "))),
+    EXAMPLE(gives("1: 2"), format("{:m}", std::make_pair(1, 2))),
+    EXAMPLE(gives("1, 2"), format("{:n}", std::make_pair(1, 2))),
+    EXAMPLE(fails("invalid type specifier"), format("{:m}", std::make_tuple(1, 2, 3))),
     EXAMPLE(fails("invalid type specifier"),
             format("{::x}", std::vector<std::string>{"a"})),
     EXAMPLE(fails("invalid type specifier"), format("{:s}", std::vector<int>{1})),
@@ -1213,6 +1245,22 @@ TEST(DocExamplesTest, RangesAndJoin) {
   // line == "   7  42"
   EXPECT_EQ(table, "{\"ann\": 3, \"bo\": 5}");
   EXPECT_EQ(line, "   7  42");
+}
+
+TEST(DocExamplesTest, RangeFormatter) {
+  matrix m{{{1, 2}, {30, 4}}};
+  std::string plain = zant::format("{}", m);        // plain == "|1 2|\n|30 4|"
+  std::string padded = zant::format("{:::>2}", m);  // padded == "| 1  2|\n|30  4|"
+  std::string hex = zant::format("{::n:x}", m);     // hex == "1 2\n1e 4"
+  EXPECT_EQ(plain, "|1 2|\n|30 4|");
+  EXPECT_EQ(padded, "| 1  2|\n|30  4|");
+  EXPECT_EQ(hex, "1 2\n1e 4");
+}
+
+TEST(DocExamplesTest, RangeFormatKind) {
+  std::string text = zant::format("{} {:>4}|{:?}", word{{'h', 'i'}}, word{{'h', 'i'}},
+                                  word{{'\t'}});  // text == "hi   hi|\"\\t\""
+  EXPECT_EQ(text, "hi   hi|\"\\t\"");
 }
 
 TEST(DocExamplesTest, Pipe) {

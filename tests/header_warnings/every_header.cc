@@ -28,8 +28,10 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <queue>
 #include <set>
 #include <sstream>
+#include <stack>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -67,7 +69,34 @@ struct money {
   long long cents;
 };
 
+// A container-like type formatted through range_formatter, and a range marked string.
+struct grid {
+  std::vector<std::vector<int>> rows;
+};
+struct word {
+  std::vector<char> letters;
+  auto begin() const { return letters.begin(); }
+  auto end() const { return letters.end(); }
+};
+
 }  // namespace user
+
+template <typename Char>
+struct zant::formatter<user::grid, Char> : zant::range_formatter<std::vector<int>, Char> {
+  static constexpr Char bar[1] = {Char('|')};
+  constexpr formatter() {
+    this->set_brackets({}, {});
+    this->underlying().set_brackets({bar, 1}, {bar, 1});
+  }
+  template <typename Context>
+  decltype(auto) format(const user::grid& g, Context& ctx) const {
+    return zant::range_formatter<std::vector<int>, Char>::format(g.rows, ctx);
+  }
+};
+
+template <typename Char>
+struct zant::range_format_kind<user::word, Char>
+    : std::integral_constant<zant::range_format, zant::range_format::debug_string> {};
 
 // A formatter that derives from a built-in one and applies its spec to each part.
 template <typename Char>
@@ -225,6 +254,19 @@ int main() {
                     std::make_tuple(1, "two", 3.0), zant::join(numbers, ", "));
   s += zant::format("{::>4}|{:n}", numbers, std::vector<std::vector<int>>{{1}, {2, 3}});
   w += zant::format(L"{}|{}", numbers, zant::join(numbers, L"-"));
+  // range_formatter, range_format_kind, adaptors, bit references, 'm' of a pair.
+  std::queue<int> queue;
+  queue.push(1);
+  std::stack<int> stack;
+  stack.push(2);
+  std::priority_queue<int> heap;
+  heap.push(3);
+  std::vector<bool> bits{true};
+  user::grid grid{{{1, 2}, {3}}};
+  s += zant::format("{}|{::x}|{:n}|{:d}|{:m}|{:::>2}|{}", queue, stack, heap, bits[0],
+                    std::make_pair(1, 'c'), grid, user::word{{'a'}});
+  w += zant::format(L"{}|{:>3}|{}", queue, bits[0], grid);
+  static_assert(zant::format_kind<std::set<int>> == zant::range_format::set, "");
 
   // chrono.h: durations, time points and std::tm.
   std::chrono::time_point<std::chrono::system_clock, std::chrono::milliseconds> t(

@@ -708,7 +708,9 @@ struct arg_mapper {
     constexpr arg_kind k = kind_of<U>();
     using stored = typename kind_slot<Context, k>::type;
     if constexpr (k == custom_kind) {
-      return stored{&v, &format_custom_arg<Context, U>};
+      // The object's address even where its type has an operator& of its own (the
+      // proxy of a bit of some std::vector<bool> has one).
+      return stored{__builtin_addressof(v), &format_custom_arg<Context, U>};
     } else if constexpr (k == char_kind && !std::is_same<U, Char>::value) {
       // A narrow character in a wide call: its code unit, not its signed value.
       return static_cast<Char>(static_cast<std::make_unsigned_t<U>>(v));
