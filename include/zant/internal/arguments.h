@@ -559,6 +559,26 @@ using type_identity_t = typename type_identity<T>::type;
 template <typename S>
 using remove_cvref_t = std::remove_cv_t<std::remove_reference_t<S>>;
 
+// The hook of a type without a formatter of its own: a function to_formattable(v),
+// declared in the type's namespace and found by argument-dependent lookup only, that
+// returns a value of a formattable type, which is what format writes for v (a scoped
+// enum's name or number, a class type's representation).
+namespace formattable_hook {
+// Stops unqualified lookup here, so that only argument-dependent lookup finds one.
+void to_formattable() = delete;
+template <typename T>
+constexpr auto call(const T& value) -> decltype(to_formattable(value)) {
+  return to_formattable(value);
+}
+}  // namespace formattable_hook
+
+template <typename T, typename = void>
+struct has_to_formattable : std::false_type {};
+template <typename T>
+struct has_to_formattable<
+    T, std::void_t<decltype(formattable_hook::call(std::declval<const T&>()))>>
+    : std::integral_constant<bool, std::is_class<T>::value || std::is_enum<T>::value> {};
+
 // Any narrow or wide text type, whatever its code unit.
 template <typename T>
 struct text_char {
@@ -680,7 +700,8 @@ struct arg_mapper {
     } else if constexpr (std::is_enum<U>::value) {
       static_assert(std::is_convertible<U, int>::value,
                     "zant: a scoped enum needs a formatter<T, Char> specialisation "
-                    "(or cast it to its underlying type)");
+                    "or a to_formattable(T) function in its namespace (or cast it to "
+                    "its underlying type)");
       return kind_of<std::underlying_type_t<U>>();
     } else if constexpr (!std::is_void<typename text_char<U>::type>::value &&
                          is_code_unit<typename text_char<U>::type>::value) {
