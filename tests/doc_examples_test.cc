@@ -39,6 +39,12 @@
 // ----- Definitions shown in docs/api.md
 // ---------------------------------------------------
 
+#if ZANT_HAS_INT128
+// The names the rows of the 128-bit integers use.
+__extension__ typedef unsigned __int128 u128;
+__extension__ typedef __int128 i128;
+#endif
+
 struct rgb {
   unsigned char r, g, b;
 };
@@ -637,6 +643,15 @@ const example api_examples[] = {
             format("{:x}", std::variant<int>(1))),
     EXAMPLE(fails("invalid format specifier for this type"),
             format("{:.2}", std::error_code())),
+
+#if ZANT_HAS_INT128
+    // 128-bit integers
+    EXAMPLE(gives("1267650600228229401496703205376"), format("{}", u128(1) << 100)),
+    EXAMPLE(gives("0x10000000000000000000000000"), format("{:#x}", u128(1) << 100)),
+    EXAMPLE(gives("-18446744073709551616"), format("{:+}", -(i128(1) << 64))),
+    EXAMPLE(fails("precision not allowed for this argument type"),
+            format("{:.2}", i128(1))),
+#endif
 };
 
 // ----- docs/chrono.md

@@ -256,6 +256,13 @@ int main() {
                     user::shade::light, zant::as_pointer(std::make_unique<int>(1)));
   w += zant::format(L"{}|{}|{}|{}", maybe, std::filesystem::path("w"), std::error_code(),
                     zant::to_underlying(user::shade::dark));
+#if ZANT_HAS_INT128
+  __extension__ typedef __int128 huge;
+  __extension__ typedef unsigned __int128 unsigned_huge;
+  s += zant::format("{:+#x}|{:>40}|{}", static_cast<huge>(-5),
+                    static_cast<unsigned_huge>(7) << 100, std::optional<huge>(3));
+  w += zant::format(L"{:b}", static_cast<unsigned_huge>(9));
+#endif
 #if defined(__cpp_lib_expected)
   s += zant::format("{}|{}", std::expected<int, std::string>(1),
                     std::expected<void, int>());
