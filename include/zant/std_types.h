@@ -499,26 +499,6 @@ struct formatter<std::atomic_flag, Char> : formatter<bool, Char> {
 };
 #endif
 
-// ----- byte --------------------------------------------------------------------------
-
-// std::byte is not formattable, as in the standard: its value is no number and no
-// character. A formatter that cannot be made says so.
-template <typename Char>
-struct formatter<std::byte, Char> {
-  formatter() {
-    static_assert(sizeof(Char) == 0,
-                  "zant: std::byte is not formattable; format "
-                  "std::to_integer<unsigned>(b) instead");
-  }
-  constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
-    return ctx.begin();
-  }
-  template <typename Context>
-  decltype(auto) format(std::byte, Context& ctx) const {
-    return ctx.out();
-  }
-};
-
 }  // namespace v6
 }  // namespace zant
 

@@ -815,6 +815,12 @@ struct arg_mapper {
           "zant: a character of another code-unit type cannot be formatted here "
           "(mixing character types is disallowed)");
       return none_kind;
+    } else if constexpr (std::is_same<U, std::byte>::value) {
+      // As in the standard: a byte is no number and no character.
+      static_assert(sizeof(U) == 0,
+                    "zant: std::byte is not formattable; format "
+                    "std::to_integer<unsigned>(b) instead");
+      return none_kind;
     } else if constexpr (std::is_enum<U>::value) {
       static_assert(std::is_convertible<U, int>::value,
                     "zant: a scoped enum needs a formatter<T, Char> specialisation "
