@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <stack>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "zant/args.h"
@@ -16,6 +18,7 @@
 #include "zant/format.h"
 #include "zant/ostream.h"
 #include "zant/ranges.h"
+#include "zant/std_types.h"
 
 // A user type: specialise zant::formatter to make it formattable. parse() reads the
 // field's own spec (here an optional 'r' for reversed order) and returns the position
@@ -54,6 +57,15 @@ struct zant::formatter<celsius> : zant::formatter<double> {
     return zant::format_to(ctx.out(), " C");
   }
 };
+
+// A scoped enum is formattable through a to_formattable in its namespace, which
+// returns what to write: here its name.
+namespace traffic {
+enum class light { red, amber, green };
+inline const char* to_formattable(light l) {
+  return l == light::red ? "red" : l == light::amber ? "amber" : "green";
+}
+}  // namespace traffic
 
 // A type that only has an operator<<: via_ostream formats it through that.
 struct thermometer {
@@ -137,6 +149,15 @@ int main() {
   std::stack<int> stack;
   for (int i : {1, 2, 3}) stack.push(i);
   show("a stack and a pair", zant::format("{} {:m}", stack, std::make_pair("key", 7)));
+
+  // The standard library's types (<zant/std_types.h>): optionals, paths, error codes;
+  // and an enum through its to_formattable.
+  std::optional<int> answer = 42;
+  show("an optional", zant::format("{} {:>4} {}", answer, answer, std::optional<int>()));
+  show("a path", zant::format("{} {:?}", std::filesystem::path("docs/api.md"),
+                              std::filesystem::path("a b")));
+  show("an enum", zant::format("{} [{:^7}]", traffic::light::green, traffic::light::red));
+  show("an error code", zant::format("{}", std::make_error_code(std::errc::timed_out)));
 
   // Appending to a memory buffer: the first 500 code units stay on the stack.
   zant::memory_buffer buf;

@@ -32,11 +32,18 @@
 #include "zant/color.h"
 #include "zant/format.h"
 #include "zant/ranges.h"
+#include "zant/std_types.h"
 
 #include "zant/ostream.h"
 
 // ----- Definitions shown in docs/api.md
 // ---------------------------------------------------
+
+#if ZANT_HAS_INT128
+// The names the rows of the 128-bit integers use.
+__extension__ typedef unsigned __int128 u128;
+__extension__ typedef __int128 i128;
+#endif
 
 struct rgb {
   unsigned char r, g, b;
@@ -647,6 +654,36 @@ const example api_examples[] = {
     EXAMPLE(gives("(1, 2) and __(3, 4)__"),
             format("{} and {:_^10}", cell{1, 2}, cell{3, 4})),
     EXAMPLE(gives("(5, 6)"), to_string(cell{5, 6})),
+
+    // Standard types
+    EXAMPLE(gives("optional(42)"), format("{}", std::optional<int>(42))),
+    EXAMPLE(gives("optional(   7)"), format("{:>4}", std::optional<int>(7))),
+    EXAMPLE(gives("optional(\"text\")"),
+            format("{}", std::optional<std::string>("text"))),
+    EXAMPLE(gives("none"), format("{}", std::optional<int>())),
+    EXAMPLE(gives("variant(\"a\")"), format("{}", std::variant<int, std::string>("a"))),
+    EXAMPLE(gives("variant(monostate)"),
+            format("{}", std::variant<std::monostate, int>())),
+    EXAMPLE(
+        gives("*generic:2*"),
+        format("{:*^11}", std::make_error_code(std::errc::no_such_file_or_directory))),
+    EXAMPLE(gives("    0101"), format("{:>8}", std::bitset<4>(5))),
+    EXAMPLE(gives("\"a b\""), format("{:?}", std::filesystem::path("a b"))),
+    EXAMPLE(gives(L"dir/file"), format(L"{}", std::filesystem::path("dir/file"))),
+    EXAMPLE(gives("boom  |"), format("{:<6}|", std::runtime_error("boom"))),
+    EXAMPLE(fails("invalid format specifier for this type"),
+            format("{:x}", std::variant<int>(1))),
+    EXAMPLE(fails("invalid format specifier for this type"),
+            format("{:.2}", std::error_code())),
+
+#if ZANT_HAS_INT128
+    // 128-bit integers
+    EXAMPLE(gives("1267650600228229401496703205376"), format("{}", u128(1) << 100)),
+    EXAMPLE(gives("0x10000000000000000000000000"), format("{:#x}", u128(1) << 100)),
+    EXAMPLE(gives("-18446744073709551616"), format("{:+}", -(i128(1) << 64))),
+    EXAMPLE(fails("precision not allowed for this argument type"),
+            format("{:.2}", i128(1))),
+#endif
 };
 
 // ----- docs/chrono.md
@@ -1236,6 +1273,24 @@ TEST(DocExamplesTest, FilesystemPaths) {
   EXPECT_EQ(there, true);
   in.close_descriptor();
   std::filesystem::remove(name);
+}
+
+}  // namespace
+
+namespace shop {
+enum class size { small, large };
+inline const char* to_formattable(size s) { return s == size::small ? "S" : "L"; }
+enum class code : unsigned { ok = 200 };
+inline auto to_formattable(code c) { return zant::to_underlying(c); }
+}  // namespace shop
+
+namespace {
+
+TEST(DocExamplesTest, ToFormattable) {
+  std::string a = zant::format("[{:>3}]", shop::size::large);  // a == "[  L]"
+  std::string b = zant::format("{0} {0:#x}", shop::code::ok);  // b == "200 0xc8"
+  EXPECT_EQ(a, "[  L]");
+  EXPECT_EQ(b, "200 0xc8");
 }
 
 TEST(DocExamplesTest, RangesAndJoin) {

@@ -888,6 +888,98 @@ buffer<wchar_t>& format_to(buffer<wchar_t>& buf, const std::locale& loc,
                     locale_handle(loc));
 }
 
+// ----- Types without a formatter of their own ----------------------------------------
+
+namespace internal {
+
+// The type whose formatter writes what to_formattable gives for a T: the result
+// itself, or an enum's underlying type for an enum result that has no formatter (as
+// an unscoped enum argument is written).
+template <typename T, typename Char,
+          typename R =
+              remove_cvref_t<decltype(formattable_hook::call(std::declval<const T&>()))>,
+          bool = std::is_enum<R>::value && !has_formatter<R, Char>::value>
+struct formattable_result {
+  using type = R;
+};
+template <typename T, typename Char, typename R>
+struct formattable_result<T, Char, R, true> {
+  using type = std::underlying_type_t<R>;
+};
+
+}  // namespace internal
+
+// The formatter of an enum or class type T that has no formatter of its own but a
+// to_formattable(T) in its namespace: it formats what to_formattable returns, by that
+// type's formatter and spec (checked against that type at compile time).
+template <typename T, typename Char>
+struct formatter<
+    T, Char,
+    std::enable_if_t<internal::has_to_formattable<T>::value &&
+                     internal::builtin_kind<std::remove_cv_t<T>, Char>() == none_kind>> {
+ private:
+  using result = typename internal::formattable_result<T, Char>::type;
+
+ public:
+  // The assertion is in the constructor, so that it is the only error (see
+  // tuple_formatter in zant/ranges.h).
+  constexpr formatter() : inner_() {
+    static_assert(internal::has_formatter<result, Char>::value,
+                  "zant: to_formattable returns a value of a type that has no "
+                  "formatter");
+  }
+
+  constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
+    return inner_.parse(ctx);
+  }
+  template <typename Context>
+  decltype(auto) format(const T& value, Context& ctx) const {
+    // A formatter's format need not be const; the one held here is not const itself.
+    auto& inner = const_cast<inner_type&>(inner_);
+    if constexpr (std::is_same<result, internal::remove_cvref_t<
+                                           decltype(internal::formattable_hook::call(
+                                               value))>>::value)
+      return inner.format(internal::formattable_hook::call(value), ctx);
+    else
+      return inner.format(static_cast<result>(internal::formattable_hook::call(value)),
+                          ctx);
+  }
+
+ private:
+  struct no_formatter {
+    constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
+      return ctx.begin();
+    }
+    template <typename U, typename Context>
+    decltype(auto) format(const U&, Context& ctx) {
+      return ctx.out();
+    }
+  };
+  using inner_type = std::conditional_t<internal::has_formatter<result, Char>::value,
+                                        formatter<result, Char>, no_formatter>;
+  inner_type inner_;
+};
+
+// The underlying value of the enum e (C++23's std::to_underlying).
+template <typename E, typename = std::enable_if_t<std::is_enum<E>::value>>
+constexpr std::underlying_type_t<E> to_underlying(E e) noexcept {
+  return static_cast<std::underlying_type_t<E>>(e);
+}
+
+// p as a const void*, the pointer that "{}" and "{:p}" write: any object pointer, or
+// a smart pointer (std::unique_ptr, std::shared_ptr, or any type whose get() returns
+// a pointer), so that <memory> stays out of this header.
+template <typename T>
+constexpr const void* as_pointer(const T* p) noexcept {
+  return p;
+}
+constexpr const void* as_pointer(std::nullptr_t) noexcept { return nullptr; }
+template <typename P, typename = std::enable_if_t<std::is_pointer<
+                          decltype(std::declval<const P&>().get())>::value>>
+constexpr const void* as_pointer(const P& p) noexcept {
+  return as_pointer(p.get());
+}
+
 }  // namespace v6
 }  // namespace zant
 

@@ -169,6 +169,12 @@ class output_writer {
   void put_integer(unsigned value, const field_spec<Char>* spec);
   void put_integer(long long value, const field_spec<Char>* spec);
   void put_integer(unsigned long long value, const field_spec<Char>* spec);
+#if ZANT_HAS_INT128
+  // The 128-bit integers, defined apart (src/engine/int128_writer-inl.h) so that a
+  // program that formats none links none of them.
+  void put_integer(int128_t value, const field_spec<Char>* spec);
+  void put_integer(uint128_t value, const field_spec<Char>* spec);
+#endif
 
   static void fill_n(Char* p, size_t n, Char c) { fill_units(p, n, c); }
 

@@ -14,6 +14,7 @@
 #include <zant/memory_buffer.h>
 #include <zant/ostream.h>
 #include <zant/ranges.h>
+#include <zant/std_types.h>
 #include <zant/system.h>
 
 #include <array>
@@ -78,6 +79,10 @@ struct word {
   auto begin() const { return letters.begin(); }
   auto end() const { return letters.end(); }
 };
+// A scoped enum written by its name (to_formattable, found by argument-dependent
+// lookup).
+enum class shade { dark, light };
+inline const char* to_formattable(shade s) { return s == shade::dark ? "dark" : "light"; }
 
 }  // namespace user
 
@@ -305,6 +310,38 @@ int main() {
   s += zant::format(style, "{}", 4) + stream.str();
   w += zant::format(L"[{:<3}]",
                     zant::with_style(5, zant::background(zant::ansi_color::red)));
+
+  // std_types.h: the standard library's vocabulary types, and to_formattable.
+  std::optional<int> maybe = 7;
+  std::variant<std::monostate, int, std::string> choice = std::string("a");
+  std::atomic<unsigned> counter{3};
+  s += zant::format("{:>4}|{}|{}|{}|{:*^12}|{}|{:>8}|{}|{:#x}|{}", maybe,
+                    std::optional<int>(), choice, std::filesystem::path("a/b"),
+                    std::make_error_code(std::errc::invalid_argument),
+                    std::this_thread::get_id(), std::bitset<4>(5),
+                    std::runtime_error("e"), counter, std::monostate());
+  s += zant::format("{:?g}|{}|{:>5}|{}", std::filesystem::path("c"), user::shade::dark,
+                    user::shade::light, zant::as_pointer(std::make_unique<int>(1)));
+  w += zant::format(L"{}|{}|{}|{}", maybe, std::filesystem::path("w"), std::error_code(),
+                    zant::to_underlying(user::shade::dark));
+#if ZANT_HAS_INT128
+  __extension__ typedef __int128 huge;
+  __extension__ typedef unsigned __int128 unsigned_huge;
+  s += zant::format("{:+#x}|{:>40}|{}", static_cast<huge>(-5),
+                    static_cast<unsigned_huge>(7) << 100, std::optional<huge>(3));
+  w += zant::format(L"{:b}", static_cast<unsigned_huge>(9));
+#endif
+#if defined(__cpp_lib_expected)
+  s += zant::format("{}|{}", std::expected<int, std::string>(1),
+                    std::expected<void, int>());
+#endif
+#if defined(__cpp_lib_source_location)
+  s += zant::format("{:>10}", std::source_location::current());
+#endif
+#if defined(__cpp_lib_atomic_flag_test)
+  std::atomic_flag flag;
+  s += zant::format("{}", flag);
+#endif
 
   // OS errors, UTF conversion, printing and file handles.
 #if ZANT_HAS_EXCEPTIONS

@@ -36,6 +36,19 @@
 #define ZANT_FLOATS_LINKED_BY_USE 0
 #endif
 
+// The same holds for the writers of the 128-bit integers (ZANT_HAS_INT128): a
+// program that formats no __int128 carries none of their code.
+#define ZANT_INT128_LINKED_BY_USE ZANT_FLOATS_LINKED_BY_USE
+
+// Whether the compiler has the 128-bit integers __int128 and unsigned __int128 (g++
+// and clang on 64-bit targets): they are formatted as integers of their own kinds,
+// int128_kind and uint128_kind.
+#if defined(__SIZEOF_INT128__)
+#define ZANT_HAS_INT128 1
+#else
+#define ZANT_HAS_INT128 0
+#endif
+
 #if defined(__GNUC__) || defined(__clang__)
 #define ZANT_LIKELY(x) __builtin_expect(!!(x), 1)
 #define ZANT_UNLIKELY(x) __builtin_expect(!!(x), 0)
