@@ -579,8 +579,7 @@ struct zant_range : zant_output {
 // format_to(ctx.out(), ...).
 template <>
 struct zant::formatter<bench_point> : zant::formatter<int> {
-  template <typename Context>
-  decltype(auto) format(const bench_point& p, Context& ctx) const {
+  auto format(const bench_point& p, zant::format_context& ctx) const {
     zant::format_to(ctx.out(), "(");
     zant::formatter<int>::format(p.x, ctx);
     zant::format_to(ctx.out(), ", ");

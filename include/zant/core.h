@@ -24,6 +24,13 @@
 #include <locale>
 #endif
 
+// std::output_iterator_tag, which the call's output iterator names: libstdc++'s
+// <string> defines it already (in bits/stl_iterator_base_types.h); elsewhere it takes
+// <iterator>.
+#if !defined(__GLIBCXX__)
+#include <iterator>
+#endif
+
 #include "zant/internal/arguments.h"
 #include "zant/internal/checks.h"
 #include "zant/internal/config.h"
@@ -172,6 +179,47 @@ class buffer {
 template <typename T>
 using buffer = internal::buffer<T>;
 
+// The output iterator of a formatting call (format_context::iterator, what ctx.out()
+// returns): each code unit assigned through it is appended to the buffer it refers
+// to, as a std::back_insert_iterator appends to its container. It is a pointer's size
+// and copies freely; every copy appends to the same buffer. format_to and vformat_to
+// given one append straight to that buffer, and so do the library's formatters, which
+// reach it through container(). A C++20 std::output_iterator of Char.
+template <typename Char>
+class buffer_appender {
+ public:
+  using iterator_category = std::output_iterator_tag;
+  using value_type = void;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = void;
+  using container_type = buffer<Char>;
+
+  // An iterator that refers to no buffer; only assigning another one to it is valid.
+  constexpr buffer_appender() noexcept : buf_(nullptr) {}
+  explicit buffer_appender(buffer<Char>& buf) noexcept : buf_(&buf) {}
+
+  buffer_appender& operator=(Char c) {
+    buf_->push_back(c);
+    return *this;
+  }
+  buffer_appender& operator*() noexcept { return *this; }
+  buffer_appender& operator++() noexcept { return *this; }
+  buffer_appender operator++(int) noexcept { return *this; }
+
+  // The buffer appended to.
+  buffer<Char>& container() const noexcept { return *buf_; }
+
+  // For formatters written when ctx.out() returned the buffer itself:
+  // `ctx.out().push_back(c)`, `buffer<Char>& out = ctx.out();` and a format returning
+  // buffer<Char>& compile and append as they did.
+  void push_back(Char c) { buf_->push_back(c); }
+  operator buffer<Char>&() const noexcept { return *buf_; }
+
+ private:
+  buffer<Char>* buf_;
+};
+
 // Refers to a caller-owned std::locale, or to none (null), which means the global
 // locale at the time of use. Never owns the locale: the caller keeps it alive for
 // the whole formatting call.
@@ -318,24 +366,34 @@ struct name_table_entry {
 
 }  // namespace internal
 
-// What a formatter's format() sees: the output buffer, the arguments and the
+// What a formatter's format() sees: the output iterator, the arguments and the
 // locale. Owns the name table of the call (built lazily, freed with the context).
+// Output is the iterator type: buffer_appender<Char> in every formatting call
+// (buffer_context<Char>).
 template <typename Output, typename Char>
 class basic_format_context {
  public:
+  using iterator = Output;
   using char_type = Char;
   using format_arg = basic_format_arg<basic_format_context>;
 
-  basic_format_context(Output& out, basic_format_args<basic_format_context> args,
+  basic_format_context(iterator out, basic_format_args<basic_format_context> args,
                        locale_handle loc = locale_handle()) noexcept
-      : out_(&out), args_(args), names_(nullptr), name_count_(0), punctuation_(loc) {}
+      : out_(out), args_(args), names_(nullptr), name_count_(0), punctuation_(loc) {}
+  // The context of a call that appends to buf (Output is buffer_appender<Char>).
+  basic_format_context(internal::buffer<Char>& buf,
+                       basic_format_args<basic_format_context> args,
+                       locale_handle loc = locale_handle()) noexcept
+      : basic_format_context(iterator(buf), args, loc) {}
   basic_format_context(const basic_format_context&) = delete;
   basic_format_context& operator=(const basic_format_context&) = delete;
   ~basic_format_context() { delete[] names_; }
 
-  // The output; everything written to it is appended at its end.
-  Output& out() noexcept { return *out_; }
-  void advance_to(Output& out) noexcept { out_ = &out; }
+  // The output iterator; everything written through it is appended at the end of
+  // the call's output.
+  iterator out() const noexcept { return out_; }
+  // Continues the output at it, which a formatter's format returns.
+  void advance_to(iterator it) noexcept { out_ = it; }
 
   basic_format_args<basic_format_context> args() const noexcept { return args_; }
   locale_handle locale() const noexcept { return punctuation_.locale(); }
@@ -393,7 +451,7 @@ class basic_format_context {
     }
   }
 
-  Output* out_;
+  iterator out_;
   basic_format_args<basic_format_context> args_;
   // Built by the first lookup by name, which does not otherwise change the context.
   mutable internal::name_table_entry<basic_format_context>* names_;
@@ -579,7 +637,7 @@ struct formatter<
     plain_ = end == ctx.begin();
     return end;
   }
-  // Appends value by the spec to ctx.out() and returns ctx.out().
+  // Appends value by the spec to ctx.out() and returns the iterator after it.
   template <typename Context>
   auto format(const T& value, Context& ctx) const -> decltype(ctx.out()) {
     using mapper = internal::arg_mapper<buffer_context<Char>>;
@@ -589,13 +647,14 @@ struct formatter<
     // writer of "{}" fields, as format_to's sole field does, unless it is text that
     // lies in the output's storage, which that writer would read after growing it.
     if (plain_) {
+      buffer<Char>& out = ctx.out().container();
       if constexpr (kind == cstring_kind || kind == string_kind) {
-        if (!internal::arg_points_into_storage(ctx.out(), value)) {
-          internal::put_sole<kind>(ctx.out(), mapper::slot_value(value));
+        if (!internal::arg_points_into_storage(out, value)) {
+          internal::put_sole<kind>(out, mapper::slot_value(value));
           return ctx.out();
         }
       } else {
-        internal::put_sole<kind>(ctx.out(), mapper::slot_value(value));
+        internal::put_sole<kind>(out, mapper::slot_value(value));
         return ctx.out();
       }
     }
@@ -813,6 +872,58 @@ buffer<wchar_t>& format_to(buffer<wchar_t>& buf, const std::locale& loc,
   return vformat_to(buf, format_str.get(),
                     wformat_args(make_format_args<wformat_context>(args...)),
                     locale_handle(loc));
+}
+
+// Appends the formatted text to the buffer that out appends to, as format_to into that
+// buffer does, and returns out: what a formatter writes with format_to(ctx.out(), ...)
+// goes straight into the call's output.
+template <typename... Args>
+buffer_appender<char> format_to(buffer_appender<char> out, format_string<Args...> format_str,
+                                const Args&... args) {
+  internal::format_to_buffer(out.container(), format_str.get(), args...);
+  return out;
+}
+template <typename... Args>
+buffer_appender<wchar_t> format_to(buffer_appender<wchar_t> out,
+                                   wformat_string<Args...> format_str, const Args&... args) {
+  internal::format_to_buffer(out.container(), format_str.get(), args...);
+  return out;
+}
+template <typename... Args>
+buffer_appender<char> format_to(buffer_appender<char> out, const std::locale& loc,
+                                format_string<Args...> format_str, const Args&... args) {
+  format_to(out.container(), loc, format_str, args...);
+  return out;
+}
+template <typename... Args>
+buffer_appender<wchar_t> format_to(buffer_appender<wchar_t> out, const std::locale& loc,
+                                   wformat_string<Args...> format_str,
+                                   const Args&... args) {
+  format_to(out.container(), loc, format_str, args...);
+  return out;
+}
+
+// vformat_to into the buffer that out appends to; returns out.
+inline buffer_appender<char> vformat_to(buffer_appender<char> out, string_view format_str,
+                                        format_args args) {
+  vformat_to(out.container(), format_str, args);
+  return out;
+}
+inline buffer_appender<wchar_t> vformat_to(buffer_appender<wchar_t> out,
+                                           wstring_view format_str, wformat_args args) {
+  vformat_to(out.container(), format_str, args);
+  return out;
+}
+inline buffer_appender<char> vformat_to(buffer_appender<char> out, string_view format_str,
+                                        format_args args, locale_handle loc) {
+  vformat_to(out.container(), format_str, args, loc);
+  return out;
+}
+inline buffer_appender<wchar_t> vformat_to(buffer_appender<wchar_t> out,
+                                           wstring_view format_str, wformat_args args,
+                                           locale_handle loc) {
+  vformat_to(out.container(), format_str, args, loc);
+  return out;
 }
 
 }  // namespace v6

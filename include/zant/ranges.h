@@ -185,14 +185,14 @@ constexpr bool is_padded(const composite_spec<Char>& spec) {
 // output, as in every call.
 template <typename Char, typename Context, typename Write>
 void put_padded(Context& ctx, const dynamic_field_spec<Char>& spec, Write write) {
-  buffer<Char>& out = ctx.out();
+  auto out = ctx.out();
   basic_memory_buffer<Char> own;
-  ctx.advance_to(own);
+  ctx.advance_to(buffer_appender<Char>(own));
   try {
     write(ctx);
   } catch (...) {
     ctx.advance_to(out);
-    out.append(own.data(), own.data() + own.size());
+    out.container().append(own.data(), own.data() + own.size());
     throw;
   }
   ctx.advance_to(out);
@@ -207,7 +207,7 @@ void put_padded(Context& ctx, const dynamic_field_spec<Char>& spec, Write write)
 // library makes is a non-const object (format_custom_arg), so f is not const itself.
 template <typename F, typename T, typename Context>
 inline void format_element(const F& f, const T& value, Context& ctx) {
-  const_cast<F&>(f).format(value, ctx);
+  call_format(const_cast<F&>(f), value, ctx);
 }
 
 // The formatter of an element of a composite (a tuple, a range, a join): the
@@ -285,13 +285,13 @@ class tuple_formatter {
   template <typename Tuple, typename Context, size_t... I>
   void put_elements(const Tuple& value, Context& ctx, std::index_sequence<I...>) const {
     bool brackets = !spec_.bare && !map_entry_;
-    if (brackets) ctx.out().push_back(Char('('));
+    if (brackets) ctx.out().container().push_back(Char('('));
     (put_element<I>(value, ctx), ...);
-    if (brackets) ctx.out().push_back(Char(')'));
+    if (brackets) ctx.out().container().push_back(Char(')'));
   }
   template <size_t I, typename Tuple, typename Context>
   void put_element(const Tuple& value, Context& ctx) const {
-    if (I != 0) append_units(ctx.out(), map_entry_ ? ": " : ", ");
+    if (I != 0) append_units(ctx.out().container(), map_entry_ ? ": " : ", ");
     format_element(std::get<I>(elements_), std::get<I>(value), ctx);
   }
 
@@ -356,10 +356,10 @@ class range_formatter {
   template <typename Context>
   void put_elements(const R& range, Context& ctx) const {
     bool braces = shape != range_shape::sequence || spec_.type == 'm';
-    if (!spec_.bare) ctx.out().push_back(Char(braces ? '{' : '['));
+    if (!spec_.bare) ctx.out().container().push_back(Char(braces ? '{' : '['));
     bool first = true;
     for (auto&& e : range) {
-      if (!first) append_units(ctx.out(), ", ");
+      if (!first) append_units(ctx.out().container(), ", ");
       first = false;
       if constexpr (std::is_same<remove_cvref_t<decltype(e)>, element>::value) {
         format_element(element_, e, ctx);
@@ -368,7 +368,7 @@ class range_formatter {
         format_element(element_, value, ctx);
       }
     }
-    if (!spec_.bare) ctx.out().push_back(Char(braces ? '}' : ']'));
+    if (!spec_.bare) ctx.out().container().push_back(Char(braces ? '}' : ']'));
   }
 
   // 's' and "?s": the characters as one text, padded as a text is.
@@ -437,7 +437,7 @@ struct formatter<internal::join_view<It, Sentinel, Char>, Char> {
     if (it != view.last) {
       internal::format_element(element_, *it, ctx);
       for (++it; it != view.last; ++it) {
-        ctx.out().append(view.sep.begin(), view.sep.end());
+        ctx.out().container().append(view.sep.begin(), view.sep.end());
         internal::format_element(element_, *it, ctx);
       }
     }

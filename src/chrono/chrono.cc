@@ -971,7 +971,7 @@ void put_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
       fields.negative = is_negative(value);
       if (spec.splits_value) {
         if (!is_integral(value)) {
-          put_floating_duration(ctx.out(), spec, value, fields, width, precision);
+          put_floating_duration(ctx.out().container(), spec, value, fields, width, precision);
           return;
         }
         split_integer_duration(value, fields, digits);
@@ -984,7 +984,7 @@ void put_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
       fields_from_tm(*value.tm, fields);
       break;
   }
-  put_fields(ctx.out(), spec, value, fields, width, precision);
+  put_fields(ctx.out().container(), spec, value, fields, width, precision);
 }
 
 }  // namespace

@@ -77,9 +77,9 @@ class format_driver {
       : parse_ctx_(format_str), ctx_(out, args, loc) {}
 
   void append_text(const Char* first, const Char* last) {
-    ctx_.out().append(first, last);
+    ctx_.out().container().append(first, last);
   }
-  void append_code_unit(Char c) { ctx_.out().push_back(c); }
+  void append_code_unit(Char c) { ctx_.out().container().push_back(c); }
 
   void on_auto() { current_ = ctx_.arg_slot(parse_ctx_.next_arg_id()); }
   void on_index(int index) {

@@ -142,10 +142,14 @@ template <typename Char>
 class basic_format_parse_context;
 template <typename Output, typename Char>
 class basic_format_context;
-
-// The context of a formatting call whose output is a buffer of Char.
+// Defined in zant/core.h.
 template <typename Char>
-using buffer_context = basic_format_context<internal::buffer<Char>, Char>;
+class buffer_appender;
+
+// The context of a formatting call whose output is a buffer of Char: its iterator
+// appends to the buffer.
+template <typename Char>
+using buffer_context = basic_format_context<buffer_appender<Char>, Char>;
 using format_context = buffer_context<char>;
 using wformat_context = buffer_context<wchar_t>;
 
@@ -596,6 +600,18 @@ struct is_code_unit
           > {
 };
 
+// Calls f.format(value, ctx) and continues ctx's output at the iterator it returns. A
+// format that returns nothing, or the buffer (as formatters once did), leaves the
+// output where it was: the context's iterator appends to the same buffer either way.
+template <typename F, typename T, typename Context>
+void call_format(F& f, const T& value, Context& ctx) {
+  using result = decltype(f.format(value, ctx));
+  if constexpr (std::is_same<remove_cvref_t<result>, typename Context::iterator>::value)
+    ctx.advance_to(f.format(value, ctx));
+  else
+    f.format(value, ctx);
+}
+
 // Formats a user-defined value: its formatter parses the field's spec from parse_ctx
 // (which starts after the ':', or at the '}' of a field without a spec) and must stop
 // at the field's closing '}'. Any other position throws format_error "unknown format
@@ -611,7 +627,7 @@ void format_custom_arg(const void* object,
   if (end == parse_ctx.end() || *end != Char('}'))
     format_fault::unknown_format_specifier();
   parse_ctx.advance_to(end);
-  f.format(*static_cast<const T*>(object), ctx);
+  call_format(f, *static_cast<const T*>(object), ctx);
 }
 
 // The kind of a value of a built-in type U (cv-unqualified) in a call of Char text, or
