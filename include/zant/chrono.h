@@ -543,8 +543,9 @@ struct formatter<std::chrono::duration<Rep, Period>, Char> {
     internal::check_chrono_counts(ctx, spec_);
     return end;
   }
-  auto format(const std::chrono::duration<Rep, Period>& d, buffer_context<Char>& ctx) const
-      -> typename buffer_context<Char>::iterator {
+  auto format(const std::chrono::duration<Rep, Period>& d,
+              buffer_context<Char>& ctx) const ->
+      typename buffer_context<Char>::iterator {
     // A floating count is written by the library's float writers.
     if constexpr (std::is_floating_point<Rep>::value)
       internal::link_float_writers<Char>();
@@ -571,7 +572,8 @@ struct formatter<std::chrono::time_point<std::chrono::system_clock, Duration>, C
     return end;
   }
   auto format(const std::chrono::time_point<std::chrono::system_clock, Duration>& tp,
-              buffer_context<Char>& ctx) const -> typename buffer_context<Char>::iterator {
+              buffer_context<Char>& ctx) const ->
+      typename buffer_context<Char>::iterator {
     if constexpr (std::is_floating_point<typename Duration::rep>::value)
       internal::link_float_writers<Char>();
     internal::chrono_value v;
@@ -596,8 +598,8 @@ struct formatter<std::tm, Char> {
     internal::check_chrono_counts(ctx, spec_);
     return end;
   }
-  auto format(const std::tm& t, buffer_context<Char>& ctx) const
-      -> typename buffer_context<Char>::iterator {
+  auto format(const std::tm& t, buffer_context<Char>& ctx) const ->
+      typename buffer_context<Char>::iterator {
     internal::chrono_value v;
     v.subject = internal::chrono_subject::tm;
     v.kind = internal::chrono_count_kind::signed_integer;

@@ -317,6 +317,17 @@ class basic_format_parse_context {
         last_(format_str.end()),
         checks_(checks),
         next_auto_index_(0) {}
+  // The context of a formatting call of format_str with args, whose values must
+  // outlive the context: check_dynamic_spec reads their kinds.
+  constexpr basic_format_parse_context(
+      basic_string_view<Char> format_str,
+      basic_format_args<buffer_context<Char>> args) noexcept
+      : first_(format_str.begin()),
+        last_(format_str.end()),
+        checks_(nullptr),
+        args_(args),
+        has_args_(true),
+        next_auto_index_(0) {}
   basic_format_parse_context(const basic_format_parse_context&) = delete;
   basic_format_parse_context& operator=(const basic_format_parse_context&) = delete;
 
@@ -345,10 +356,66 @@ class basic_format_parse_context {
   // nested fields.
   constexpr const internal::arg_checks<Char>* checks() const noexcept { return checks_; }
 
+  // For a formatter whose parse takes an argument's value as part of its spec (a
+  // dynamic width, say, whose id it took with next_arg_id or check_arg_id): refuses
+  // the argument id unless the call has an argument there ("argument index out of
+  // range") whose type is one of Ts ("dynamic spec argument has an invalid type"). Ts
+  // are distinct types of bool, Char, int, unsigned, long long, unsigned long long,
+  // float, double, long double, const Char*, basic_string_view<Char> (or
+  // std::basic_string_view<Char>) and const void*; an argument of a narrower integer,
+  // a string or a pointer has the type it is passed as (int, a view, const void*). In
+  // a compile-time check of the format string a refusal does not compile; in a
+  // formatting call it throws format_error. A context made by a program for its own
+  // test of a parse knows no arguments and refuses nothing.
+  template <typename... Ts>
+  constexpr void check_dynamic_spec(size_t id) {
+    constexpr bool known =
+        sizeof...(Ts) >= 1 &&
+        ((internal::dynamic_spec_kind<Ts, Char>() != none_kind) && ...);
+    static_assert(known,
+                  "zant: check_dynamic_spec takes bool, the code unit, int, unsigned, "
+                  "long long, unsigned long long, float, double, long double, a C "
+                  "string, a string view and const void*, one or more of them");
+    static_assert(internal::distinct_types<Ts...>::value,
+                  "zant: check_dynamic_spec's types must differ from each other");
+    // After a failed assertion nothing more: the assertion is the only error.
+    if constexpr (known) check_argument_kind<Ts...>(id);
+  }
+  // check_dynamic_spec of the four integer types.
+  constexpr void check_dynamic_spec_integral(size_t id) {
+    check_dynamic_spec<int, unsigned, long long, unsigned long long>(id);
+  }
+  // check_dynamic_spec of the two text types.
+  constexpr void check_dynamic_spec_string(size_t id) {
+    check_dynamic_spec<const Char*, basic_string_view<Char>>(id);
+  }
+
  private:
+  template <typename... Ts>
+  constexpr void check_argument_kind(size_t id) const {
+    arg_kind kind = none_kind;
+    if (checks_) {
+      if (id >= static_cast<size_t>(checks_->count))
+        internal::format_fault::argument_index_out_of_range();
+      kind = checks_->args[id].kind;
+    } else if (has_args_) {
+      if (id > static_cast<size_t>(INT_MAX))
+        internal::format_fault::argument_index_out_of_range();
+      kind = args_.get_ref(static_cast<int>(id)).kind;
+      if (kind == none_kind) internal::format_fault::argument_index_out_of_range();
+    } else {
+      return;
+    }
+    if (((kind != internal::dynamic_spec_kind<Ts, Char>()) && ...))
+      internal::format_fault::invalid_dynamic_spec_type();
+  }
+
   iterator first_;
   iterator last_;
   const internal::arg_checks<Char>* checks_;
+  // The arguments of a formatting call, where has_args_ is set.
+  basic_format_args<buffer_context<Char>> args_{};
+  bool has_args_ = false;
   int next_auto_index_;
 };
 
@@ -494,6 +561,50 @@ template <typename S, typename Char = internal::format_char_t<S>,
 inline runtime_format_string<Char> runtime_format(const S& s) {
   return {internal::to_format_view<Char>(s)};
 }
+// runtime_format under the name the standard gave it.
+template <typename S, typename Char = internal::format_char_t<S>,
+          typename = std::enable_if_t<std::is_same<Char, char>::value ||
+                                      std::is_same<Char, wchar_t>::value>>
+inline runtime_format_string<Char> dynamic_format(const S& s) {
+  return {internal::to_format_view<Char>(s)};
+}
+
+namespace internal {
+
+// Whether a value of type T is an argument that format takes in a call of Char text:
+// what arg_mapper::kind_of gives a kind, without its static_asserts.
+template <typename T, typename Char>
+constexpr bool is_formattable() {
+  using U = remove_cvref_t<T>;
+  if constexpr (is_named_arg<U>::value) {
+    return std::is_same<U, named_arg<typename U::value_type, Char>>::value &&
+           is_formattable<typename U::value_type, Char>();
+  } else if constexpr (builtin_kind<U, Char>() != none_kind ||
+                       has_formatter<U, Char>::value) {
+    return true;
+  } else if constexpr (std::is_enum<U>::value) {
+    return std::is_convertible<U, int>::value &&
+           is_formattable<std::underlying_type_t<U>, Char>();
+  } else {
+    return false;
+  }
+}
+
+}  // namespace internal
+
+// Whether format takes an argument of type T (cv and reference aside) in a call of
+// Char text: a built-in type, a type with a formatter<T, Char> (one of the optional
+// headers' or the program's), an unscoped enum. A range or tuple has the formatter of
+// <zant/ranges.h>, whatever its elements: one of an element type without a formatter
+// counts as formattable and fails to compile when formatted.
+template <typename T, typename Char = char>
+inline constexpr bool formattable_v = internal::is_formattable<T, Char>();
+
+#if defined(__cpp_concepts) && __cpp_concepts >= 201907L
+// formattable_v as a concept (C++20).
+template <typename T, typename Char = char>
+concept formattable = formattable_v<T, Char>;
+#endif
 
 // The format string of a call whose arguments have the types Args: what format,
 // format_to, print, system_error and the other front ends take, and what a function of
@@ -878,14 +989,15 @@ buffer<wchar_t>& format_to(buffer<wchar_t>& buf, const std::locale& loc,
 // buffer does, and returns out: what a formatter writes with format_to(ctx.out(), ...)
 // goes straight into the call's output.
 template <typename... Args>
-buffer_appender<char> format_to(buffer_appender<char> out, format_string<Args...> format_str,
-                                const Args&... args) {
+buffer_appender<char> format_to(buffer_appender<char> out,
+                                format_string<Args...> format_str, const Args&... args) {
   internal::format_to_buffer(out.container(), format_str.get(), args...);
   return out;
 }
 template <typename... Args>
 buffer_appender<wchar_t> format_to(buffer_appender<wchar_t> out,
-                                   wformat_string<Args...> format_str, const Args&... args) {
+                                   wformat_string<Args...> format_str,
+                                   const Args&... args) {
   internal::format_to_buffer(out.container(), format_str.get(), args...);
   return out;
 }

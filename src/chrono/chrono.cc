@@ -971,7 +971,8 @@ void put_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
       fields.negative = is_negative(value);
       if (spec.splits_value) {
         if (!is_integral(value)) {
-          put_floating_duration(ctx.out().container(), spec, value, fields, width, precision);
+          put_floating_duration(ctx.out().container(), spec, value, fields, width,
+                                precision);
           return;
         }
         split_integer_duration(value, fields, digits);

@@ -247,6 +247,11 @@ class basic_format_arg {
   const internal::arg_value<Context>& value() const noexcept { return value_; }
   explicit operator bool() const noexcept { return kind_ != none_kind; }
 
+  // Calls vis with the value and returns what it returns, as visit_format_arg(vis,
+  // *this) does.
+  template <typename Visitor>
+  decltype(auto) visit(Visitor&& vis) const;
+
  private:
   internal::arg_value<Context> value_;
   arg_kind kind_;
@@ -423,6 +428,12 @@ struct arg_ref {
 template <typename Visitor, typename Context>
 decltype(auto) visit_format_arg(Visitor&& vis, const basic_format_arg<Context>& arg) {
   return internal::dispatch_kind(arg.kind(), arg.value(), vis);
+}
+
+template <typename Context>
+template <typename Visitor>
+decltype(auto) basic_format_arg<Context>::visit(Visitor&& vis) const {
+  return internal::dispatch_kind(kind_, value_, vis);
 }
 
 // A view of an argument list: a 64-bit descriptor and a pointer to the entries. In
