@@ -317,16 +317,15 @@ class basic_format_parse_context {
         last_(format_str.end()),
         checks_(checks),
         next_auto_index_(0) {}
-  // The context of a formatting call of format_str with args, whose values must
-  // outlive the context: check_dynamic_spec reads their kinds.
-  constexpr basic_format_parse_context(
-      basic_string_view<Char> format_str,
-      basic_format_args<buffer_context<Char>> args) noexcept
+  // The context of a formatting call of format_str whose format context is call,
+  // which must outlive the context (and may be made after it): check_dynamic_spec
+  // reads the kinds of its arguments.
+  constexpr basic_format_parse_context(basic_string_view<Char> format_str,
+                                       const buffer_context<Char>* call) noexcept
       : first_(format_str.begin()),
         last_(format_str.end()),
         checks_(nullptr),
-        args_(args),
-        has_args_(true),
+        call_(call),
         next_auto_index_(0) {}
   basic_format_parse_context(const basic_format_parse_context&) = delete;
   basic_format_parse_context& operator=(const basic_format_parse_context&) = delete;
@@ -398,10 +397,10 @@ class basic_format_parse_context {
       if (id >= static_cast<size_t>(checks_->count))
         internal::format_fault::argument_index_out_of_range();
       kind = checks_->args[id].kind;
-    } else if (has_args_) {
+    } else if (call_) {
       if (id > static_cast<size_t>(INT_MAX))
         internal::format_fault::argument_index_out_of_range();
-      kind = args_.get_ref(static_cast<int>(id)).kind;
+      kind = call_->args().get_ref(static_cast<int>(id)).kind;
       if (kind == none_kind) internal::format_fault::argument_index_out_of_range();
     } else {
       return;
@@ -413,9 +412,8 @@ class basic_format_parse_context {
   iterator first_;
   iterator last_;
   const internal::arg_checks<Char>* checks_;
-  // The arguments of a formatting call, where has_args_ is set.
-  basic_format_args<buffer_context<Char>> args_{};
-  bool has_args_ = false;
+  // The format context of a formatting call, or null.
+  const buffer_context<Char>* call_ = nullptr;
   int next_auto_index_;
 };
 

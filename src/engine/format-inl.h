@@ -74,7 +74,7 @@ class format_driver {
 
   format_driver(buffer<Char>& out, basic_string_view<Char> format_str,
                 basic_format_args<context> args, locale_handle loc)
-      : parse_ctx_(format_str, args), ctx_(out, args, loc) {}
+      : parse_ctx_(format_str, &ctx_), ctx_(out, args, loc) {}
 
   void append_text(const Char* first, const Char* last) {
     ctx_.out().container().append(first, last);
