@@ -44,17 +44,21 @@ struct zant::formatter<point> {
 };
 
 // A formatter that derives from a built-in one takes its spec, its checks and nested
-// widths and precisions: "{:.1f}" applies to the temperature's value.
+// widths and precisions: "{:.1f}" applies to the temperature's value. ctx.out() is an
+// output iterator that appends to the call's output; format returns where it ends, as
+// the formatter of std::format does.
 struct celsius {
   double degrees;
 };
 
 template <>
 struct zant::formatter<celsius> : zant::formatter<double> {
-  template <typename Ctx>
-  decltype(auto) format(const celsius& c, Ctx& ctx) const {
-    zant::formatter<double>::format(c.degrees, ctx);
-    return zant::format_to(ctx.out(), " C");
+  auto format(const celsius& c, zant::format_context& ctx) const {
+    ctx.advance_to(zant::formatter<double>::format(c.degrees, ctx));
+    auto out = ctx.out();
+    *out++ = ' ';
+    *out++ = 'C';
+    return out;
   }
 };
 
@@ -117,6 +121,11 @@ int main() {
   // and is checked as the call runs.
   std::string pattern = "{} + {} = {}";
   show("a run-time format string", zant::format(zant::runtime_format(pattern), 1, 2, 3));
+  // dynamic_format is the same, under the name the standard gave it; formattable_v
+  // (a concept, formattable, in C++20) says whether format takes a type.
+  show("formattable types",
+       zant::format(zant::dynamic_format("{} {}"), zant::formattable_v<celsius>,
+                    zant::formattable_v<thermometer>));
   // Arguments chosen at run time too (<zant/args.h>): a dynamic_args list owns copies
   // of what is pushed into it, named ones included, and every v function takes it.
   zant::dynamic_args args;
@@ -200,7 +209,8 @@ int main() {
 
   // A value with an operator<< (and no formatter) formats through it, with a string's
   // spec: here right-aligned in 10.
-  show("through operator<<", zant::format("[{:>10}]", zant::via_ostream(thermometer{21.5})));
+  show("through operator<<",
+       zant::format("[{:>10}]", zant::via_ostream(thermometer{21.5})));
 
   // A terminal style (effects and colours, one escape sequence before the text and a
   // reset after it); with_style styles one value, padded inside the sequences. Written
@@ -228,6 +238,8 @@ int main() {
     std::filesystem::remove(name);
   }
 
-  // println writes the text and a line break in one piece, to stdout or any FILE*.
+  // println writes the text and a line break in one piece, to stdout or any FILE*;
+  // println() a line break alone.
   zant::println("{:<26} {}", "println", "and that is the tour");
+  zant::println();
 }

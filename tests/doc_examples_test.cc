@@ -78,8 +78,7 @@ struct point {
 // The spec of a double ("{:.2f}", "{:>8.3e}", "{:.{}f}") applies to each coordinate.
 template <>
 struct zant::formatter<point> : zant::formatter<double> {
-  template <typename Ctx>
-  decltype(auto) format(const point& p, Ctx& ctx) {
+  auto format(const point& p, zant::format_context& ctx) const {
     zant::format_to(ctx.out(), "(");
     zant::formatter<double>::format(p.x, ctx);
     zant::format_to(ctx.out(), ", ");
@@ -114,8 +113,61 @@ struct label {
 // A label is written as its text is, with the spec of a string.
 template <>
 struct zant::formatter<label> : zant::formatter<zant::string_view> {
-  decltype(auto) format(const label& l, zant::format_context& ctx) const {
+  auto format(const label& l, zant::format_context& ctx) const {
     return zant::formatter<zant::string_view>::format(l.text, ctx);
+  }
+};
+
+struct pixel {
+  int x, y;
+};
+
+// Written as for std::format: *out++, std::copy and format_to through the iterator.
+template <>
+struct zant::formatter<pixel> {
+  constexpr const char* parse(zant::format_parse_context& ctx) { return ctx.begin(); }
+  auto format(const pixel& p, zant::format_context& ctx) const {
+    auto out = ctx.out();
+    *out++ = '<';
+    std::string_view sep = " x ";
+    out = zant::format_to(out, "{}", p.x);
+    out = std::copy(sep.begin(), sep.end(), out);
+    out = zant::format_to(out, "{}", p.y);
+    *out++ = '>';
+    return out;
+  }
+};
+
+struct meter {
+  int value;
+};
+
+// "{:*}" draws the value as a bar as long as the next argument says.
+template <>
+struct zant::formatter<meter> {
+  int length_id = -1;
+
+  constexpr const char* parse(zant::format_parse_context& ctx) {
+    auto it = ctx.begin();
+    if (it != ctx.end() && *it == '*') {
+      length_id = ctx.next_arg_id();
+      ctx.check_dynamic_spec_integral(static_cast<size_t>(length_id));
+      ++it;
+    }
+    return it;
+  }
+  auto format(const meter& m, zant::format_context& ctx) const {
+    long long length = 0;
+    if (length_id >= 0)
+      length = ctx.arg(length_id).visit([](auto v) -> long long {
+        if constexpr (std::is_integral<decltype(v)>::value)
+          return static_cast<long long>(v);
+        else
+          return 0;
+      });
+    auto out = zant::format_to(ctx.out(), "{}:", m.value);
+    for (long long i = 0; i < length; ++i) *out++ = '#';
+    return out;
   }
 };
 
@@ -608,6 +660,7 @@ const example api_examples[] = {
     EXAMPLE(gives(L"   7"), format(ZANT_CHECKED(L"{:>4}"), 7)),
     EXAMPLE(gives("ba"), format(runtime_format(std::string_view("{1}{0}")), 'a', 'b')),
     EXAMPLE(gives("ff"), vformat(std::string("{:x}"), make_format_args(255))),
+    EXAMPLE(gives("   7"), format(dynamic_format(std::string("{:>4}")), 7)),
 
     // Named arguments
     EXAMPLE(gives("Hello, Ada!"),
@@ -636,6 +689,14 @@ const example api_examples[] = {
     EXAMPLE(gives("**abc**|xy"), format("{:*^7}|{:.2}", label{"abc"}, label{"xyz"})),
     EXAMPLE(fails("format specifier requires numeric argument"),
             format("{:#}", label{"abc"})),
+
+    // The output iterator
+    EXAMPLE(gives("<3 x 4>|<-1 x 0>"), format("{}|{}", pixel{3, 4}, pixel{-1, 0})),
+    EXAMPLE(gives("7:###"), format("{:*}", meter{7}, 3)),
+    EXAMPLE(gives("7:"), format("{}", meter{7})),
+    EXAMPLE(fails("dynamic spec argument has an invalid type"),
+            format("{:*}", meter{7}, "three")),
+    EXAMPLE(fails("argument index out of range"), format("{:*}", meter{7})),
 
     // to_string and to_wstring
     EXAMPLE(gives("-42"), to_string(-42)),
@@ -987,6 +1048,8 @@ TEST(DocExamplesTest, VisitingArguments) {
   bool second = zant::visit_format_arg(is_integer, args.get(1));  // second == false
   bool kind = args.get(1).kind() == zant::cstring_kind;           // kind == true
   bool absent = !args.get(2);                                     // absent == true
+  bool member = args.get(0).visit(is_integer);                    // member == true
+  EXPECT_EQ(member, true);
   EXPECT_EQ(first, true);
   EXPECT_EQ(second, false);
   EXPECT_EQ(kind, true);
@@ -1240,6 +1303,27 @@ TEST(DocExamplesTest, Println) {
     printed = out.text();
   }
   EXPECT_EQ(printed, "4 of 4 done\n");
+}
+
+TEST(DocExamplesTest, PrintlnAlone) {
+  std::string printed;
+  {
+    file_testing::redirect out(stdout, 1, "doc_println_alone");
+    zant::println();  // prints "\n"
+    printed = out.text();
+  }
+  EXPECT_EQ(printed, "\n");
+}
+
+TEST(DocExamplesTest, Formattable) {
+  bool numbers = zant::formattable_v<double>;              // numbers == true
+  bool pixels = zant::formattable_v<pixel>;                // pixels == true
+  bool wide_pixels = zant::formattable_v<pixel, wchar_t>;  // wide_pixels == false
+  bool pointers = zant::formattable_v<int*>;               // pointers == false
+  EXPECT_EQ(numbers, true);
+  EXPECT_EQ(pixels, true);
+  EXPECT_EQ(wide_pixels, false);
+  EXPECT_EQ(pointers, false);
 }
 
 TEST(DocExamplesTest, FileHandles) {

@@ -251,9 +251,9 @@ void format_referred_builtin(
   parse_ctx.advance_to(end);
   const T& value = *static_cast<const T*>(object);
   if constexpr (std::is_enum<T>::value)
-    f.format(static_cast<shown>(value), ctx);
+    ctx.advance_to(f.format(static_cast<shown>(value), ctx));
   else
-    f.format(value, ctx);
+    ctx.advance_to(f.format(value, ctx));
 }
 
 }  // namespace internal

@@ -783,13 +783,16 @@ struct formatter<std::chrono::duration<Rep, Period>, Char> {
     internal::check_chrono_counts(ctx, spec_);
     return end;
   }
-  void format(const std::chrono::duration<Rep, Period>& d, buffer_context<Char>& ctx) {
+  auto format(const std::chrono::duration<Rep, Period>& d,
+              buffer_context<Char>& ctx) const ->
+      typename buffer_context<Char>::iterator {
     // A floating count is written by the library's float writers.
     if constexpr (std::is_floating_point<Rep>::value)
       internal::link_float_writers<Char>();
     internal::chrono_value v;
     internal::set_chrono_value<Rep, Period>(v, subject, d.count());
     internal::format_chrono(ctx, spec_, v);
+    return ctx.out();
   }
 
  private:
@@ -808,14 +811,16 @@ struct formatter<std::chrono::time_point<std::chrono::system_clock, Duration>, C
     internal::check_chrono_counts(ctx, spec_);
     return end;
   }
-  void format(const std::chrono::time_point<std::chrono::system_clock, Duration>& tp,
-              buffer_context<Char>& ctx) {
+  auto format(const std::chrono::time_point<std::chrono::system_clock, Duration>& tp,
+              buffer_context<Char>& ctx) const ->
+      typename buffer_context<Char>::iterator {
     if constexpr (std::is_floating_point<typename Duration::rep>::value)
       internal::link_float_writers<Char>();
     internal::chrono_value v;
     internal::set_chrono_value<typename Duration::rep, typename Duration::period>(
         v, internal::chrono_subject::sys_time, tp.time_since_epoch().count());
     internal::format_chrono(ctx, spec_, v);
+    return ctx.out();
   }
 
  private:
@@ -833,7 +838,8 @@ struct formatter<std::tm, Char> {
     internal::check_chrono_counts(ctx, spec_);
     return end;
   }
-  void format(const std::tm& t, buffer_context<Char>& ctx) {
+  auto format(const std::tm& t, buffer_context<Char>& ctx) const ->
+      typename buffer_context<Char>::iterator {
     internal::chrono_value v;
     v.subject = internal::chrono_subject::tm;
     v.kind = internal::chrono_count_kind::signed_integer;
@@ -842,6 +848,7 @@ struct formatter<std::tm, Char> {
     v.den = 1;
     v.tm = &t;
     internal::format_chrono(ctx, spec_, v);
+    return ctx.out();
   }
 
  private:

@@ -25,6 +25,13 @@
 #include <locale>
 #endif
 
+// std::output_iterator_tag, which the call's output iterator names: libstdc++'s
+// <string> defines it already (in bits/stl_iterator_base_types.h); elsewhere it takes
+// <iterator>.
+#if !defined(__GLIBCXX__)
+#include <iterator>
+#endif
+
 #include "zant/internal/arguments.h"
 #include "zant/internal/checks.h"
 #include "zant/internal/config.h"
@@ -173,6 +180,47 @@ class buffer {
 template <typename T>
 using buffer = internal::buffer<T>;
 
+// The output iterator of a formatting call (format_context::iterator, what ctx.out()
+// returns): each code unit assigned through it is appended to the buffer it refers
+// to, as a std::back_insert_iterator appends to its container. It is a pointer's size
+// and copies freely; every copy appends to the same buffer. format_to and vformat_to
+// given one append straight to that buffer, and so do the library's formatters, which
+// reach it through container(). A C++20 std::output_iterator of Char.
+template <typename Char>
+class buffer_appender {
+ public:
+  using iterator_category = std::output_iterator_tag;
+  using value_type = void;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = void;
+  using container_type = buffer<Char>;
+
+  // An iterator that refers to no buffer; only assigning another one to it is valid.
+  constexpr buffer_appender() noexcept : buf_(nullptr) {}
+  explicit buffer_appender(buffer<Char>& buf) noexcept : buf_(&buf) {}
+
+  buffer_appender& operator=(Char c) {
+    buf_->push_back(c);
+    return *this;
+  }
+  buffer_appender& operator*() noexcept { return *this; }
+  buffer_appender& operator++() noexcept { return *this; }
+  buffer_appender operator++(int) noexcept { return *this; }
+
+  // The buffer appended to.
+  buffer<Char>& container() const noexcept { return *buf_; }
+
+  // For formatters written when ctx.out() returned the buffer itself:
+  // `ctx.out().push_back(c)`, `buffer<Char>& out = ctx.out();` and a format returning
+  // buffer<Char>& compile and append as they did.
+  void push_back(Char c) { buf_->push_back(c); }
+  operator buffer<Char>&() const noexcept { return *buf_; }
+
+ private:
+  buffer<Char>* buf_;
+};
+
 // Refers to a caller-owned std::locale, or to none (null), which means the global
 // locale at the time of use. Never owns the locale: the caller keeps it alive for
 // the whole formatting call.
@@ -270,6 +318,16 @@ class basic_format_parse_context {
         last_(format_str.end()),
         checks_(checks),
         next_auto_index_(0) {}
+  // The context of a formatting call of format_str whose format context is call,
+  // which must outlive the context (and may be made after it): check_dynamic_spec
+  // reads the kinds of its arguments.
+  constexpr basic_format_parse_context(basic_string_view<Char> format_str,
+                                       const buffer_context<Char>* call) noexcept
+      : first_(format_str.begin()),
+        last_(format_str.end()),
+        checks_(nullptr),
+        call_(call),
+        next_auto_index_(0) {}
   basic_format_parse_context(const basic_format_parse_context&) = delete;
   basic_format_parse_context& operator=(const basic_format_parse_context&) = delete;
 
@@ -298,10 +356,65 @@ class basic_format_parse_context {
   // nested fields.
   constexpr const internal::arg_checks<Char>* checks() const noexcept { return checks_; }
 
+  // For a formatter whose parse takes an argument's value as part of its spec (a
+  // dynamic width, say, whose id it took with next_arg_id or check_arg_id): refuses
+  // the argument id unless the call has an argument there ("argument index out of
+  // range") whose type is one of Ts ("dynamic spec argument has an invalid type"). Ts
+  // are distinct types of bool, Char, int, unsigned, long long, unsigned long long,
+  // float, double, long double, const Char*, basic_string_view<Char> (or
+  // std::basic_string_view<Char>) and const void*; an argument of a narrower integer,
+  // a string or a pointer has the type it is passed as (int, a view, const void*). In
+  // a compile-time check of the format string a refusal does not compile; in a
+  // formatting call it throws format_error. A context made by a program for its own
+  // test of a parse knows no arguments and refuses nothing.
+  template <typename... Ts>
+  constexpr void check_dynamic_spec(size_t id) {
+    constexpr bool known =
+        sizeof...(Ts) >= 1 &&
+        ((internal::dynamic_spec_kind<Ts, Char>() != none_kind) && ...);
+    static_assert(known,
+                  "zant: check_dynamic_spec takes bool, the code unit, int, unsigned, "
+                  "long long, unsigned long long, float, double, long double, a C "
+                  "string, a string view and const void*, one or more of them");
+    static_assert(internal::distinct_types<Ts...>::value,
+                  "zant: check_dynamic_spec's types must differ from each other");
+    // After a failed assertion nothing more: the assertion is the only error.
+    if constexpr (known) check_argument_kind<Ts...>(id);
+  }
+  // check_dynamic_spec of the four integer types.
+  constexpr void check_dynamic_spec_integral(size_t id) {
+    check_dynamic_spec<int, unsigned, long long, unsigned long long>(id);
+  }
+  // check_dynamic_spec of the two text types.
+  constexpr void check_dynamic_spec_string(size_t id) {
+    check_dynamic_spec<const Char*, basic_string_view<Char>>(id);
+  }
+
  private:
+  template <typename... Ts>
+  constexpr void check_argument_kind(size_t id) const {
+    arg_kind kind = none_kind;
+    if (checks_) {
+      if (id >= static_cast<size_t>(checks_->count))
+        internal::format_fault::argument_index_out_of_range();
+      kind = checks_->args[id].kind;
+    } else if (call_) {
+      if (id > static_cast<size_t>(INT_MAX))
+        internal::format_fault::argument_index_out_of_range();
+      kind = call_->args().get_ref(static_cast<int>(id)).kind;
+      if (kind == none_kind) internal::format_fault::argument_index_out_of_range();
+    } else {
+      return;
+    }
+    if (((kind != internal::dynamic_spec_kind<Ts, Char>()) && ...))
+      internal::format_fault::invalid_dynamic_spec_type();
+  }
+
   iterator first_;
   iterator last_;
   const internal::arg_checks<Char>* checks_;
+  // The format context of a formatting call, or null.
+  const buffer_context<Char>* call_ = nullptr;
   int next_auto_index_;
 };
 
@@ -319,24 +432,34 @@ struct name_table_entry {
 
 }  // namespace internal
 
-// What a formatter's format() sees: the output buffer, the arguments and the
+// What a formatter's format() sees: the output iterator, the arguments and the
 // locale. Owns the name table of the call (built lazily, freed with the context).
+// Output is the iterator type: buffer_appender<Char> in every formatting call
+// (buffer_context<Char>).
 template <typename Output, typename Char>
 class basic_format_context {
  public:
+  using iterator = Output;
   using char_type = Char;
   using format_arg = basic_format_arg<basic_format_context>;
 
-  basic_format_context(Output& out, basic_format_args<basic_format_context> args,
+  basic_format_context(iterator out, basic_format_args<basic_format_context> args,
                        locale_handle loc = locale_handle()) noexcept
-      : out_(&out), args_(args), names_(nullptr), name_count_(0), punctuation_(loc) {}
+      : out_(out), args_(args), names_(nullptr), name_count_(0), punctuation_(loc) {}
+  // The context of a call that appends to buf (Output is buffer_appender<Char>).
+  basic_format_context(internal::buffer<Char>& buf,
+                       basic_format_args<basic_format_context> args,
+                       locale_handle loc = locale_handle()) noexcept
+      : basic_format_context(iterator(buf), args, loc) {}
   basic_format_context(const basic_format_context&) = delete;
   basic_format_context& operator=(const basic_format_context&) = delete;
   ~basic_format_context() { delete[] names_; }
 
-  // The output; everything written to it is appended at its end.
-  Output& out() noexcept { return *out_; }
-  void advance_to(Output& out) noexcept { out_ = &out; }
+  // The output iterator; everything written through it is appended at the end of
+  // the call's output.
+  iterator out() const noexcept { return out_; }
+  // Continues the output at it, which a formatter's format returns.
+  void advance_to(iterator it) noexcept { out_ = it; }
 
   basic_format_args<basic_format_context> args() const noexcept { return args_; }
   locale_handle locale() const noexcept { return punctuation_.locale(); }
@@ -394,7 +517,7 @@ class basic_format_context {
     }
   }
 
-  Output* out_;
+  iterator out_;
   basic_format_args<basic_format_context> args_;
   // Built by the first lookup by name, which does not otherwise change the context.
   mutable internal::name_table_entry<basic_format_context>* names_;
@@ -437,6 +560,50 @@ template <typename S, typename Char = internal::format_char_t<S>,
 inline runtime_format_string<Char> runtime_format(const S& s) {
   return {internal::to_format_view<Char>(s)};
 }
+// runtime_format under the name the standard gave it.
+template <typename S, typename Char = internal::format_char_t<S>,
+          typename = std::enable_if_t<std::is_same<Char, char>::value ||
+                                      std::is_same<Char, wchar_t>::value>>
+inline runtime_format_string<Char> dynamic_format(const S& s) {
+  return {internal::to_format_view<Char>(s)};
+}
+
+namespace internal {
+
+// Whether a value of type T is an argument that format takes in a call of Char text:
+// what arg_mapper::kind_of gives a kind, without its static_asserts.
+template <typename T, typename Char>
+constexpr bool is_formattable() {
+  using U = remove_cvref_t<T>;
+  if constexpr (is_named_arg<U>::value) {
+    return std::is_same<U, named_arg<typename U::value_type, Char>>::value &&
+           is_formattable<typename U::value_type, Char>();
+  } else if constexpr (builtin_kind<U, Char>() != none_kind ||
+                       has_formatter<U, Char>::value) {
+    return true;
+  } else if constexpr (std::is_enum<U>::value) {
+    return std::is_convertible<U, int>::value &&
+           is_formattable<std::underlying_type_t<U>, Char>();
+  } else {
+    return false;
+  }
+}
+
+}  // namespace internal
+
+// Whether format takes an argument of type T (cv and reference aside) in a call of
+// Char text: a built-in type, a type with a formatter<T, Char> (one of the optional
+// headers' or the program's), an unscoped enum. A range or tuple has the formatter of
+// <zant/ranges.h>, whatever its elements: one of an element type without a formatter
+// counts as formattable and fails to compile when formatted.
+template <typename T, typename Char = char>
+inline constexpr bool formattable_v = internal::is_formattable<T, Char>();
+
+#if defined(__cpp_concepts) && __cpp_concepts >= 201907L
+// formattable_v as a concept (C++20).
+template <typename T, typename Char = char>
+concept formattable = formattable_v<T, Char>;
+#endif
 
 // The format string of a call whose arguments have the types Args: what format,
 // format_to, print, system_error and the other front ends take, and what a function of
@@ -580,7 +747,7 @@ struct formatter<
     plain_ = end == ctx.begin();
     return end;
   }
-  // Appends value by the spec to ctx.out() and returns ctx.out().
+  // Appends value by the spec to ctx.out() and returns the iterator after it.
   template <typename Context>
   auto format(const T& value, Context& ctx) const -> decltype(ctx.out()) {
     using mapper = internal::arg_mapper<buffer_context<Char>>;
@@ -590,13 +757,14 @@ struct formatter<
     // writer of "{}" fields, as format_to's sole field does, unless it is text that
     // lies in the output's storage, which that writer would read after growing it.
     if (plain_) {
+      buffer<Char>& out = ctx.out().container();
       if constexpr (kind == cstring_kind || kind == string_kind) {
-        if (!internal::arg_points_into_storage(ctx.out(), value)) {
-          internal::put_sole<kind>(ctx.out(), mapper::slot_value(value));
+        if (!internal::arg_points_into_storage(out, value)) {
+          internal::put_sole<kind>(out, mapper::slot_value(value));
           return ctx.out();
         }
       } else {
-        internal::put_sole<kind>(ctx.out(), mapper::slot_value(value));
+        internal::put_sole<kind>(out, mapper::slot_value(value));
         return ctx.out();
       }
     }
@@ -978,6 +1146,59 @@ template <typename P, typename = std::enable_if_t<std::is_pointer<
                           decltype(std::declval<const P&>().get())>::value>>
 constexpr const void* as_pointer(const P& p) noexcept {
   return as_pointer(p.get());
+}
+
+// Appends the formatted text to the buffer that out appends to, as format_to into that
+// buffer does, and returns out: what a formatter writes with format_to(ctx.out(), ...)
+// goes straight into the call's output.
+template <typename... Args>
+buffer_appender<char> format_to(buffer_appender<char> out,
+                                format_string<Args...> format_str, const Args&... args) {
+  internal::format_to_buffer(out.container(), format_str.get(), args...);
+  return out;
+}
+template <typename... Args>
+buffer_appender<wchar_t> format_to(buffer_appender<wchar_t> out,
+                                   wformat_string<Args...> format_str,
+                                   const Args&... args) {
+  internal::format_to_buffer(out.container(), format_str.get(), args...);
+  return out;
+}
+template <typename... Args>
+buffer_appender<char> format_to(buffer_appender<char> out, const std::locale& loc,
+                                format_string<Args...> format_str, const Args&... args) {
+  format_to(out.container(), loc, format_str, args...);
+  return out;
+}
+template <typename... Args>
+buffer_appender<wchar_t> format_to(buffer_appender<wchar_t> out, const std::locale& loc,
+                                   wformat_string<Args...> format_str,
+                                   const Args&... args) {
+  format_to(out.container(), loc, format_str, args...);
+  return out;
+}
+
+// vformat_to into the buffer that out appends to; returns out.
+inline buffer_appender<char> vformat_to(buffer_appender<char> out, string_view format_str,
+                                        format_args args) {
+  vformat_to(out.container(), format_str, args);
+  return out;
+}
+inline buffer_appender<wchar_t> vformat_to(buffer_appender<wchar_t> out,
+                                           wstring_view format_str, wformat_args args) {
+  vformat_to(out.container(), format_str, args);
+  return out;
+}
+inline buffer_appender<char> vformat_to(buffer_appender<char> out, string_view format_str,
+                                        format_args args, locale_handle loc) {
+  vformat_to(out.container(), format_str, args, loc);
+  return out;
+}
+inline buffer_appender<wchar_t> vformat_to(buffer_appender<wchar_t> out,
+                                           wstring_view format_str, wformat_args args,
+                                           locale_handle loc) {
+  vformat_to(out.container(), format_str, args, loc);
+  return out;
 }
 
 }  // namespace v6

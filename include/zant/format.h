@@ -60,13 +60,15 @@ struct written_unit<std::back_insert_iterator<Container>> {
   using type = typename Container::value_type;
 };
 
-// Whether the iterator forms take It for output of Char: it writes Char, it is not a
-// buffer (the buffer overloads take those), and it is not known to write another
+// Whether the iterator forms take It for output of Char: it writes Char, it is neither a
+// buffer nor a buffer's appender (the overloads in core.h take those, appending to the
+// buffer in place), and it is not known to write another
 // code-unit type (mixing character types is disallowed, as it is for arguments).
 template <typename It, typename Char>
 struct is_output_iterator
     : std::integral_constant<
           bool, !std::is_base_of<buffer<Char>, It>::value &&
+                    !std::is_same<It, buffer_appender<Char>>::value &&
                     writes_units<It, Char>::value &&
                     (std::is_void<typename written_unit<It>::type>::value ||
                      std::is_same<typename written_unit<It>::type, Char>::value)> {};

@@ -151,7 +151,7 @@ struct ostream_formatter {
                   "operator<<(std::basic_ostream<Char>&, const T&)");
     // A field without a spec takes the text as the operator writes it.
     if (plain_) {
-      internal::write_streamed(ctx.out(), value, ctx.locale());
+      internal::write_streamed(ctx.out().container(), value, ctx.locale());
       return ctx.out();
     }
     basic_memory_buffer<Char> text;

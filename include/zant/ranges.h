@@ -233,13 +233,13 @@ constexpr bool is_padded(const composite_spec<Char>& spec) {
 // output, as in every call.
 template <typename Char, typename Context, typename Write>
 void put_padded(Context& ctx, const dynamic_field_spec<Char>& spec, Write write) {
-  buffer<Char>& out = ctx.out();
+  auto out = ctx.out();
   basic_memory_buffer<Char> own;
-  ctx.advance_to(own);
+  ctx.advance_to(buffer_appender<Char>(own));
   ZANT_TRY { write(ctx); }
   ZANT_CATCH_ALL {
     ctx.advance_to(out);
-    out.append(own.data(), own.data() + own.size());
+    out.container().append(own.data(), own.data() + own.size());
     ZANT_RETHROW();
   }
   ctx.advance_to(out);
@@ -252,7 +252,7 @@ void put_padded(Context& ctx, const dynamic_field_spec<Char>& spec, Write write)
 // formatters of ranges and tuples write their own punctuation.
 template <typename Context, typename Char>
 inline void put_punctuation(Context& ctx, basic_string_view<Char> text) {
-  buffer<Char>& out = ctx.out();
+  buffer<Char>& out = ctx.out().container();
   // A bracket or ", " one code unit at a time: cheaper than a copy's call.
   size_t size = text.size();
   if (size == 2) {
@@ -271,7 +271,7 @@ inline void put_punctuation(Context& ctx, basic_string_view<Char> text) {
 // library makes is a non-const object (format_custom_arg), so f is not const itself.
 template <typename F, typename T, typename Context>
 inline void format_element(const F& f, const T& value, Context& ctx) {
-  const_cast<F&>(f).format(value, ctx);
+  call_format(const_cast<F&>(f), value, ctx);
 }
 
 // The formatter of an element of a composite (a tuple, a range, a join): the

@@ -199,9 +199,9 @@ struct formatter<std::optional<T>, Char> {
   template <typename Context>
   decltype(auto) format(const std::optional<T>& value, Context& ctx) const {
     if (!value) {
-      internal::append_ascii(ctx.out(), "none");
+      internal::append_ascii(ctx.out().container(), "none");
     } else {
-      internal::append_ascii(ctx.out(), "optional(");
+      internal::append_ascii(ctx.out().container(), "optional(");
       value_.format(*value, ctx);
       ctx.out().push_back(Char(')'));
     }
@@ -222,7 +222,7 @@ struct formatter<std::monostate, Char> {
   }
   template <typename Context>
   decltype(auto) format(const std::monostate&, Context& ctx) const {
-    internal::append_ascii(ctx.out(), "monostate");
+    internal::append_ascii(ctx.out().container(), "monostate");
     return ctx.out();
   }
 };
@@ -238,9 +238,9 @@ struct formatter<std::variant<Ts...>, Char> {
   }
   template <typename Context>
   decltype(auto) format(const std::variant<Ts...>& value, Context& ctx) const {
-    internal::append_ascii(ctx.out(), "variant(");
+    internal::append_ascii(ctx.out().container(), "variant(");
     if (value.valueless_by_exception())
-      internal::append_ascii(ctx.out(), "valueless by exception");
+      internal::append_ascii(ctx.out().container(), "valueless by exception");
     else
       put_held(value, ctx, std::index_sequence_for<Ts...>());
     ctx.out().push_back(Char(')'));
@@ -288,10 +288,10 @@ struct formatter<std::expected<T, E>, Char> {
   template <typename Context>
   decltype(auto) format(const std::expected<T, E>& value, Context& ctx) const {
     if (value.has_value()) {
-      internal::append_ascii(ctx.out(), "expected(");
+      internal::append_ascii(ctx.out().container(), "expected(");
       if constexpr (!std::is_void<T>::value) value_.format(*value, ctx);
     } else {
-      internal::append_ascii(ctx.out(), "unexpected(");
+      internal::append_ascii(ctx.out().container(), "unexpected(");
       error_.format(value.error(), ctx);
     }
     ctx.out().push_back(Char(')'));

@@ -1259,7 +1259,8 @@ void put_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
       fields.negative = is_negative(value);
       if (spec.splits_value) {
         if (!is_integral(value)) {
-          put_floating_duration(ctx.out(), spec, value, fields, width, precision);
+          put_floating_duration(ctx.out().container(), spec, value, fields, width,
+                                precision);
           return;
         }
         split_integer_duration(value, fields, digits);
@@ -1268,7 +1269,7 @@ void put_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
     case chrono_subject::hh_mm_ss:
       fields.negative = is_negative(value);
       if (!is_integral(value)) {
-        put_floating_duration(ctx.out(), spec, value, fields, width, precision);
+        put_floating_duration(ctx.out().container(), spec, value, fields, width, precision);
         return;
       }
       split_integer_duration(value, fields, digits);
@@ -1288,7 +1289,7 @@ void put_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
         check_calendar_conversions(fields, spec.conversions, spec.conversions_end);
       break;
   }
-  put_fields(ctx.out(), spec, value, fields, width, precision);
+  put_fields(ctx.out().container(), spec, value, fields, width, precision);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class arg_writer : public output_writer<Char> {
   // the call's, kept in ctx.
   arg_writer(context& ctx, basic_format_parse_context<Char>& parse_ctx,
              field_spec<Char>* spec) noexcept
-      : output_writer<Char>(ctx.out(), &ctx.punctuation()),
+      : output_writer<Char>(ctx.out().container(), &ctx.punctuation()),
         spec_(spec),
         ctx_(&ctx),
         parse_ctx_(&parse_ctx) {}
@@ -49,11 +49,11 @@ class arg_writer : public output_writer<Char> {
       : output_writer<Char>(out), spec_(nullptr), ctx_(nullptr), parse_ctx_(nullptr) {}
 
   // Writes arg and returns the output, where the format context continues.
-  buffer<Char>& put_argument(const basic_format_arg<context>& arg) {
+  typename context::iterator put_argument(const basic_format_arg<context>& arg) {
     return put_argument(arg.kind(), arg.value());
   }
   // The same for an argument read in place: its kind and its value slot.
-  buffer<Char>& put_argument(arg_kind kind, const arg_value<context>& v) {
+  typename context::iterator put_argument(arg_kind kind, const arg_value<context>& v) {
     dispatch_kind(kind, v, *this);
     return ctx_->out();
   }

@@ -75,12 +75,12 @@ class format_driver {
 
   format_driver(buffer<Char>& out, basic_string_view<Char> format_str,
                 basic_format_args<context> args, locale_handle loc)
-      : parse_ctx_(format_str), ctx_(out, args, loc) {}
+      : parse_ctx_(format_str, &ctx_), ctx_(out, args, loc) {}
 
   void append_text(const Char* first, const Char* last) {
-    ctx_.out().append(first, last);
+    ctx_.out().container().append(first, last);
   }
-  void append_code_unit(Char c) { ctx_.out().push_back(c); }
+  void append_code_unit(Char c) { ctx_.out().container().push_back(c); }
 
   void on_auto() { current_ = ctx_.arg_slot(parse_ctx_.next_arg_id()); }
   void on_index(int index) {

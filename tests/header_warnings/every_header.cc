@@ -65,6 +65,11 @@ std::wostream& operator<<(std::wostream& os, const cell& c) {
   return os << L'r' << c.row << L'c' << c.column;
 }
 
+// A user type whose formatter takes a width from an argument.
+struct cell_ref {
+  int index;
+};
+
 // A user type with a specification of its own, for both character types.
 struct money {
   long long cents;
@@ -112,6 +117,36 @@ struct zant::formatter<user::point, Char> : zant::formatter<double, Char> {
     zant::formatter<double, Char>::format(p.x, ctx);
     ctx.out().push_back(Char(','));
     return zant::formatter<double, Char>::format(p.y, ctx);
+  }
+};
+
+// A formatter written as for std::format: through the output iterator, returning it,
+// with a width taken from an argument whose type check_dynamic_spec checks.
+template <typename Char>
+struct zant::formatter<user::cell_ref, Char> {
+  int width_id = -1;
+  constexpr const Char* parse(zant::basic_format_parse_context<Char>& ctx) {
+    auto it = ctx.begin();
+    if (it != ctx.end() && *it == Char('*')) {
+      width_id = ctx.next_arg_id();
+      ctx.check_dynamic_spec_integral(static_cast<size_t>(width_id));
+      ctx.template check_dynamic_spec<int, bool, Char>(static_cast<size_t>(width_id));
+      ++it;
+    }
+    return it;
+  }
+  auto format(const user::cell_ref& c, zant::buffer_context<Char>& ctx) const {
+    auto out = ctx.out();
+    *out++ = Char('#');
+    int width = width_id < 0 ? 0 : ctx.arg(width_id).visit([](auto v) {
+      if constexpr (std::is_same<decltype(v), int>::value)
+        return v;
+      else
+        return 0;
+    });
+    for (int i = 0; i < width; ++i) *out++ = Char(' ');
+    const Char f[] = {'{', '}', 0};
+    return zant::format_to(out, zant::runtime_format(f), c.index);
   }
 };
 
@@ -361,6 +396,33 @@ int main() {
   s += std::to_string(zant::system_page_size());
   zant::print("{}{}\n", s.size(), w.size());
   zant::println(stderr, "{}", zant::system_error(2, "cannot {} {}", "open", "x").what());
+
+  // Formatters written as for std::format, and the standard's other names.
+  std::string refs = zant::format("{:*}|{}", user::cell_ref{1}, 2, user::cell_ref{3});
+  std::wstring wrefs = zant::format(L"{:*}", user::cell_ref{4}, 5);
+  zant::memory_buffer appended;
+  zant::format_context::iterator it(appended);
+  *it++ = 'x';
+  it = std::copy(refs.begin(), refs.end(), it);
+  it = zant::format_to(it, "{}", wrefs.size());
+  refs = zant::format(zant::dynamic_format(std::string("{}")),
+                      zant::formattable_v<user::cell_ref>);
+#if defined(__cpp_concepts) && __cpp_concepts >= 201907L
+  static_assert(zant::formattable<user::cell_ref, wchar_t>);
+#endif
+  auto visited_store = zant::make_format_args(7);
+  zant::format_args visited(visited_store);
+  int seven = visited.get(0).visit([](auto v) {
+    if constexpr (std::is_same<decltype(v), int>::value)
+      return v;
+    else
+      return 0;
+  });
+  zant::vprint_unicode(stdout, "{}", visited);
+  zant::vprint_nonunicode("{}", visited);
+  zant::println();
+  zant::println(stderr);
+  if (seven != 7 || refs.empty() || appended.size() == 0) return 1;
   zant::print(stdout, zant::text_effect::italic, "{}\n", 8);
   return 0;
 }

@@ -154,10 +154,14 @@ template <typename Char>
 class basic_format_parse_context;
 template <typename Output, typename Char>
 class basic_format_context;
-
-// The context of a formatting call whose output is a buffer of Char.
+// Defined in zant/core.h.
 template <typename Char>
-using buffer_context = basic_format_context<internal::buffer<Char>, Char>;
+class buffer_appender;
+
+// The context of a formatting call whose output is a buffer of Char: its iterator
+// appends to the buffer.
+template <typename Char>
+using buffer_context = basic_format_context<buffer_appender<Char>, Char>;
 using format_context = buffer_context<char>;
 using wformat_context = buffer_context<wchar_t>;
 
@@ -258,6 +262,11 @@ class basic_format_arg {
   arg_kind kind() const noexcept { return kind_; }
   const internal::arg_value<Context>& value() const noexcept { return value_; }
   explicit operator bool() const noexcept { return kind_ != none_kind; }
+
+  // Calls vis with the value and returns what it returns, as visit_format_arg(vis,
+  // *this) does.
+  template <typename Visitor>
+  decltype(auto) visit(Visitor&& vis) const;
 
  private:
   internal::arg_value<Context> value_;
@@ -526,6 +535,12 @@ decltype(auto) visit_format_arg(Visitor&& vis, const basic_format_arg<Context>& 
                                                                             arg.value()});
 }
 
+template <typename Context>
+template <typename Visitor>
+decltype(auto) basic_format_arg<Context>::visit(Visitor&& vis) const {
+  return internal::dispatch_kind(kind_, value_, vis);
+}
+
 // A view of an argument list: a 64-bit descriptor and a pointer to the entries. In
 // the packed form the descriptor holds the kind of argument i in bits 5i..5i+4 and
 // the entries are value slots; in the unpacked form bit 63 is set, the low 32 bits
@@ -721,6 +736,18 @@ struct is_code_unit
           > {
 };
 
+// Calls f.format(value, ctx) and continues ctx's output at the iterator it returns. A
+// format that returns nothing, or the buffer (as formatters once did), leaves the
+// output where it was: the context's iterator appends to the same buffer either way.
+template <typename F, typename T, typename Context>
+void call_format(F& f, const T& value, Context& ctx) {
+  using result = decltype(f.format(value, ctx));
+  if constexpr (std::is_same<remove_cvref_t<result>, typename Context::iterator>::value)
+    ctx.advance_to(f.format(value, ctx));
+  else
+    f.format(value, ctx);
+}
+
 // Formats a user-defined value: its formatter parses the field's spec from parse_ctx
 // (which starts after the ':', or at the '}' of a field without a spec) and must stop
 // at the field's closing '}'. Any other position throws format_error "unknown format
@@ -736,7 +763,7 @@ void format_custom_arg(const void* object,
   if (end == parse_ctx.end() || *end != Char('}'))
     format_fault::unknown_format_specifier();
   parse_ctx.advance_to(end);
-  f.format(*static_cast<const T*>(object), ctx);
+  call_format(f, *static_cast<const T*>(object), ctx);
 }
 
 // The kind of U when it is a 128-bit integer, else none_kind. (Under strict language

@@ -414,6 +414,37 @@ constexpr basic_string_view<Char> to_format_view(const S&) {
   return S::view();
 }
 
+// The kind of an argument of type T as check_dynamic_spec<T> names it: one of the
+// types the standard lists for it (bool, Char, the four integers, the three floats,
+// const Char*, a string view of Char, const void*), or none_kind for any other type.
+template <typename T, typename Char>
+constexpr arg_kind dynamic_spec_kind() {
+  if constexpr (std::is_same<T, const Char*>::value) {
+    return cstring_kind;
+  } else if constexpr (std::is_same<T, basic_string_view<Char>>::value ||
+                       std::is_same<T, std::basic_string_view<Char>>::value) {
+    return string_kind;
+  } else if constexpr (std::is_same<T, const void*>::value) {
+    return pointer_kind;
+  } else if constexpr (std::is_same<T, bool>::value || std::is_same<T, Char>::value ||
+                       std::is_same<T, int>::value || std::is_same<T, unsigned>::value ||
+                       std::is_same<T, long long>::value ||
+                       std::is_same<T, unsigned long long>::value ||
+                       std::is_floating_point<T>::value) {
+    return builtin_kind<T, Char>();
+  } else {
+    return none_kind;
+  }
+}
+
+// Whether no two of Ts are the same type.
+template <typename... Ts>
+struct distinct_types : std::true_type {};
+template <typename T, typename... Ts>
+struct distinct_types<T, Ts...>
+    : std::integral_constant<bool, !(std::is_same<T, Ts>::value || ...) &&
+                                       distinct_types<Ts...>::value> {};
+
 }  // namespace internal
 
 }  // namespace v6
