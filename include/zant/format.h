@@ -375,11 +375,26 @@ bool inputs_overlap(const Char* first, size_t count, basic_string_view<Char> for
     return true;
   });
 }
+// The same for the store make_format_args built, whose kinds are known here: without a
+// text argument only the format string is looked at.
 template <typename Char, typename... Args>
 bool inputs_overlap(const Char* first, size_t count, basic_string_view<Char> format_str,
                     const arg_store<buffer_context<Char>, Args...>& store) {
-  return inputs_overlap(first, count, format_str,
-                        basic_format_args<buffer_context<Char>>(store));
+  using mapper = arg_mapper<buffer_context<Char>>;
+  constexpr bool has_text =
+      (false || ... ||
+       (mapper::template kind_of<Args>() == string_kind ||
+        mapper::template kind_of<Args>() == cstring_kind ||
+        mapper::template kind_of<Args>() == named_arg_kind));
+  if constexpr (has_text) {
+    return inputs_overlap(first, count, format_str,
+                          basic_format_args<buffer_context<Char>>(store));
+  } else {
+    const Char* p = format_str.data();
+    uintptr_t at = reinterpret_cast<uintptr_t>(p), begin = reinterpret_cast<uintptr_t>(first);
+    return at < begin ? format_str.size() > (begin - at) / sizeof(Char)
+                      : at - begin < count * sizeof(Char);
+  }
 }
 
 template <typename Container, typename = void>
@@ -442,9 +457,6 @@ inline size_t unit_limit(ptrdiff_t n) noexcept {
   return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
-template <typename OutputIt, typename Char, typename Args>
-auto format_through_n(OutputIt out, ptrdiff_t n, basic_string_view<Char> format_str,
-                      const Args& args, locale_handle loc);
 
 template <typename OutputIt, typename Char>
 using if_output_iterator = std::enable_if_t<is_output_iterator<OutputIt, Char>::value>;
@@ -465,22 +477,30 @@ namespace internal {
 // units of it, or, when text of the call lies in the destination, into memory of the
 // call's own (n units at most) that is written to out at the end.
 template <typename OutputIt, typename Char, typename Args>
-auto format_through_n(OutputIt out, ptrdiff_t n, basic_string_view<Char> format_str,
-                      const Args& args, locale_handle loc) {
-  size_t limit = unit_limit(n);
-  if (ZANT_UNLIKELY(destination_holds_inputs(out, limit, format_str, args))) {
-    basic_memory_buffer<Char> kept;
-    bounded_buffer<Char, keep_sink<Char>> buf{keep_sink<Char>{&kept, limit}};
-    size_t size = 0;
-    try {
-      size = internal::format_bounded(buf, format_str, args, loc);
-    } catch (...) {
-      internal::copy_units(kept.data(), kept.size(), out);
-      throw;
-    }
-    OutputIt end = internal::copy_units(kept.data(), kept.size(), out);
-    return format_to_n_result<OutputIt>{end, static_cast<ptrdiff_t>(size)};
+ZANT_NOINLINE format_to_n_result<OutputIt> format_kept_n(
+    OutputIt out, size_t limit, basic_string_view<Char> format_str, const Args& args,
+    locale_handle loc) {
+  basic_memory_buffer<Char> kept;
+  bounded_buffer<Char, keep_sink<Char>> buf{keep_sink<Char>{&kept, limit}};
+  size_t size = 0;
+  try {
+    size = internal::format_bounded(buf, format_str, args, loc);
+  } catch (...) {
+    internal::copy_units(kept.data(), kept.size(), out);
+    throw;
   }
+  OutputIt end = internal::copy_units(kept.data(), kept.size(), out);
+  return format_to_n_result<OutputIt>{end, static_cast<ptrdiff_t>(size)};
+}
+
+// Inlined into the callers, as format_through is.
+template <typename OutputIt, typename Char, typename Args>
+ZANT_ALWAYS_INLINE format_to_n_result<OutputIt> format_through_n(
+    OutputIt out, ptrdiff_t n, basic_string_view<Char> format_str, const Args& args,
+    locale_handle loc) {
+  size_t limit = unit_limit(n);
+  if (ZANT_UNLIKELY(destination_holds_inputs(out, limit, format_str, args)))
+    return internal::format_kept_n(out, limit, format_str, args, loc);
   bounded_buffer<Char, copy_sink<Char, OutputIt>> buf{copy_sink<Char, OutputIt>{out, limit}};
   size_t size = internal::format_bounded(buf, format_str, args, loc);
   return format_to_n_result<OutputIt>{buf.sink().out, static_cast<ptrdiff_t>(size)};

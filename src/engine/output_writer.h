@@ -166,10 +166,18 @@ class output_writer {
   template <typename Body>
   void emit_field(const field_spec<Char>& spec, const Body& body, alignment fallback) {
     size_t size = body.size();
-    if (ZANT_LIKELY(fits_in_one_claim(spec, size))) {
+    if (ZANT_LIKELY(fits_in_one_claim(spec, size)))
       body.write(claim_field(spec, size, fallback));
-      return;
-    }
+    else
+      emit_in_pieces(spec, body, fallback);
+  }
+
+  // emit_field for a field longer than one claim, out of line: the writers' paths
+  // stay as small as they were without it.
+  template <typename Body>
+  ZANT_NOINLINE void emit_in_pieces(const field_spec<Char>& spec, const Body& body,
+                                    alignment fallback) {
+    size_t size = body.size();
     size_t width = to_unsigned_checked(spec.width);
     size_t fill_count = width > size ? width - size : 0;
     size_t before = fill_before(spec, fill_count, fallback);
