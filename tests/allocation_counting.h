@@ -13,7 +13,8 @@ namespace {
 // interfere.
 bool counting = false;
 int allocations = 0;
-std::size_t allocated_bytes = 0;  // the sum of the sizes asked, an upper bound of the peak
+std::size_t allocated_bytes =
+    0;  // the sum of the sizes asked, an upper bound of the peak
 
 void* counted_alloc(std::size_t n) {
   if (counting) {

@@ -110,20 +110,19 @@ TYPED_TEST(BoundedOutputTest, HugeIntegerFieldsAreCountedNotHeld) {
 TYPED_TEST(BoundedOutputTest, HugeFloatFieldsAreCountedFromTheirLayout) {
   using Char = TypeParam;
   // Precisions far beyond the exact digits of the type: the rest are zeros.
-  check_rows<Char>(
-      {{__LINE__, "{:.100000000f}", huge + 2, "1.50000000000000"},
-       {__LINE__, "{:.100000000e}", huge + 6, "1.50000000000000"},
-       {__LINE__, "{:#.100000000g}", huge + 1, "1.50000000000000"},
-       {__LINE__, "{:.100000000g}", 3, "1.5"},
-       {__LINE__, "{:>100000000}", huge, "                "},
-       {__LINE__, "{:<100000000.3f}", huge, "1.500           "},
-       {__LINE__, "{:0100000000.3f}", huge, "0000000000000000"},
-       {__LINE__, "{:0100000000}", huge, "0000000000000000"},
-       {__LINE__, "{:<100000000a}", huge, "0x1.8p+0        "},
-       {__LINE__, "{:0100000000a}", huge, "0x00000000000000"},
-       {__LINE__, "{:>100000000.100000000f}", huge + 2, "1.50000000000000"},
-       {__LINE__, "{:0100000000.100000000f}", huge + 2, "1.50000000000000"}},
-      1.5);
+  check_rows<Char>({{__LINE__, "{:.100000000f}", huge + 2, "1.50000000000000"},
+                    {__LINE__, "{:.100000000e}", huge + 6, "1.50000000000000"},
+                    {__LINE__, "{:#.100000000g}", huge + 1, "1.50000000000000"},
+                    {__LINE__, "{:.100000000g}", 3, "1.5"},
+                    {__LINE__, "{:>100000000}", huge, "                "},
+                    {__LINE__, "{:<100000000.3f}", huge, "1.500           "},
+                    {__LINE__, "{:0100000000.3f}", huge, "0000000000000000"},
+                    {__LINE__, "{:0100000000}", huge, "0000000000000000"},
+                    {__LINE__, "{:<100000000a}", huge, "0x1.8p+0        "},
+                    {__LINE__, "{:0100000000a}", huge, "0x00000000000000"},
+                    {__LINE__, "{:>100000000.100000000f}", huge + 2, "1.50000000000000"},
+                    {__LINE__, "{:0100000000.100000000f}", huge + 2, "1.50000000000000"}},
+                   1.5);
   check_rows<Char>({{__LINE__, "{:.100000000f}", huge + 3, "-0.1000000000000"},
                     {__LINE__, "{:0100000000.100000000f}", huge + 3, "-0.1000000000000"},
                     {__LINE__, "{:+.100000000e}", huge + 7, "-1.0000000000000"}},
@@ -207,9 +206,8 @@ TYPED_TEST(BoundedOutputTest, BoundedOutputIsTheStartOfTheWholeText) {
   string_t<Char> long_text(1700, Char('q'));
   std::chrono::seconds s(7322);
   auto text_arg = zant::basic_string_view<Char>(long_text.data(), long_text.size());
-  string_t<Char> whole =
-      zant::format(zant::runtime_format(format), 12, 0.1, text_arg, 255, 2.5, s, v,
-                   ZANT_TEST_TEXT(Char, "x"), 1e300);
+  string_t<Char> whole = zant::format(zant::runtime_format(format), 12, 0.1, text_arg,
+                                      255, 2.5, s, v, ZANT_TEST_TEXT(Char, "x"), 1e300);
   EXPECT_EQ(zant::formatted_size(zant::runtime_format(format), 12, 0.1, text_arg, 255,
                                  2.5, s, v, ZANT_TEST_TEXT(Char, "x"), 1e300),
             whole.size());
@@ -250,8 +248,8 @@ TYPED_TEST(BoundedOutputTest, TextInTheDestinationOfAHugeFieldReadsAsACopy) {
   {
     allocation_counter c;
     r = zant::format_to_n(array + 2, 20,
-                          zant::runtime_format(test::widen<Char>("{}{:>100000000}")), view,
-                          view);
+                          zant::runtime_format(test::widen<Char>("{}{:>100000000}")),
+                          view, view);
     bytes = c.bytes();
   }
   EXPECT_LE(bytes, 20 * sizeof(Char) + slack<Char>);

@@ -821,8 +821,8 @@ TEST(DocExamplesTest, OutputIterators) {
   size_t size = zant::formatted_size("{:>10}", "right");  // size == 10
   char line[16];
   auto huge = zant::format_to_n(line, sizeof line, "{:>1000000000}", 42);
-  ptrdiff_t counted = huge.size;  // counted == 1000000000
-  size_t kept = huge.out - line;  // kept == 16
+  ptrdiff_t counted = huge.size;                                // counted == 1000000000
+  size_t kept = huge.out - line;                                // kept == 16
   size_t digits = zant::formatted_size("{:.100000000f}", 0.5);  // digits == 100000002
   EXPECT_EQ(s, "id=0042");
   EXPECT_EQ(text, "a|2.5");

@@ -243,7 +243,8 @@ class bounded_buffer final : public buffer<Char> {
  public:
   static constexpr size_t window_size = inline_buffer_size;
 
-  explicit bounded_buffer(Sink sink) noexcept : buffer<Char>(window_, 0, window_size), sink_(sink) {
+  explicit bounded_buffer(Sink sink) noexcept
+      : buffer<Char>(window_, 0, window_size), sink_(sink) {
     this->set_claim_limit(window_size);
   }
   ~bounded_buffer() override { delete[] spill_; }
@@ -381,17 +382,17 @@ template <typename Char, typename... Args>
 bool inputs_overlap(const Char* first, size_t count, basic_string_view<Char> format_str,
                     const arg_store<buffer_context<Char>, Args...>& store) {
   using mapper = arg_mapper<buffer_context<Char>>;
-  constexpr bool has_text =
-      (false || ... ||
-       (mapper::template kind_of<Args>() == string_kind ||
-        mapper::template kind_of<Args>() == cstring_kind ||
-        mapper::template kind_of<Args>() == named_arg_kind));
+  constexpr bool has_text = (false || ... ||
+                             (mapper::template kind_of<Args>() == string_kind ||
+                              mapper::template kind_of<Args>() == cstring_kind ||
+                              mapper::template kind_of<Args>() == named_arg_kind));
   if constexpr (has_text) {
     return inputs_overlap(first, count, format_str,
                           basic_format_args<buffer_context<Char>>(store));
   } else {
     const Char* p = format_str.data();
-    uintptr_t at = reinterpret_cast<uintptr_t>(p), begin = reinterpret_cast<uintptr_t>(first);
+    uintptr_t at = reinterpret_cast<uintptr_t>(p),
+              begin = reinterpret_cast<uintptr_t>(first);
     return at < begin ? format_str.size() > (begin - at) / sizeof(Char)
                       : at - begin < count * sizeof(Char);
   }
@@ -457,7 +458,6 @@ inline size_t unit_limit(ptrdiff_t n) noexcept {
   return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
-
 template <typename OutputIt, typename Char>
 using if_output_iterator = std::enable_if_t<is_output_iterator<OutputIt, Char>::value>;
 
@@ -501,7 +501,8 @@ ZANT_ALWAYS_INLINE format_to_n_result<OutputIt> format_through_n(
   size_t limit = unit_limit(n);
   if (ZANT_UNLIKELY(destination_holds_inputs(out, limit, format_str, args)))
     return internal::format_kept_n(out, limit, format_str, args, loc);
-  bounded_buffer<Char, copy_sink<Char, OutputIt>> buf{copy_sink<Char, OutputIt>{out, limit}};
+  bounded_buffer<Char, copy_sink<Char, OutputIt>> buf{
+      copy_sink<Char, OutputIt>{out, limit}};
   size_t size = internal::format_bounded(buf, format_str, args, loc);
   return format_to_n_result<OutputIt>{buf.sink().out, static_cast<ptrdiff_t>(size)};
 }

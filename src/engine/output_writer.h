@@ -64,10 +64,9 @@ struct pointer_body {
 template <typename Body, typename Char, typename = void>
 struct has_append_to_impl : std::false_type {};
 template <typename Body, typename Char>
-struct has_append_to_impl<
-    Body, Char,
-    std::void_t<decltype(std::declval<const Body&>().append_to(
-        std::declval<buffer<Char>&>()))>> : std::true_type {};
+struct has_append_to_impl<Body, Char,
+                          std::void_t<decltype(std::declval<const Body&>().append_to(
+                              std::declval<buffer<Char>&>()))>> : std::true_type {};
 
 // Writes values at the end of one output buffer. Its verbs, here and in every writer of
 // text into a buffer (the engine, the escapes, chrono, the composites' formatters), each
