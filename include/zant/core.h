@@ -177,7 +177,11 @@ class buffer {
     ptr_ = storage;
     capacity_ = capacity;
   }
-  void set_claim_limit(size_t limit) noexcept { claim_limit_ = limit; }
+  // A limit is never below 500 elements: the writers claim a field that short at once.
+  void set_claim_limit(size_t limit) noexcept {
+    ZANT_ASSERT(limit >= 500, "claim limit below 500 elements");
+    claim_limit_ = limit;
+  }
 
  private:
   ZANT_NOINLINE void append_in_pieces(const T* first, size_t count) {

@@ -156,7 +156,9 @@ class output_writer {
   // window holds a few hundred code units (buffer::claim_limit).
   bool fits_in_one_claim(const field_spec<Char>& spec, size_t size) const {
     size_t width = to_unsigned_checked(spec.width);
-    return (width > size ? width : size) <= out_->claim_limit();
+    size_t total = width > size ? width : size;
+    // Every buffer takes a window's worth at once: most fields need no load.
+    return ZANT_LIKELY(total <= inline_buffer_size) || total <= out_->claim_limit();
   }
 
   // Places body in a field of spec (see claim_field), claimed at once where it fits
@@ -171,10 +173,11 @@ class output_writer {
       emit_in_pieces(spec, body, fallback);
   }
 
-  // emit_field for a field longer than one claim, out of line: the writers' paths
-  // stay as small as they were without it.
+  // emit_field for a field longer than one claim, out of line, and the body by value
+  // so that the fast path need not keep it in memory: the writers' paths stay as
+  // small as they were without it.
   template <typename Body>
-  ZANT_NOINLINE void emit_in_pieces(const field_spec<Char>& spec, const Body& body,
+  ZANT_NOINLINE void emit_in_pieces(const field_spec<Char>& spec, Body body,
                                     alignment fallback) {
     size_t size = body.size();
     size_t width = to_unsigned_checked(spec.width);
