@@ -183,6 +183,10 @@ int main() {
   auto cut = zant::format_to_n(field, sizeof field, "{:*^12}", "cut");
   show("format_to_n into char[8]",
        std::string(field, cut.out) + "  (" + std::to_string(cut.size) + " in all)");
+  // The bound holds for memory too: a field of a billion code units is counted, not held.
+  auto counted = zant::format_to_n(field, sizeof field, "{:*>1000000000}", 7);
+  show("format_to_n of a huge field", std::string(field, counted.out) + "  (" +
+                                          std::to_string(counted.size) + " in all)");
 
   // Wide output: a wide format string gives a std::wstring.
   std::wstring wide = zant::format(L"{:>6}|{:#x}", L"wide", 255);

@@ -990,12 +990,21 @@ TEST(DocExamplesTest, OutputIterators) {
   std::string cut(array, r.out);  // cut == "1234"
   ptrdiff_t whole = r.size;       // whole == 9
   size_t size = zant::formatted_size("{:>10}", "right");  // size == 10
+  char line[16];
+  auto huge = zant::format_to_n(line, sizeof line, "{:>1000000000}", 42);
+  ptrdiff_t counted = huge.size;                                // counted == 1000000000
+  size_t kept = huge.out - line;                                // kept == 16
+  size_t digits = zant::formatted_size("{:.100000000f}", 0.5);  // digits == 100000002
   EXPECT_EQ(s, "id=0042");
   EXPECT_EQ(text, "a|2.5");
   EXPECT_EQ(written, 2);
   EXPECT_EQ(cut, "1234");
   EXPECT_EQ(whole, 9);
   EXPECT_EQ(size, 10);
+  EXPECT_EQ(counted, 1000000000);
+  EXPECT_EQ(kept, 16);
+  EXPECT_EQ(std::string(line, 16), std::string(16, ' '));
+  EXPECT_EQ(digits, 100000002);
 }
 
 TEST(DocExamplesTest, LocaleFrontEnds) {

@@ -145,10 +145,16 @@ class buffer {
     ptr_[size_++] = v;
   }
 
-  // Appends [first, last); the range must not overlap the buffer.
+  // Appends [first, last); the range must not overlap the buffer. A run longer than
+  // claim_limit() goes in pieces of at most that many elements.
   template <typename U>
   void append(const U* first, const U* last) {
     size_t count = to_unsigned_checked(static_cast<long long>(last - first));
+    while (ZANT_UNLIKELY(count > claim_limit_)) {
+      append(first, first + claim_limit_);
+      first += claim_limit_;
+      count -= claim_limit_;
+    }
     size_t old = size_;
     resize(old + count);
     T* out = ptr_ + old;
@@ -156,23 +162,51 @@ class buffer {
   }
   void append(const T* first, const T* last) {
     size_t count = to_unsigned_checked(static_cast<long long>(last - first));
+    if (ZANT_UNLIKELY(count > claim_limit_)) {
+      append_in_pieces(first, count);
+      return;
+    }
     size_t old = size_;
     resize(old + count);
     if (count != 0) std::memcpy(ptr_ + old, first, count * sizeof(T));
   }
 
+  // The most elements one growth may ask for: SIZE_MAX, except in the bounded
+  // buffers of format_to_n and formatted_size, which keep a window of their own
+  // storage, hand on (or only count) what leaves it, and so cannot give a longer run
+  // in one place. A writer of a longer run (a wide field's fill, a long text) writes
+  // it in pieces of at most this many elements.
+  size_t claim_limit() const noexcept { return claim_limit_; }
+
  protected:
   buffer(T* storage = nullptr, size_t size = 0, size_t capacity = 0) noexcept
-      : ptr_(storage), size_(size), capacity_(capacity) {}
+      : ptr_(storage), size_(size), capacity_(capacity), claim_limit_(SIZE_MAX) {}
   void set_storage(T* storage, size_t capacity) noexcept {
     ptr_ = storage;
     capacity_ = capacity;
   }
+  // A limit is never below 500 elements: the writers claim a field that short at once.
+  void set_claim_limit(size_t limit) noexcept {
+    ZANT_ASSERT(limit >= 500, "claim limit below 500 elements");
+    claim_limit_ = limit;
+  }
 
  private:
+  ZANT_NOINLINE void append_in_pieces(const T* first, size_t count) {
+    while (count != 0) {
+      size_t piece = count < claim_limit_ ? count : claim_limit_;
+      size_t old = size_;
+      resize(old + piece);
+      std::memcpy(ptr_ + old, first, piece * sizeof(T));
+      first += piece;
+      count -= piece;
+    }
+  }
+
   T* ptr_;
   size_t size_;
   size_t capacity_;
+  size_t claim_limit_;
 };
 
 }  // namespace internal

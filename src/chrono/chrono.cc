@@ -1148,12 +1148,23 @@ void pad_chrono_field(buffer<Char>& out, size_t start, int width, Char fill,
   output_writer<Char>::fill_n(p + before + size, fill_count - before, fill);
 }
 
+template <typename Char>
+void put_fields_in_pieces(buffer<Char>& out, const chrono_spec<Char>& spec,
+                          const chrono_value& value, const chrono_fields& fields,
+                          int width, int precision);
+
 // Writes the value whose fields are ready by spec (its conversions, or the default
 // form) at the end of out, padded to width.
 template <typename Char>
 ZANT_CHRONO_INLINE void put_fields(buffer<Char>& out, const chrono_spec<Char>& spec,
                                    const chrono_value& value, const chrono_fields& fields,
                                    int width, int precision) {
+  // Padding reads back the text from start, which a bounded buffer may have handed
+  // on already.
+  if (width != 0 && ZANT_UNLIKELY(out.claim_limit() != SIZE_MAX)) {
+    put_fields_in_pieces(out, spec, value, fields, width, precision);
+    return;
+  }
   size_t start = out.size();
   chrono_writer<Char> writer(fields, value, precision);
   chrono_steps<Char> steps{spec.step_codes, spec.step_literals, spec.step_count,
@@ -1206,6 +1217,23 @@ ZANT_CHRONO_INLINE void put_fields(buffer<Char>& out, const chrono_spec<Char>& s
     writer.append_duration_default(out);
   }
   if (width != 0) pad_chrono_field(out, start, width, spec.fill, spec.align);
+}
+
+// put_fields into a bounded buffer: the text is written into memory of its own, then
+// placed in its padded field as a text is, the fill in pieces.
+template <typename Char>
+ZANT_NOINLINE void put_fields_in_pieces(buffer<Char>& out, const chrono_spec<Char>& spec,
+                                        const chrono_value& value,
+                                        const chrono_fields& fields, int width,
+                                        int precision) {
+  basic_memory_buffer<Char> text;
+  put_fields(text, spec, value, fields, 0, precision);
+  field_spec<Char> field;
+  field.width = width;
+  field.fill[0] = spec.fill;
+  field.align = spec.align;
+  output_writer<Char>(out).emit_field(field, text_body<Char>{text.data(), text.size()},
+                                      alignment::none);
 }
 
 // A floating duration taken apart: its sub-second digits may be many (a precision),

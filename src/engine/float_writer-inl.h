@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -33,6 +34,17 @@ ZANT_FLOAT_INLINE sign_mode take_sign(T& value, sign_mode field_sign) {
     return sign_mode::minus;
   }
   return field_sign == sign_mode::minus ? sign_mode::none : field_sign;
+}
+
+// The precision from which on every further digit of a T is an exact zero: in fixed
+// style the decimals of the smallest subnormal (2^-1074 for a double has 1074),
+// beyond which no value has a non-zero decimal; in the other styles that many
+// significant digits more than the integral digits of the largest value.
+template <typename T>
+constexpr int exact_precision(float_style style) {
+  using limits = std::numeric_limits<T>;
+  int decimals = limits::digits - limits::min_exponent;
+  return style == float_style::fixed ? decimals : decimals + limits::max_exponent10 + 2;
 }
 
 // The general float writer, behind the put_float members: any field spec (which it
@@ -73,7 +85,7 @@ void put_float_field(output_writer<Char>& w, T value, field_spec<Char>& spec,
     hex_body<Char> body{sign, digits.data(), digits.size(), 0, spec.fill[0]};
     if (numeric) {
       body.fill_count = numeric_fill_count(spec, body.size());
-      body.write(w.claim(body.size()));
+      output_writer<Char>::append_body(w.out(), body);
       return;
     }
     w.emit_aligned(spec, body);
@@ -92,16 +104,39 @@ void put_float_field(output_writer<Char>& w, T value, field_spec<Char>& spec,
     precision = 1;
   fs.use_fast_path = true;
   fs.single_precision = single;
-  int exp = float_to_digits(value, precision, fs, digits);
+  // Past the exact digits of T every further decimal is a zero: the digits are made
+  // up to there only, and the rest of the precision is laid out as zeros (counted,
+  // in a bounded buffer, rather than made).
+  int exact = exact_precision<T>(fs.style);
+  int digit_precision = precision < exact ? precision : exact;
+  int exp = float_to_digits(value, digit_precision, fs, digits);
+  size_t extra_zeros = 0;
   fs.precision = precision;
+  if (fs.style == float_style::fixed && precision > exact) {
+    // The layout of the fixed style needs digits up to its last decimal.
+    fs.precision = exact;
+    extra_zeros = static_cast<size_t>(precision - exact);
+  }
 
   Char point = fs.localized ? w.punctuation().decimal_point : Char('.');
   float_layout<Char> layout(digits.data(), static_cast<int>(digits.size()), exp, fs,
                             point);
+  if (ZANT_UNLIKELY(extra_zeros != 0)) {
+    zero_extended_body<Char> number{&layout, extra_zeros};
+    if (numeric) {
+      numeric_fill_body<Char, zero_extended_body<Char>> body{numeric_sign, 0,
+                                                             spec.fill[0], &number};
+      body.fill_count = numeric_fill_count(spec, body.size());
+      output_writer<Char>::append_body(w.out(), body);
+      return;
+    }
+    w.emit_aligned(spec, number);
+    return;
+  }
   if (numeric) {
     numeric_fill_body<Char> body{numeric_sign, 0, spec.fill[0], &layout};
     body.fill_count = numeric_fill_count(spec, body.size());
-    body.write(w.claim(body.size()));
+    output_writer<Char>::append_body(w.out(), body);
     return;
   }
   w.emit_aligned(spec, layout);

@@ -189,27 +189,7 @@ template <typename Char>
 bool inputs_point_into_storage(const buffer<Char>& buf,
                                basic_string_view<Char> format_str,
                                basic_format_args<buffer_context<Char>> args) {
-  if (points_into_storage(buf, format_str.data())) return true;
-  int count = args.max_count();
-  for (int i = 0; i < count; ++i) {
-    arg_kind stored = args.raw_kind(i);
-    if (stored == none_kind) {
-      if (args.is_packed()) break;  // a packed list ends at its first empty slot
-      continue;
-    }
-    if (stored == named_arg_kind &&
-        points_into_storage(buf, args.raw_named(i)->name.data()))
-      return true;
-    using context = buffer_context<Char>;
-    arg_ref<context> a = args.get_ref(i);
-    if ((a.kind == string_kind &&
-         points_into_storage(buf,
-                             kind_slot<context, string_kind>::get(*a.value).data())) ||
-        (a.kind == cstring_kind &&
-         points_into_storage(buf, kind_slot<context, cstring_kind>::get(*a.value))))
-      return true;
-  }
-  return false;
+  return inputs_start_in(buf.data(), buf.capacity(), format_str, args);
 }
 
 // run_format for a call of which some text lies in out's storage. The output goes to
@@ -251,15 +231,15 @@ ZANT_ENTRY_INLINE std::basic_string<Char> format_to_string(
   return std::basic_string<Char>(buf.data(), buf.size());
 }
 
-// What vformatted_size does: the length of the text, formatted into a memory buffer
-// of the call's own.
+// What vformatted_size does: the length of the text, counted as it passes through a
+// bounded buffer.
 template <typename Char>
 size_t formatted_size_of(basic_string_view<Char> format_str,
                          basic_format_args<buffer_context<Char>> args,
                          locale_handle loc) {
-  basic_memory_buffer<Char> buf;
+  bounded_buffer<Char, count_sink<Char>> buf{count_sink<Char>()};
   run_format(buf, format_str, args, loc);
-  return buf.size();
+  return buf.finish();
 }
 
 #if !ZANT_HAS_EXCEPTIONS

@@ -32,7 +32,7 @@ void emit_integer(output_writer<Char>& w, const field_spec<Char>& spec,
   }
   integer_body<Char, Digits> body{prefix,    prefix_size, spec.fill[0],
                                   pad_count, size,        digits};
-  body.write(w.claim_field(spec, size, alignment::right));
+  w.emit_field(spec, body, alignment::right);
 }
 
 template <typename Char>
@@ -46,7 +46,7 @@ void output_writer<Char>::put_bool(bool value, const field_spec<Char>* spec) {
   if (!spec)
     body.write(claim(body.size()));
   else
-    body.write(claim_field(*spec, body.size(), alignment::none));
+    emit_field(*spec, body, alignment::none);
 }
 
 template <typename Char>
@@ -71,15 +71,17 @@ void output_writer<Char>::put_char(Char value, const field_spec<Char>* spec) {
     put_escaped_char(value, *spec);
     return;
   }
-  *claim_field(*spec, 1, alignment::none) = value;
+  if (ZANT_LIKELY(fits_in_one_claim(*spec, 1)))
+    *claim_field(*spec, 1, alignment::none) = value;
+  else
+    emit_field(*spec, text_body<Char>{&value, 1}, alignment::none);
 }
 
 template <typename Char>
 void output_writer<Char>::put_escaped_char(Char value, const field_spec<Char>& spec) {
   basic_memory_buffer<Char, 16> escaped;  // at most '\x{ffffffff}' and the quotes
   append_escaped_char(escaped, value);
-  text_body<Char>{escaped.data(), escaped.size()}.write(
-      claim_field(spec, escaped.size(), alignment::none));
+  emit_field(spec, text_body<Char>{escaped.data(), escaped.size()}, alignment::none);
 }
 
 template <typename Char>
@@ -91,8 +93,7 @@ void output_writer<Char>::put_escaped_text(basic_string_view<Char> s,
   if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < length)
     length = escaped_prefix_size(basic_string_view<Char>(escaped.data(), length),
                                  static_cast<size_t>(spec.precision));
-  text_body<Char>{escaped.data(), length}.write(
-      claim_field(spec, length, alignment::none));
+  emit_field(spec, text_body<Char>{escaped.data(), length}, alignment::none);
 }
 
 template <typename Char>
@@ -100,7 +101,10 @@ void output_writer<Char>::put_text(basic_string_view<Char> s,
                                    const field_spec<Char>* spec) {
   size_t length = s.size();
   if (!spec) {
-    copy_units(s.data(), length, claim(length));
+    if (ZANT_LIKELY(length <= out_->claim_limit()))
+      copy_units(s.data(), length, claim(length));
+    else
+      out_->append(s.data(), s.data() + length);
     return;
   }
   if (spec->type == '?') {
@@ -109,7 +113,7 @@ void output_writer<Char>::put_text(basic_string_view<Char> s,
   }
   if (spec->precision >= 0 && static_cast<size_t>(spec->precision) < length)
     length = static_cast<size_t>(spec->precision);
-  text_body<Char>{s.data(), length}.write(claim_field(*spec, length, alignment::none));
+  emit_field(*spec, text_body<Char>{s.data(), length}, alignment::none);
 }
 
 template <typename Char>
@@ -124,7 +128,7 @@ void output_writer<Char>::put_pointer(uint64_t value, const field_spec<Char>* sp
   if (!spec)
     body.write(claim(body.size()));
   else
-    body.write(claim_field(*spec, body.size(), alignment::right));
+    emit_field(*spec, body, alignment::right);
 }
 
 template <typename Char>

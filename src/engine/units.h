@@ -46,6 +46,20 @@ ZANT_NOINLINE inline void fill_units(Char* p, size_t n, Char c) {
   for (size_t i = 0; i < n; ++i) p[i] = c;
 }
 
+// Appends n code units c to out, in runs of at most out.claim_limit() (one run but in
+// a bounded buffer).
+template <typename Char>
+void append_fill_units(buffer<Char>& out, size_t n, Char c) {
+  size_t limit = out.claim_limit();
+  while (n != 0) {
+    size_t piece = n < limit ? n : limit;
+    size_t old = out.size();
+    out.resize(old + piece);
+    fill_units(out.data() + old, piece, c);
+    n -= piece;
+  }
+}
+
 }  // namespace internal
 }  // namespace v6
 }  // namespace zant
