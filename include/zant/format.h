@@ -437,11 +437,10 @@ bool destination_holds_inputs(const OutputIt& out, size_t limit,
 template <typename Char, typename Sink, typename Args>
 size_t format_bounded(bounded_buffer<Char, Sink>& buf, basic_string_view<Char> format_str,
                       const Args& args, locale_handle loc) {
-  try {
-    internal::format_into_fresh(buf, format_str, args, loc);
-  } catch (...) {
+  ZANT_TRY { internal::format_into_fresh(buf, format_str, args, loc); }
+  ZANT_CATCH_ALL {
     buf.finish();
-    throw;
+    ZANT_RETHROW();
   }
   return buf.finish();
 }
@@ -484,11 +483,10 @@ ZANT_NOINLINE format_to_n_result<OutputIt> format_kept_n(
   basic_memory_buffer<Char> kept;
   bounded_buffer<Char, keep_sink<Char>> buf{keep_sink<Char>{&kept, limit}};
   size_t size = 0;
-  try {
-    size = internal::format_bounded(buf, format_str, args, loc);
-  } catch (...) {
+  ZANT_TRY { size = internal::format_bounded(buf, format_str, args, loc); }
+  ZANT_CATCH_ALL {
     internal::copy_units(kept.data(), kept.size(), out);
-    throw;
+    ZANT_RETHROW();
   }
   OutputIt end = internal::copy_units(kept.data(), kept.size(), out);
   return format_to_n_result<OutputIt>{end, static_cast<ptrdiff_t>(size)};
