@@ -79,6 +79,12 @@ using sys_seconds =
 // The ints of one `range16` input.
 using int_array16 = std::array<int, 16>;
 
+// The value of the `user_derived` case: a user's type whose formatter derives from
+// formatter<int> and applies the field's spec to each coordinate.
+struct bench_point {
+  int x, y;
+};
+
 struct input_set {
   std::vector<int32_t> int32s;        // uniformly random bits, so negatives included
   std::vector<int64_t> int64s;        // uniformly random bits
@@ -90,6 +96,7 @@ struct input_set {
   std::vector<sys_seconds> times;          // 1970-01-01 to 2099-12-31, UTC
   std::vector<int_array16> int_arrays;     // 16 random ints of 1 to 10 digits, both signs
   std::vector<std::vector<int>> int_vectors;  // the same ints, in vectors
+  std::vector<bench_point> points;            // two random 16-bit values, both signs
   mixed_fields mixed;
 };
 
@@ -153,6 +160,10 @@ input_set make_inputs() {
     }
     in.int_arrays.push_back(a);
     in.int_vectors.emplace_back(a.begin(), a.end());
+  }
+  for (size_t i = 0; i < input_count; ++i) {
+    uint64_t r = rng();
+    in.points.push_back({static_cast<int16_t>(r), static_cast<int16_t>(r >> 16)});
   }
   static const int pointee = 0;
   in.mixed = {1.234, 42, 3.13, "hello", &pointee, 'x'};
@@ -305,6 +316,13 @@ std::string check_padded(const std::string& v, std::string_view out) {
   int n = std::snprintf(ref, sizeof ref, "%20s", v.c_str());
   std::string_view expected(ref, static_cast<size_t>(n));
   return out == expected ? std::string() : describe("{:>20}", out, expected);
+}
+
+std::string check_point(const bench_point& p, std::string_view out) {
+  char ref[64];
+  int n = std::snprintf(ref, sizeof ref, "(%6d, %6d)", p.x, p.y);
+  std::string_view expected(ref, static_cast<size_t>(n));
+  return out == expected ? std::string() : describe("{:>6} of a point", out, expected);
 }
 
 std::string check_mixed(const mixed_fields& f, std::string_view out) {
@@ -554,6 +572,38 @@ struct zant_range : zant_output {
   }
 };
 #endif
+}  // namespace
+
+// The formatter of the `user_derived` case, as users write one: formatter<int>'s spec
+// (here "{:>6}") applies to each coordinate, and the text around them goes through
+// format_to(ctx.out(), ...).
+template <>
+struct zant::formatter<bench_point> : zant::formatter<int> {
+  auto format(const bench_point& p, zant::format_context& ctx) const {
+    zant::format_to(ctx.out(), "(");
+    zant::formatter<int>::format(p.x, ctx);
+    zant::format_to(ctx.out(), ", ");
+    zant::formatter<int>::format(p.y, ctx);
+    return zant::format_to(ctx.out(), ")");
+  }
+};
+
+namespace {
+
+// `{:>6}` of a bench_point through its derived formatter: "(    12,   -345)".
+struct zant_user_derived : zant_output {
+  void put(const bench_point& p) {
+    buf.clear();
+    zant::format_to(buf, "{:>6}", p);
+  }
+};
+// The same text through snprintf.
+struct snprintf_point : char_output {
+  void put(const bench_point& p) {
+    set_size(std::snprintf(data, sizeof data, "(%6d, %6d)", p.x, p.y));
+  }
+};
+
 // The same text by hand: brackets, separators and std::to_chars for each element.
 struct to_chars_range : char_output {
   template <typename Range>
@@ -1007,6 +1057,10 @@ void register_all() {
 #endif
   add_buffer<to_chars_range>("range16/to_chars", in.int_arrays,
                              check_int_range<int_array16>);
+
+  // A user's type whose formatter derives from formatter<int>.
+  add_buffer<zant_user_derived>("user_derived/zant", in.points, check_point);
+  add_buffer<snprintf_point>("user_derived/snprintf", in.points, check_point);
 
   add_buffer<zant_padded>("padded_string/zant", in.short_strings, check_padded);
   add_buffer<snprintf_padded>("padded_string/snprintf", in.short_strings, check_padded);

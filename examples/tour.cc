@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <ostream>
+#include <stack>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "zant/args.h"
@@ -15,6 +18,7 @@
 #include "zant/format.h"
 #include "zant/ostream.h"
 #include "zant/ranges.h"
+#include "zant/std_types.h"
 
 // A user type: specialise zant::formatter to make it formattable. parse() reads the
 // field's own spec (here an optional 'r' for reversed order) and returns the position
@@ -40,19 +44,32 @@ struct zant::formatter<point> {
 };
 
 // A formatter that derives from a built-in one takes its spec, its checks and nested
-// widths and precisions: "{:.1f}" applies to the temperature's value.
+// widths and precisions: "{:.1f}" applies to the temperature's value. ctx.out() is an
+// output iterator that appends to the call's output; format returns where it ends, as
+// the formatter of std::format does.
 struct celsius {
   double degrees;
 };
 
 template <>
 struct zant::formatter<celsius> : zant::formatter<double> {
-  template <typename Ctx>
-  decltype(auto) format(const celsius& c, Ctx& ctx) const {
-    zant::formatter<double>::format(c.degrees, ctx);
-    return zant::format_to(ctx.out(), " C");
+  auto format(const celsius& c, zant::format_context& ctx) const {
+    ctx.advance_to(zant::formatter<double>::format(c.degrees, ctx));
+    auto out = ctx.out();
+    *out++ = ' ';
+    *out++ = 'C';
+    return out;
   }
 };
+
+// A scoped enum is formattable through a to_formattable in its namespace, which
+// returns what to write: here its name.
+namespace traffic {
+enum class light { red, amber, green };
+inline const char* to_formattable(light l) {
+  return l == light::red ? "red" : l == light::amber ? "amber" : "green";
+}
+}  // namespace traffic
 
 // A type that only has an operator<<: via_ostream formats it through that.
 struct thermometer {
@@ -107,6 +124,11 @@ int main() {
   // and is checked as the call runs.
   std::string pattern = "{} + {} = {}";
   show("a run-time format string", zant::format(zant::runtime_format(pattern), 1, 2, 3));
+  // dynamic_format is the same, under the name the standard gave it; formattable_v
+  // (a concept, formattable, in C++20) says whether format takes a type.
+  show("formattable types",
+       zant::format(zant::dynamic_format("{} {}"), zant::formattable_v<celsius>,
+                    zant::formattable_v<thermometer>));
   // Arguments chosen at run time too (<zant/args.h>): a dynamic_args list owns copies
   // of what is pushed into it, named ones included, and every v function takes it.
   zant::dynamic_args args;
@@ -118,12 +140,36 @@ int main() {
   std::chrono::time_point<std::chrono::system_clock, std::chrono::seconds> launch(
       std::chrono::seconds(1234567890));
   show("a timestamp", zant::format("{} or {:%a %d %b %Y, %H:%M}", launch, launch));
+#if ZANT_HAS_CHRONO_CALENDAR
+  // C++20's calendar types and times of day: a date, and the time since midnight.
+  using namespace std::chrono_literals;
+  std::chrono::year_month_day leap_day = 2024y / std::chrono::February / 29d;
+  std::chrono::hh_mm_ss<std::chrono::milliseconds> lap(
+      std::chrono::milliseconds(4262042));
+  show("a date and a time of day",
+       zant::format("{} is a {:%A}; {} since midnight", leap_day, leap_day, lap));
+#endif
 
   // Containers (<zant/ranges.h>): strings inside them are quoted and escaped; an element
   // spec follows a second ':'.
   std::map<std::string, std::vector<int>> sizes{{"small", {1, 2}}, {"tab\t", {255}}};
   show("a container", zant::format("{} {::#x}", sizes, std::vector<int>{10, 255}));
   show("debug strings", zant::format("{:?} {:?}", "line\n", '\''));
+  // A stack is written as its container, bottom first; 'm' writes a pair as a map's
+  // entry. A formatter of a container-like type of your own can be written through
+  // zant::range_formatter, with brackets and separators of its own (docs/api.md).
+  std::stack<int> stack;
+  for (int i : {1, 2, 3}) stack.push(i);
+  show("a stack and a pair", zant::format("{} {:m}", stack, std::make_pair("key", 7)));
+
+  // The standard library's types (<zant/std_types.h>): optionals, paths, error codes;
+  // and an enum through its to_formattable.
+  std::optional<int> answer = 42;
+  show("an optional", zant::format("{} {:>4} {}", answer, answer, std::optional<int>()));
+  show("a path", zant::format("{} {:?}", std::filesystem::path("docs/api.md"),
+                              std::filesystem::path("a b")));
+  show("an enum", zant::format("{} [{:^7}]", traffic::light::green, traffic::light::red));
+  show("an error code", zant::format("{}", std::make_error_code(std::errc::timed_out)));
 
   // Appending to a memory buffer: the first 500 code units stay on the stack.
   zant::memory_buffer buf;
@@ -140,6 +186,10 @@ int main() {
   auto cut = zant::format_to_n(field, sizeof field, "{:*^12}", "cut");
   show("format_to_n into char[8]",
        std::string(field, cut.out) + "  (" + std::to_string(cut.size) + " in all)");
+  // The bound holds for memory too: a field of a billion code units is counted, not held.
+  auto counted = zant::format_to_n(field, sizeof field, "{:*>1000000000}", 7);
+  show("format_to_n of a huge field", std::string(field, counted.out) + "  (" +
+                                          std::to_string(counted.size) + " in all)");
 
   // Wide output: a wide format string gives a std::wstring.
   std::wstring wide = zant::format(L"{:>6}|{:#x}", L"wide", 255);
@@ -159,10 +209,15 @@ int main() {
   } catch (const zant::format_error& e) {
     show("another one", e.what());
   }
+  // The error-returning form returns the fault instead (also without exceptions).
+  zant::format_result<std::string> tried =
+      zant::try_vformat("{:>4}|{:x}", zant::make_format_args(7, "seven"));
+  show("try_vformat's error", tried ? tried.value() : tried.error());
 
   // A value with an operator<< (and no formatter) formats through it, with a string's
   // spec: here right-aligned in 10.
-  show("through operator<<", zant::format("[{:>10}]", zant::via_ostream(thermometer{21.5})));
+  show("through operator<<",
+       zant::format("[{:>10}]", zant::via_ostream(thermometer{21.5})));
 
   // A terminal style (effects and colours, one escape sequence before the text and a
   // reset after it); with_style styles one value, padded inside the sequences. Written
@@ -190,6 +245,8 @@ int main() {
     std::filesystem::remove(name);
   }
 
-  // println writes the text and a line break in one piece, to stdout or any FILE*.
+  // println writes the text and a line break in one piece, to stdout or any FILE*;
+  // println() a line break alone.
   zant::println("{:<26} {}", "println", "and that is the tour");
+  zant::println();
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "zant/internal/config.h"
+
 namespace zant {
 inline namespace v6 {
 namespace internal {
@@ -88,6 +90,17 @@ inline int decimal_digit_count(uint64_t n) {
   int t = (bit_length(n) * 1233) >> 12;
   return t + 1 - (n < format_data::digit_count_bounds_u64[t] ? 1 : 0);
 }
+#if ZANT_HAS_INT128
+__extension__ typedef unsigned __int128 uint128_t;
+// A magnitude above 2^64 - 1 has at least 20 digits, and divided by 10^20 it fits in
+// 64 bits (2^128 / 10^20 < 3.5 * 10^18).
+inline int decimal_digit_count(uint128_t n) {
+  if (n <= UINT64_MAX) return decimal_digit_count(static_cast<uint64_t>(n));
+  uint64_t high = static_cast<uint64_t>(
+      n / (static_cast<uint128_t>(10000000000ULL) * 10000000000ULL));
+  return high == 0 ? 20 : 20 + decimal_digit_count(high);
+}
+#endif
 // Where unsigned long long is not uint64_t's type (uint64_t is unsigned long on LP64).
 template <typename T,
           typename = std::enable_if_t<std::is_same<T, unsigned long long>::value &&

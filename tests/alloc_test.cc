@@ -118,12 +118,12 @@ TEST(AllocationTest, TheIteratorFormsUpTo500CodeUnitsAllocateNothingOfTheirOwn) 
   EXPECT_EQ(s.size(), 500u);
   EXPECT_EQ(w.size(), 500u);
   {
-    // One code unit more and the call's buffer goes to the heap, once.
+    // A size is counted, not kept: one code unit more takes no heap either.
     allocation_counter c;
     zant::formatted_size("{:>501}", 1);
     n = c.count();
   }
-  EXPECT_EQ(n, 1);
+  EXPECT_EQ(n, 0);
 }
 
 TEST(AllocationTest, ToStringBuildsTheStringOnly) {

@@ -13,9 +13,14 @@ namespace {
 // interfere.
 bool counting = false;
 int allocations = 0;
+std::size_t allocated_bytes =
+    0;  // the sum of the sizes asked, an upper bound of the peak
 
 void* counted_alloc(std::size_t n) {
-  if (counting) ++allocations;
+  if (counting) {
+    ++allocations;
+    allocated_bytes += n;
+  }
   void* p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
   return p;
@@ -26,10 +31,12 @@ class allocation_counter {
  public:
   allocation_counter() {
     allocations = 0;
+    allocated_bytes = 0;
     counting = true;
   }
   ~allocation_counter() { counting = false; }
   int count() const { return allocations; }
+  std::size_t bytes() const { return allocated_bytes; }
 };
 }  // namespace
 

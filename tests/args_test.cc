@@ -205,11 +205,19 @@ TEST(ArgsVisitTest, EveryKindReachesItsAlternative) {
   auto store2 = zant::make_format_args(u);
   zant::format_args args2(store2);
   EXPECT_EQ(zant::visit_format_arg(kind_recorder(), args2.get(0)), "custom");
+#if ZANT_HAS_INT128
+  // A 128-bit integer is none of the standard's alternatives: a visitor sees a handle.
+  __extension__ typedef __int128 i128;
+  auto store3 = zant::make_format_args(static_cast<i128>(1));
+  zant::format_args args3(store3);
+  EXPECT_EQ(zant::visit_format_arg(kind_recorder(), args3.get(0)), "custom");
+#else
   zant::internal::arg_value<format_context> v;
   EXPECT_EQ(
       zant::visit_format_arg(
           kind_recorder(), zant::basic_format_arg<format_context>(v, zant::int128_kind)),
       "none");
+#endif
 }
 
 TEST(ArgsCustomTest, ParseContextStartsAtTheClosingBrace) {

@@ -32,11 +32,18 @@
 #include "zant/color.h"
 #include "zant/format.h"
 #include "zant/ranges.h"
+#include "zant/std_types.h"
 
 #include "zant/ostream.h"
 
 // ----- Definitions shown in docs/api.md
 // ---------------------------------------------------
+
+#if ZANT_HAS_INT128
+// The names the rows of the 128-bit integers use.
+__extension__ typedef unsigned __int128 u128;
+__extension__ typedef __int128 i128;
+#endif
 
 struct rgb {
   unsigned char r, g, b;
@@ -71,8 +78,7 @@ struct point {
 // The spec of a double ("{:.2f}", "{:>8.3e}", "{:.{}f}") applies to each coordinate.
 template <>
 struct zant::formatter<point> : zant::formatter<double> {
-  template <typename Ctx>
-  decltype(auto) format(const point& p, Ctx& ctx) {
+  auto format(const point& p, zant::format_context& ctx) const {
     zant::format_to(ctx.out(), "(");
     zant::formatter<double>::format(p.x, ctx);
     zant::format_to(ctx.out(), ", ");
@@ -107,8 +113,61 @@ struct label {
 // A label is written as its text is, with the spec of a string.
 template <>
 struct zant::formatter<label> : zant::formatter<zant::string_view> {
-  decltype(auto) format(const label& l, zant::format_context& ctx) const {
+  auto format(const label& l, zant::format_context& ctx) const {
     return zant::formatter<zant::string_view>::format(l.text, ctx);
+  }
+};
+
+struct pixel {
+  int x, y;
+};
+
+// Written as for std::format: *out++, std::copy and format_to through the iterator.
+template <>
+struct zant::formatter<pixel> {
+  constexpr const char* parse(zant::format_parse_context& ctx) { return ctx.begin(); }
+  auto format(const pixel& p, zant::format_context& ctx) const {
+    auto out = ctx.out();
+    *out++ = '<';
+    std::string_view sep = " x ";
+    out = zant::format_to(out, "{}", p.x);
+    out = std::copy(sep.begin(), sep.end(), out);
+    out = zant::format_to(out, "{}", p.y);
+    *out++ = '>';
+    return out;
+  }
+};
+
+struct meter {
+  int value;
+};
+
+// "{:*}" draws the value as a bar as long as the next argument says.
+template <>
+struct zant::formatter<meter> {
+  int length_id = -1;
+
+  constexpr const char* parse(zant::format_parse_context& ctx) {
+    auto it = ctx.begin();
+    if (it != ctx.end() && *it == '*') {
+      length_id = ctx.next_arg_id();
+      ctx.check_dynamic_spec_integral(static_cast<size_t>(length_id));
+      ++it;
+    }
+    return it;
+  }
+  auto format(const meter& m, zant::format_context& ctx) const {
+    long long length = 0;
+    if (length_id >= 0)
+      length = ctx.arg(length_id).visit([](auto v) -> long long {
+        if constexpr (std::is_integral<decltype(v)>::value)
+          return static_cast<long long>(v);
+        else
+          return 0;
+      });
+    auto out = zant::format_to(ctx.out(), "{}:", m.value);
+    for (long long i = 0; i < length; ++i) *out++ = '#';
+    return out;
   }
 };
 
@@ -130,6 +189,35 @@ std::ostream& operator<<(std::ostream& os, const cell& p) {
 
 template <>
 struct zant::formatter<cell> : zant::ostream_formatter<> {};
+
+struct matrix {
+  std::vector<std::vector<int>> rows;
+};
+
+// One row a line, in bars: the specification is a range's, whose element specification
+// goes to the rows.
+template <>
+struct zant::formatter<matrix> : zant::range_formatter<std::vector<int>> {
+  constexpr formatter() {
+    set_brackets("", "");
+    set_separator("\n");
+    underlying().set_brackets("|", "|");
+    underlying().set_separator(" ");
+  }
+  template <typename Context>
+  decltype(auto) format(const matrix& m, Context& ctx) const {
+    return range_formatter::format(m.rows, ctx);
+  }
+};
+
+struct word {
+  std::vector<char> letters;
+  auto begin() const { return letters.begin(); }
+  auto end() const { return letters.end(); }
+};
+template <>
+struct zant::range_format_kind<word, char>
+    : std::integral_constant<zant::range_format, zant::range_format::string> {};
 
 namespace {
 
@@ -560,6 +648,9 @@ const example syntax_examples[] = {
     EXAMPLE(gives("\"h\\t\""), format("{:?s}", std::vector<char>{'h', '\t'})),
     EXAMPLE(gives("{1: 2}"), format("{:m}", std::vector<std::pair<int, int>>{{1, 2}})),
     EXAMPLE(gives("+1 +2 +3"), format("{:+}", join(std::vector<int>{1, 2, 3}, " "))),
+    EXAMPLE(gives("1: 2"), format("{:m}", std::make_pair(1, 2))),
+    EXAMPLE(gives("1, 2"), format("{:n}", std::make_pair(1, 2))),
+    EXAMPLE(fails("invalid type specifier"), format("{:m}", std::make_tuple(1, 2, 3))),
     EXAMPLE(fails("invalid type specifier"),
             format("{::x}", std::vector<std::string>{"a"})),
     EXAMPLE(fails("invalid type specifier"), format("{:s}", std::vector<int>{1})),
@@ -582,6 +673,7 @@ const example api_examples[] = {
     EXAMPLE(gives(L"   7"), format(ZANT_CHECKED(L"{:>4}"), 7)),
     EXAMPLE(gives("ba"), format(runtime_format(std::string_view("{1}{0}")), 'a', 'b')),
     EXAMPLE(gives("ff"), vformat(std::string("{:x}"), make_format_args(255))),
+    EXAMPLE(gives("   7"), format(dynamic_format(std::string("{:>4}")), 7)),
 
     // Named arguments
     EXAMPLE(gives("Hello, Ada!"),
@@ -611,6 +703,14 @@ const example api_examples[] = {
     EXAMPLE(fails("format specifier requires numeric argument"),
             format("{:#}", label{"abc"})),
 
+    // The output iterator
+    EXAMPLE(gives("<3 x 4>|<-1 x 0>"), format("{}|{}", pixel{3, 4}, pixel{-1, 0})),
+    EXAMPLE(gives("7:###"), format("{:*}", meter{7}, 3)),
+    EXAMPLE(gives("7:"), format("{}", meter{7})),
+    EXAMPLE(fails("dynamic spec argument has an invalid type"),
+            format("{:*}", meter{7}, "three")),
+    EXAMPLE(fails("argument index out of range"), format("{:*}", meter{7})),
+
     // to_string and to_wstring
     EXAMPLE(gives("-42"), to_string(-42)),
     EXAMPLE(gives("18446744073709551615"), to_string(18446744073709551615ULL)),
@@ -628,6 +728,36 @@ const example api_examples[] = {
     EXAMPLE(gives("(1, 2) and __(3, 4)__"),
             format("{} and {:_^10}", cell{1, 2}, cell{3, 4})),
     EXAMPLE(gives("(5, 6)"), to_string(cell{5, 6})),
+
+    // Standard types
+    EXAMPLE(gives("optional(42)"), format("{}", std::optional<int>(42))),
+    EXAMPLE(gives("optional(   7)"), format("{:>4}", std::optional<int>(7))),
+    EXAMPLE(gives("optional(\"text\")"),
+            format("{}", std::optional<std::string>("text"))),
+    EXAMPLE(gives("none"), format("{}", std::optional<int>())),
+    EXAMPLE(gives("variant(\"a\")"), format("{}", std::variant<int, std::string>("a"))),
+    EXAMPLE(gives("variant(monostate)"),
+            format("{}", std::variant<std::monostate, int>())),
+    EXAMPLE(
+        gives("*generic:2*"),
+        format("{:*^11}", std::make_error_code(std::errc::no_such_file_or_directory))),
+    EXAMPLE(gives("    0101"), format("{:>8}", std::bitset<4>(5))),
+    EXAMPLE(gives("\"a b\""), format("{:?}", std::filesystem::path("a b"))),
+    EXAMPLE(gives(L"dir/file"), format(L"{}", std::filesystem::path("dir/file"))),
+    EXAMPLE(gives("boom  |"), format("{:<6}|", std::runtime_error("boom"))),
+    EXAMPLE(fails("invalid format specifier for this type"),
+            format("{:x}", std::variant<int>(1))),
+    EXAMPLE(fails("invalid format specifier for this type"),
+            format("{:.2}", std::error_code())),
+
+#if ZANT_HAS_INT128
+    // 128-bit integers
+    EXAMPLE(gives("1267650600228229401496703205376"), format("{}", u128(1) << 100)),
+    EXAMPLE(gives("0x10000000000000000000000000"), format("{:#x}", u128(1) << 100)),
+    EXAMPLE(gives("-18446744073709551616"), format("{:+}", -(i128(1) << 64))),
+    EXAMPLE(fails("precision not allowed for this argument type"),
+            format("{:.2}", i128(1))),
+#endif
 };
 
 // ----- docs/chrono.md
@@ -710,6 +840,44 @@ const example chrono_examples[] = {
                    format("{:%T}", duration<double>(1e30))),
 };
 
+#if ZANT_HAS_CHRONO_CALENDAR
+// The rows of docs/chrono.md for the types of C++20.
+const example chrono_calendar_examples[] = {
+    // Calendar types
+    CHRONO_EXAMPLE(gives("2024-02-29"), format("{}", 2024y / February / 29d)),
+    CHRONO_EXAMPLE(gives("2023-02-29 is not a valid date"),
+                   format("{}", 2023y / February / 29d)),
+    CHRONO_EXAMPLE(gives("13 is not a valid month"), format("{}", month(13))),
+    CHRONO_EXAMPLE(gives("Feb/Mon[last]"), format("{}", February / Monday[last])),
+    CHRONO_EXAMPLE(gives("Thursday, day 060, week 09"),
+                   format("{:%A, day %j, week %V}", 2024y / February / 29d)),
+    CHRONO_EXAMPLE(gives("2024-11-28"), format("{:%F}", 2024y / November / Thursday[4])),
+    CHRONO_EXAMPLE(gives("[   Feb/29]"), format("[{:>9}]", February / 29d)),
+    CHRONO_EXAMPLE(fails("chrono conversion not applicable to this type"),
+                   format("{:%Y}", February / 29d)),
+    CHRONO_EXAMPLE(fails("chrono value out of range"),
+                   format("{:%A}", 2023y / February / 29d)),
+
+    // Times of day
+    CHRONO_EXAMPLE(gives("01:11:02.042"),
+                   format("{}", hh_mm_ss<milliseconds>(milliseconds(4262042)))),
+    CHRONO_EXAMPLE(gives("-30:00:00"), format("{}", hh_mm_ss<seconds>(hours(-30)))),
+    CHRONO_EXAMPLE(gives("01:11 AM"),
+                   format("{:%I:%M %p}", hh_mm_ss<seconds>(seconds(4262)))),
+
+    // Local time and the other clocks
+    CHRONO_EXAMPLE(gives("2024-02-29 00:00:00"),
+                   format("{}", local_days(2024y / February / 29d))),
+    CHRONO_EXAMPLE(gives("Thu 12:00"),
+                   format("{:%a %R}", local_days(2024y / February / 29d) + hours(12))),
+    CHRONO_EXAMPLE(fails("chrono conversion not applicable to this type"),
+                   format("{:%Z}", local_seconds(seconds(0)))),
+    CHRONO_EXAMPLE(
+        gives("2009-02-13 23:31:30 UTC"),
+        format("{:%F %T %Z}", file_clock::from_sys(sys_seconds(seconds(1234567890))))),
+};
+#endif
+
 // ----- Running the rows
 // -------------------------------------------------------------------
 
@@ -718,6 +886,9 @@ std::vector<const example*> all_examples() {
   for (const example& e : syntax_examples) all.push_back(&e);
   for (const example& e : api_examples) all.push_back(&e);
   for (const example& e : chrono_examples) all.push_back(&e);
+#if ZANT_HAS_CHRONO_CALENDAR
+  for (const example& e : chrono_calendar_examples) all.push_back(&e);
+#endif
   return all;
 }
 
@@ -847,12 +1018,21 @@ TEST(DocExamplesTest, OutputIterators) {
   std::string cut(array, r.out);  // cut == "1234"
   ptrdiff_t whole = r.size;       // whole == 9
   size_t size = zant::formatted_size("{:>10}", "right");  // size == 10
+  char line[16];
+  auto huge = zant::format_to_n(line, sizeof line, "{:>1000000000}", 42);
+  ptrdiff_t counted = huge.size;                                // counted == 1000000000
+  size_t kept = huge.out - line;                                // kept == 16
+  size_t digits = zant::formatted_size("{:.100000000f}", 0.5);  // digits == 100000002
   EXPECT_EQ(s, "id=0042");
   EXPECT_EQ(text, "a|2.5");
   EXPECT_EQ(written, 2);
   EXPECT_EQ(cut, "1234");
   EXPECT_EQ(whole, 9);
   EXPECT_EQ(size, 10);
+  EXPECT_EQ(counted, 1000000000);
+  EXPECT_EQ(kept, 16);
+  EXPECT_EQ(std::string(line, 16), std::string(16, ' '));
+  EXPECT_EQ(digits, 100000002);
 }
 
 TEST(DocExamplesTest, LocaleFrontEnds) {
@@ -905,6 +1085,8 @@ TEST(DocExamplesTest, VisitingArguments) {
   bool second = zant::visit_format_arg(is_integer, args.get(1));  // second == false
   bool kind = args.get(1).kind() == zant::cstring_kind;           // kind == true
   bool absent = !args.get(2);                                     // absent == true
+  bool member = args.get(0).visit(is_integer);                    // member == true
+  EXPECT_EQ(member, true);
   EXPECT_EQ(first, true);
   EXPECT_EQ(second, false);
   EXPECT_EQ(kind, true);
@@ -997,6 +1179,32 @@ TEST(DocExamplesTest, StyledPrint) {
     printed = out.text();
   }
   EXPECT_EQ(printed, "\x1b[32m12 passed\x1b[0m\n");
+}
+
+// The error-returning forms (docs/api.md, "Without exceptions").
+TEST(DocExamplesTest, TryFormatToLeavesTheBufferOnAFault) {
+  std::string pattern = "{:>6}|{:d}";
+  zant::memory_buffer buf;
+  zant::format_to(buf, "log: ");
+  auto args = zant::make_format_args(1, "x");
+  zant::format_result<> r = zant::try_vformat_to(buf, pattern, args);
+  bool ok = r.has_value();  // ok == false
+  std::string message = r.error();  // message == "invalid type specifier"
+  std::string kept = zant::to_string(buf);  // kept == "log: "
+  EXPECT_EQ(ok, false);
+  EXPECT_EQ(message, "invalid type specifier");
+  EXPECT_EQ(kept, "log: ");
+}
+
+TEST(DocExamplesTest, TryFormatGivesTheTextOrTheMessage) {
+  zant::dynamic_args args;
+  args.push_back(42);
+  zant::format_result<std::string> good = zant::try_vformat("[{:^6}]", args);
+  zant::format_result<std::string> bad = zant::try_vformat("[{:^6]", args);
+  std::string text = good.value();  // text == "[  42  ]"
+  std::string why = bad.error();  // why == "missing '}' in format string"
+  EXPECT_EQ(text, "[  42  ]");
+  EXPECT_EQ(why, "missing '}' in format string");
 }
 
 // ----- Code blocks of docs/chrono.md
@@ -1134,6 +1342,27 @@ TEST(DocExamplesTest, Println) {
   EXPECT_EQ(printed, "4 of 4 done\n");
 }
 
+TEST(DocExamplesTest, PrintlnAlone) {
+  std::string printed;
+  {
+    file_testing::redirect out(stdout, 1, "doc_println_alone");
+    zant::println();  // prints "\n"
+    printed = out.text();
+  }
+  EXPECT_EQ(printed, "\n");
+}
+
+TEST(DocExamplesTest, Formattable) {
+  bool numbers = zant::formattable_v<double>;              // numbers == true
+  bool pixels = zant::formattable_v<pixel>;                // pixels == true
+  bool wide_pixels = zant::formattable_v<pixel, wchar_t>;  // wide_pixels == false
+  bool pointers = zant::formattable_v<int*>;               // pointers == false
+  EXPECT_EQ(numbers, true);
+  EXPECT_EQ(pixels, true);
+  EXPECT_EQ(wide_pixels, false);
+  EXPECT_EQ(pointers, false);
+}
+
 TEST(DocExamplesTest, FileHandles) {
   {
     zant::stream_handle out("zant_example.txt", "wb");
@@ -1167,6 +1396,24 @@ TEST(DocExamplesTest, FilesystemPaths) {
   std::filesystem::remove(name);
 }
 
+}  // namespace
+
+namespace shop {
+enum class size { small, large };
+inline const char* to_formattable(size s) { return s == size::small ? "S" : "L"; }
+enum class code : unsigned { ok = 200 };
+inline auto to_formattable(code c) { return zant::to_underlying(c); }
+}  // namespace shop
+
+namespace {
+
+TEST(DocExamplesTest, ToFormattable) {
+  std::string a = zant::format("[{:>3}]", shop::size::large);  // a == "[  L]"
+  std::string b = zant::format("{0} {0:#x}", shop::code::ok);  // b == "200 0xc8"
+  EXPECT_EQ(a, "[  L]");
+  EXPECT_EQ(b, "200 0xc8");
+}
+
 TEST(DocExamplesTest, RangesAndJoin) {
   std::vector<std::pair<std::string, int>> scores{{"ann", 3}, {"bo", 5}};
   std::string table = zant::format("{:m}", scores);  // table == "{\"ann\": 3, \"bo\": 5}"
@@ -1174,6 +1421,22 @@ TEST(DocExamplesTest, RangesAndJoin) {
   // line == "   7  42"
   EXPECT_EQ(table, "{\"ann\": 3, \"bo\": 5}");
   EXPECT_EQ(line, "   7  42");
+}
+
+TEST(DocExamplesTest, RangeFormatter) {
+  matrix m{{{1, 2}, {30, 4}}};
+  std::string plain = zant::format("{}", m);        // plain == "|1 2|\n|30 4|"
+  std::string padded = zant::format("{:::>2}", m);  // padded == "| 1  2|\n|30  4|"
+  std::string hex = zant::format("{::n:x}", m);     // hex == "1 2\n1e 4"
+  EXPECT_EQ(plain, "|1 2|\n|30 4|");
+  EXPECT_EQ(padded, "| 1  2|\n|30  4|");
+  EXPECT_EQ(hex, "1 2\n1e 4");
+}
+
+TEST(DocExamplesTest, RangeFormatKind) {
+  std::string text = zant::format("{} {:>4}|{:?}", word{{'h', 'i'}}, word{{'h', 'i'}},
+                                  word{{'\t'}});  // text == "hi   hi|\"\\t\""
+  EXPECT_EQ(text, "hi   hi|\"\\t\"");
 }
 
 TEST(DocExamplesTest, Pipe) {
@@ -1311,6 +1574,7 @@ struct doc_example {
   std::string where;  // file:line
   std::string call;
   outcome expected;
+  bool needs_cxx20 = false;  // a row of a table headed "call (C++20)"
 };
 
 struct doc_block {
@@ -1324,7 +1588,7 @@ void read_doc(const std::filesystem::path& path, std::vector<doc_example>& examp
   std::istringstream in(read_file(path));
   std::string line;
   int number = 0;
-  bool in_table = false;
+  bool in_table = false, cxx20_table = false;
   bool in_cpp = false, in_other_fence = false;
   doc_block block;
   std::string name = path.filename().string();
@@ -1352,12 +1616,14 @@ void read_doc(const std::filesystem::path& path, std::vector<doc_example>& examp
       continue;
     }
     std::vector<std::string> cells = cells_of(t);
-    if (cells.size() >= 2 && cells[0] == "call" && cells[1] == "result") {
+    if (cells.size() >= 2 && (cells[0] == "call" || cells[0] == "call (C++20)") &&
+        cells[1] == "result") {
       in_table = true;
+      cxx20_table = cells[0] != "call";
       continue;
     }
     if (!in_table || t.rfind("|---", 0) == 0) continue;
-    doc_example e{where, code_span(cells.size() >= 2 ? cells[0] : ""), {}};
+    doc_example e{where, code_span(cells.size() >= 2 ? cells[0] : ""), {}, cxx20_table};
     ASSERT_FALSE(e.call.empty()) << where << ": the call is not one code span";
     ASSERT_TRUE(cells.size() >= 2 && parse_outcome(code_span(cells[1]), e.expected))
         << where << ": the result is not \"text\", L\"text\" or format_error(\"...\")";
@@ -1380,6 +1646,9 @@ TEST(DocExamplesTest, EveryDocumentedCallIsARowHere) {
   ASSERT_FALSE(examples.empty());
   std::vector<const example*> rows = all_examples();
   for (const doc_example& d : examples) {
+#if !ZANT_HAS_CHRONO_CALENDAR
+    if (d.needs_cxx20) continue;  // the C++20 types' rows, which this build leaves out
+#endif
     bool found = false;
     for (const example* r : rows)
       if (squeeze(r->call) == squeeze(d.call) && r->expected == d.expected) found = true;

@@ -419,6 +419,47 @@ TEST(LocaleOptionTest, BooleansTakeTheLocalesNames) {
   check_localized_bools<wchar_t>(loc);
 }
 
+// A localized field wider than a bounded buffer's window: the fill (of one code unit or
+// of several) written in pieces around the grouped digits, after the sign under
+// numeric alignment.
+TEST(LocaleOptionTest, WideLocalizedFieldsThroughBoundedOutput) {
+  std::locale loc = named_locale("\3");
+  struct {
+    int line;
+    const char* format;
+    const char* fill;  // each fill character's code units
+    const char* head;
+    const char* tail;
+  } rows[] = {
+      {__LINE__, "{:*>2000L}", "*", "", "-1,234,567;5"},
+      {__LINE__, "{:\xe2\x98\x85<2000L}", "\xe2\x98\x85", "-1,234,567;5", ""},
+      {__LINE__, "{:\xe2\x98\x85=2000L}", "\xe2\x98\x85", "-", "1,234,567;5"},
+      {__LINE__, "{:02000L}", "0", "-", "1,234,567;5"},
+      {__LINE__, "{:\xc3\xa9^2000L}", "\xc3\xa9", "", "-1,234,567;5"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << r.line << ": " << r.format);
+    std::string body = std::string(r.head) + r.tail;
+    std::size_t count = 2000 - body.size();
+    std::string fill;
+    for (std::size_t i = 0; i < count; ++i) fill += r.fill;
+    std::string expected;
+    if (std::string(r.format).find('^') != std::string::npos) {
+      std::size_t unit = std::string(r.fill).size();
+      expected = fill.substr(0, count / 2 * unit) + body + fill.substr(count / 2 * unit);
+    } else {
+      expected = r.head + fill + r.tail;
+    }
+    std::string out;
+    auto result = zant::format_to_n(std::back_inserter(out), 100000, loc,
+                                    zant::runtime_format(r.format), -1234567.5);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(result.size, static_cast<ptrdiff_t>(expected.size()));
+    EXPECT_EQ(zant::formatted_size(loc, zant::runtime_format(r.format), -1234567.5),
+              expected.size());
+  }
+}
+
 TEST(LocaleOptionTest, TheStandardsForms) {
   std::locale loc = named_locale("\3");
   EXPECT_EQ(format_l<char>(loc, "{:L}", 'x'), "x");  // a character is not changed

@@ -606,4 +606,59 @@ TEST(PrintWideTest, FormatsItsArguments) {
   EXPECT_EQ(path.read(), "42-   \xC3\xA9|**x**|\xE2\x82\xAC\xE2\x82\xAC");
 }
 
+// ---- The standard's names: println without arguments, vprint_(non)unicode ---------
+
+TEST(PrintlnTest, WithoutArgumentsWritesALineBreak) {
+  temp_path path("println_alone");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  zant::print(f, "a");
+  zant::println(f);
+  zant::println(f);
+  zant::print(f, "b");
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "a\n\nb");
+
+  file_testing::redirect out(stdout, 1, "println_alone_stdout");
+  zant::print("c");
+  zant::println();
+  EXPECT_EQ(out.text(), "c\n");
+}
+
+// To a stream that is no console both write the text as it is, in one piece; on a
+// Windows console vprint_unicode writes UTF-16 (console_test.cc covers the console
+// path, which is vprint's).
+TEST(VprintUnicodeTest, WriteTheFormattedBytesToStreams) {
+  temp_path path("vprint_unicode");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  int n = 42;
+  zant::vprint_unicode(f, "{}|\xC3\xA9|", zant::format_args(zant::make_format_args(n)));
+  zant::vprint_nonunicode(f, "{:>3}|\xC3\xA9|\xFF|",
+                          zant::format_args(zant::make_format_args(n)));
+  std::fclose(f);
+  EXPECT_EQ(path.read(), "42|\xC3\xA9| 42|\xC3\xA9|\xFF|");
+
+  file_testing::redirect out(stdout, 1, "vprint_unicode_stdout");
+  zant::vprint_unicode("{}", zant::format_args(zant::make_format_args(n)));
+  zant::vprint_nonunicode("-{}", zant::format_args(zant::make_format_args(n)));
+  EXPECT_EQ(out.text(), "42-42");
+}
+
+TEST(VprintUnicodeTest, FailuresAsForVprint) {
+  temp_path path("vprint_nonunicode_fails");
+  path.write("");
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_THROW(zant::vprint_nonunicode(f, zant::string_view("{}"), zant::format_args()),
+               zant::format_error);
+  try {
+    zant::vprint_nonunicode(f, "text", zant::format_args());
+    ADD_FAILURE() << "no error";
+  } catch (const zant::system_error& e) {
+    expect_write_error(e);
+  }
+  std::fclose(f);
+}
+
 }  // namespace

@@ -17,6 +17,14 @@
 //   %z %Z %Ez %Oz of a std::tm, which has no time zone: format_error.
 // Outside 1000..9999 the padding rules differ (%Y of year 999 is "0999" by the
 // standard, "999" by strftime), which the second check and the unit tests cover.
+//
+// Built as C++20, it checks the calendar types too, on a random day of the years of
+// std::chrono::year (-32767 to 32767) for each time: a year_month_day, the
+// year_month_weekday and year_month_weekday_last of the same day and the parts of it
+// (month_day, year_month, weekday, year) with every conversion each takes, against
+// strftime where the day is in the years 1000 to 9999, and everywhere against
+// std::chrono's own calendar arithmetic (the date of a day count, the weekday, the
+// day of the year, the last day of the month, the n-th weekday of a month).
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
@@ -35,8 +43,10 @@
 namespace {
 
 using namespace std::chrono;
+#if __cplusplus < 202002L  // C++20 has it in std::chrono
 template <typename D>
 using sys_time = time_point<system_clock, D>;
+#endif
 
 // Every conversion and modified conversion of the standard, and what strftime's
 // output needs to become the standard's for the years 1000 to 9999 (null: nothing).
@@ -74,7 +84,7 @@ constexpr long long end_second = 253402300800LL;
 
 struct counters {
   std::atomic<unsigned long long> times{0}, checks{0}, mismatches{0}, range_checks{0},
-      range_mismatches{0}, range_skipped{0};
+      range_mismatches{0}, range_skipped{0}, calendar_checks{0}, calendar_mismatches{0};
 };
 
 std::mutex report_lock;
@@ -231,6 +241,93 @@ void check_range(long long t, counters& c) {
   }
 }
 
+#if ZANT_HAS_CHRONO_CALENDAR
+// The conversions of a date, with their modifiers, and those of its parts.
+const char* const date_conversions[] = {
+    "%a",  "%A",  "%b",  "%B",  "%C",  "%d",  "%D",  "%e",  "%F",  "%g",  "%G",  "%h",
+    "%j",  "%m",  "%u",  "%U",  "%V",  "%w",  "%W",  "%x",  "%y",  "%Y",  "%EC", "%Ex",
+    "%Ey", "%EY", "%Od", "%Oe", "%Om", "%Ou", "%OU", "%OV", "%Ow", "%OW", "%Oy"};
+const char month_day_spec[] = "%b %B %h %m %d %e %Om %Od %Oe";
+const char year_month_spec[] = "%C %y %Y %b %B %h %m %EC %Ey %EY %Oy %Om";
+const char weekday_spec[] = "%a %A %u %w %Ou %Ow";
+const char year_spec[] = "%C %y %Y %EC %Ey %EY %Oy";
+
+void compare_calendar(counters& c, const std::string& what, const std::string& got,
+                      const std::string& expected) {
+  ++c.calendar_checks;
+  if (got == expected) return;
+  ++c.calendar_mismatches;
+  report(what + ": expected \"" + expected + "\", got \"" + got + "\"");
+}
+
+std::string date_text(const year_month_day& d) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s-%02u-%02u", year_text(int(d.year())).c_str(),
+                unsigned(d.month()), unsigned(d.day()));
+  return buf;
+}
+
+// A random day of the years of std::chrono::year.
+void check_calendar(long long day_count, counters& c) {
+  sys_days d{days(day_count)};
+  year_month_day ymd(d);
+  year_month_weekday ymw(d);
+  year_month_weekday_last ymwl(ymd.year(), ymd.month(), weekday_last(weekday(d)));
+  year_month_day_last ymdl(ymd.year(), month_day_last(ymd.month()));
+  std::string where = date_text(ymd);
+
+  // std::chrono's arithmetic, everywhere.
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%s|%03d|%u|%u", date_text(ymd).c_str(),
+                static_cast<int>((d - sys_days(ymd.year() / January / 1d)).count()) + 1,
+                weekday(d).c_encoding(), weekday(d).iso_encoding());
+  compare_calendar(c, where + " year_month_day", zant_text("{}|{:%j|%w|%u}", ymd, ymd),
+                   expected);
+  compare_calendar(c, where + " year_month_weekday", zant_text("{:%F}", ymw),
+                   date_text(year_month_day(sys_days(ymw))));
+  compare_calendar(c, where + " year_month_weekday_last", zant_text("{:%F}", ymwl),
+                   date_text(year_month_day(sys_days(ymwl))));
+  compare_calendar(c, where + " year_month_day_last", zant_text("{:%F}", ymdl),
+                   date_text(year_month_day(ymdl)));
+
+  // strftime, for the days in the years 1000 to 9999.
+  long long seconds_count = day_count * 86400;
+  if (seconds_count < first_second || seconds_count >= end_second) return;
+  std::time_t tt = static_cast<std::time_t>(seconds_count);
+  std::tm tm;
+  if (!gmtime_r(&tt, &tm)) return;
+  // The last such weekday of its month is this day only in the month's last week.
+  bool last_of_its_kind = sys_days(ymwl) == d;
+  for (const char* spec : date_conversions) {
+    std::string format = std::string("{:") + spec + "}";
+    std::string reference = strftime_text(spec, tm);
+    compare_calendar(c, where + " " + spec + " (year_month_day)", zant_text(format, ymd),
+                     reference);
+    compare_calendar(c, where + " " + spec + " (year_month_day, wide)",
+                     zant_wide_text(format, ymd), reference);
+    compare_calendar(c, where + " " + spec + " (year_month_weekday)",
+                     zant_text(format, ymw), reference);
+    if (last_of_its_kind)
+      compare_calendar(c, where + " " + spec + " (year_month_weekday_last)",
+                       zant_text(format, ymwl), reference);
+  }
+  compare_calendar(
+      c, where + " month_day",
+      zant_text(std::string("{:") + month_day_spec + "}", ymd.month() / ymd.day()),
+      strftime_text(month_day_spec, tm));
+  compare_calendar(
+      c, where + " year_month",
+      zant_text(std::string("{:") + year_month_spec + "}", ymd.year() / ymd.month()),
+      strftime_text(year_month_spec, tm));
+  compare_calendar(c, where + " weekday",
+                   zant_wide_text(std::string("{:") + weekday_spec + "}", weekday(d)),
+                   strftime_text(weekday_spec, tm));
+  compare_calendar(c, where + " year",
+                   zant_text(std::string("{:") + year_spec + "}", ymd.year()),
+                   strftime_text(year_spec, tm));
+}
+#endif
+
 void sweep(uint64_t count, uint64_t seed, counters& c) {
   std::mt19937_64 rng(seed);
   const uint64_t span = static_cast<uint64_t>(end_second - first_second);
@@ -243,6 +340,21 @@ void sweep(uint64_t count, uint64_t seed, counters& c) {
     // (its int tm_year ends in 2147485547, at 67768036191676799 seconds).
     long long anywhere = static_cast<long long>(rng());
     check_range(i % 2 == 0 ? anywhere : anywhere % 67768036191676800LL, c);
+#if ZANT_HAS_CHRONO_CALENDAR
+    // Half of the days anywhere in the years of std::chrono::year, half in 1000..9999,
+    // where strftime is a reference too.
+    const long long first_day =
+        (sys_days(year(-32767) / January / 1d)).time_since_epoch().count();
+    const long long end_day =
+        (sys_days(year(32767) / December / 31d)).time_since_epoch().count() + 1;
+    long long day_count =
+        i % 2 == 0
+            ? first_day + static_cast<long long>(
+                              rng() % static_cast<uint64_t>(end_day - first_day))
+            : first_second / 86400 +
+                  static_cast<long long>(rng() % static_cast<uint64_t>(span / 86400));
+    check_calendar(day_count, c);
+#endif
   }
 }
 
@@ -269,9 +381,11 @@ int main(int argc, char** argv) {
       "  formats compared with strftime (C locale): %llu, mismatches: %llu\n"
       "  (%%Z, %%Ez and %%Oz compared with the standard's \"UTC\" and \"+00:00\")\n"
       "  times in the whole 64-bit range against gmtime_r: %llu, mismatches: %llu "
-      "(%llu beyond gmtime_r's years)\n",
+      "(%llu beyond gmtime_r's years)\n"
+      "  calendar values against std::chrono and strftime: %llu, mismatches: %llu\n",
       static_cast<unsigned long long>(c.times.load()), threads, c.checks.load(),
       c.mismatches.load(), c.range_checks.load(), c.range_mismatches.load(),
-      c.range_skipped.load());
-  return c.mismatches == 0 && c.range_mismatches == 0 ? 0 : 1;
+      c.range_skipped.load(), c.calendar_checks.load(), c.calendar_mismatches.load());
+  return c.mismatches == 0 && c.range_mismatches == 0 && c.calendar_mismatches == 0 ? 0
+                                                                                    : 1;
 }

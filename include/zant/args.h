@@ -62,7 +62,7 @@ class arg_arena {
         }
       }
       // Room for size bytes whatever the alignment of the new block's data.
-      if (size > SIZE_MAX / 2 - align) throw std::bad_alloc();
+      if (size > SIZE_MAX / 2 - align) ZANT_RAISE_BAD_ALLOC();
       add_block(size + align - 1);
     }
   }
@@ -110,7 +110,7 @@ class arg_arena {
   // A copy of the n code units at s followed by a NUL.
   template <typename Char>
   const Char* copy_text(const Char* s, size_t n) {
-    if (n > (SIZE_MAX - sizeof(Char)) / sizeof(Char)) throw std::bad_alloc();
+    if (n > (SIZE_MAX - sizeof(Char)) / sizeof(Char)) ZANT_RAISE_BAD_ALLOC();
     auto* p = static_cast<Char*>(allocate((n + 1) * sizeof(Char), alignof(Char)));
     if (n != 0) std::memcpy(p, s, n * sizeof(Char));
     p[n] = Char();
@@ -168,8 +168,15 @@ class arg_arena {
     size_t capacity = last_ ? last_->capacity : first_capacity / 2;
     capacity = capacity <= SIZE_MAX / 4 ? 2 * capacity : capacity;
     if (capacity < min_capacity) capacity = min_capacity;
-    if (capacity > SIZE_MAX - header_size) throw std::bad_alloc();
+    if (capacity > SIZE_MAX - header_size) ZANT_RAISE_BAD_ALLOC();
+#if ZANT_HAS_EXCEPTIONS
     auto* b = static_cast<block*>(::operator new(header_size + capacity));
+#else
+    // A failure is reported as a throw would be, not by a bad_alloc that nothing
+    // could catch.
+    auto* b = static_cast<block*>(::operator new(header_size + capacity, std::nothrow));
+    if (!b) ZANT_RAISE_BAD_ALLOC();
+#endif
     b->next = nullptr;
     b->capacity = capacity;
     (last_ ? last_->next : first_) = b;
@@ -244,9 +251,9 @@ void format_referred_builtin(
   parse_ctx.advance_to(end);
   const T& value = *static_cast<const T*>(object);
   if constexpr (std::is_enum<T>::value)
-    f.format(static_cast<shown>(value), ctx);
+    ctx.advance_to(f.format(static_cast<shown>(value), ctx));
   else
-    f.format(value, ctx);
+    ctx.advance_to(f.format(value, ctx));
 }
 
 }  // namespace internal
@@ -322,7 +329,7 @@ class dynamic_arg_list {
   // std::vector::reserve does.
   void reserve(size_t n, size_t named_n) {
     entries_.reserve(n);
-    if (named_n > SIZE_MAX / sizeof(named_arg_record<char_type>)) throw std::bad_alloc();
+    if (named_n > SIZE_MAX / sizeof(named_arg_record<char_type>)) ZANT_RAISE_BAD_ALLOC();
     records_.reserve(named_n * sizeof(named_arg_record<char_type>));
   }
 
@@ -443,7 +450,8 @@ class dynamic_arg_list {
 
   void append(const format_arg& arg) {
     if (entries_.size() >= static_cast<size_t>(INT_MAX))
-      throw std::length_error("zant::dynamic_arg_list: more than INT_MAX arguments");
+      ZANT_RAISE(std::length_error,
+                 "zant::dynamic_arg_list: more than INT_MAX arguments");
     entries_.push_back(arg);
   }
 

@@ -272,9 +272,9 @@ struct formatter<styled_value<T>, Char,
   }
   template <typename Context>
   auto format(const styled_value<T>& v, Context& ctx) -> decltype(ctx.out()) {
-    internal::append_style_start(ctx.out(), v.style);
-    value_.format(*v.value, ctx);
-    internal::append_style_end(ctx.out(), v.style);
+    internal::append_style_start(ctx.out().container(), v.style);
+    internal::call_format(value_, *v.value, ctx);
+    internal::append_style_end(ctx.out().container(), v.style);
     return ctx.out();
   }
 

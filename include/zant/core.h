@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 // std::locale is only named here (locale_handle keeps a pointer to one): the library
 // reads locales, users never pay for <locale> through these headers. libstdc++'s
@@ -22,6 +23,13 @@
 #include <bits/localefwd.h>
 #else
 #include <locale>
+#endif
+
+// std::output_iterator_tag, which the call's output iterator names: libstdc++'s
+// <string> defines it already (in bits/stl_iterator_base_types.h); elsewhere it takes
+// <iterator>.
+#if !defined(__GLIBCXX__)
+#include <iterator>
 #endif
 
 #include "zant/internal/arguments.h"
@@ -137,10 +145,16 @@ class buffer {
     ptr_[size_++] = v;
   }
 
-  // Appends [first, last); the range must not overlap the buffer.
+  // Appends [first, last); the range must not overlap the buffer. A run longer than
+  // claim_limit() goes in pieces of at most that many elements.
   template <typename U>
   void append(const U* first, const U* last) {
     size_t count = to_unsigned_checked(static_cast<long long>(last - first));
+    while (ZANT_UNLIKELY(count > claim_limit_)) {
+      append(first, first + claim_limit_);
+      first += claim_limit_;
+      count -= claim_limit_;
+    }
     size_t old = size_;
     resize(old + count);
     T* out = ptr_ + old;
@@ -148,29 +162,98 @@ class buffer {
   }
   void append(const T* first, const T* last) {
     size_t count = to_unsigned_checked(static_cast<long long>(last - first));
+    if (ZANT_UNLIKELY(count > claim_limit_)) {
+      append_in_pieces(first, count);
+      return;
+    }
     size_t old = size_;
     resize(old + count);
     if (count != 0) std::memcpy(ptr_ + old, first, count * sizeof(T));
   }
 
+  // The most elements one growth may ask for: SIZE_MAX, except in the bounded
+  // buffers of format_to_n and formatted_size, which keep a window of their own
+  // storage, hand on (or only count) what leaves it, and so cannot give a longer run
+  // in one place. A writer of a longer run (a wide field's fill, a long text) writes
+  // it in pieces of at most this many elements.
+  size_t claim_limit() const noexcept { return claim_limit_; }
+
  protected:
   buffer(T* storage = nullptr, size_t size = 0, size_t capacity = 0) noexcept
-      : ptr_(storage), size_(size), capacity_(capacity) {}
+      : ptr_(storage), size_(size), capacity_(capacity), claim_limit_(SIZE_MAX) {}
   void set_storage(T* storage, size_t capacity) noexcept {
     ptr_ = storage;
     capacity_ = capacity;
   }
+  // A limit is never below 500 elements: the writers claim a field that short at once.
+  void set_claim_limit(size_t limit) noexcept {
+    ZANT_ASSERT(limit >= 500, "claim limit below 500 elements");
+    claim_limit_ = limit;
+  }
 
  private:
+  ZANT_NOINLINE void append_in_pieces(const T* first, size_t count) {
+    while (count != 0) {
+      size_t piece = count < claim_limit_ ? count : claim_limit_;
+      size_t old = size_;
+      resize(old + piece);
+      std::memcpy(ptr_ + old, first, piece * sizeof(T));
+      first += piece;
+      count -= piece;
+    }
+  }
+
   T* ptr_;
   size_t size_;
   size_t capacity_;
+  size_t claim_limit_;
 };
 
 }  // namespace internal
 
 template <typename T>
 using buffer = internal::buffer<T>;
+
+// The output iterator of a formatting call (format_context::iterator, what ctx.out()
+// returns): each code unit assigned through it is appended to the buffer it refers
+// to, as a std::back_insert_iterator appends to its container. It is a pointer's size
+// and copies freely; every copy appends to the same buffer. format_to and vformat_to
+// given one append straight to that buffer, and so do the library's formatters, which
+// reach it through container(). A C++20 std::output_iterator of Char.
+template <typename Char>
+class buffer_appender {
+ public:
+  using iterator_category = std::output_iterator_tag;
+  using value_type = void;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = void;
+  using container_type = buffer<Char>;
+
+  // An iterator that refers to no buffer; only assigning another one to it is valid.
+  constexpr buffer_appender() noexcept : buf_(nullptr) {}
+  explicit buffer_appender(buffer<Char>& buf) noexcept : buf_(&buf) {}
+
+  buffer_appender& operator=(Char c) {
+    buf_->push_back(c);
+    return *this;
+  }
+  buffer_appender& operator*() noexcept { return *this; }
+  buffer_appender& operator++() noexcept { return *this; }
+  buffer_appender operator++(int) noexcept { return *this; }
+
+  // The buffer appended to.
+  buffer<Char>& container() const noexcept { return *buf_; }
+
+  // For formatters written when ctx.out() returned the buffer itself:
+  // `ctx.out().push_back(c)`, `buffer<Char>& out = ctx.out();` and a format returning
+  // buffer<Char>& compile and append as they did.
+  void push_back(Char c) { buf_->push_back(c); }
+  operator buffer<Char>&() const noexcept { return *buf_; }
+
+ private:
+  buffer<Char>* buf_;
+};
 
 // Refers to a caller-owned std::locale, or to none (null), which means the global
 // locale at the time of use. Never owns the locale: the caller keeps it alive for
@@ -269,6 +352,16 @@ class basic_format_parse_context {
         last_(format_str.end()),
         checks_(checks),
         next_auto_index_(0) {}
+  // The context of a formatting call of format_str whose format context is call,
+  // which must outlive the context (and may be made after it): check_dynamic_spec
+  // reads the kinds of its arguments.
+  constexpr basic_format_parse_context(basic_string_view<Char> format_str,
+                                       const buffer_context<Char>* call) noexcept
+      : first_(format_str.begin()),
+        last_(format_str.end()),
+        checks_(nullptr),
+        call_(call),
+        next_auto_index_(0) {}
   basic_format_parse_context(const basic_format_parse_context&) = delete;
   basic_format_parse_context& operator=(const basic_format_parse_context&) = delete;
 
@@ -297,10 +390,65 @@ class basic_format_parse_context {
   // nested fields.
   constexpr const internal::arg_checks<Char>* checks() const noexcept { return checks_; }
 
+  // For a formatter whose parse takes an argument's value as part of its spec (a
+  // dynamic width, say, whose id it took with next_arg_id or check_arg_id): refuses
+  // the argument id unless the call has an argument there ("argument index out of
+  // range") whose type is one of Ts ("dynamic spec argument has an invalid type"). Ts
+  // are distinct types of bool, Char, int, unsigned, long long, unsigned long long,
+  // float, double, long double, const Char*, basic_string_view<Char> (or
+  // std::basic_string_view<Char>) and const void*; an argument of a narrower integer,
+  // a string or a pointer has the type it is passed as (int, a view, const void*). In
+  // a compile-time check of the format string a refusal does not compile; in a
+  // formatting call it throws format_error. A context made by a program for its own
+  // test of a parse knows no arguments and refuses nothing.
+  template <typename... Ts>
+  constexpr void check_dynamic_spec(size_t id) {
+    constexpr bool known =
+        sizeof...(Ts) >= 1 &&
+        ((internal::dynamic_spec_kind<Ts, Char>() != none_kind) && ...);
+    static_assert(known,
+                  "zant: check_dynamic_spec takes bool, the code unit, int, unsigned, "
+                  "long long, unsigned long long, float, double, long double, a C "
+                  "string, a string view and const void*, one or more of them");
+    static_assert(internal::distinct_types<Ts...>::value,
+                  "zant: check_dynamic_spec's types must differ from each other");
+    // After a failed assertion nothing more: the assertion is the only error.
+    if constexpr (known) check_argument_kind<Ts...>(id);
+  }
+  // check_dynamic_spec of the four integer types.
+  constexpr void check_dynamic_spec_integral(size_t id) {
+    check_dynamic_spec<int, unsigned, long long, unsigned long long>(id);
+  }
+  // check_dynamic_spec of the two text types.
+  constexpr void check_dynamic_spec_string(size_t id) {
+    check_dynamic_spec<const Char*, basic_string_view<Char>>(id);
+  }
+
  private:
+  template <typename... Ts>
+  constexpr void check_argument_kind(size_t id) const {
+    arg_kind kind = none_kind;
+    if (checks_) {
+      if (id >= static_cast<size_t>(checks_->count))
+        internal::format_fault::argument_index_out_of_range();
+      kind = checks_->args[id].kind;
+    } else if (call_) {
+      if (id > static_cast<size_t>(INT_MAX))
+        internal::format_fault::argument_index_out_of_range();
+      kind = call_->args().get_ref(static_cast<int>(id)).kind;
+      if (kind == none_kind) internal::format_fault::argument_index_out_of_range();
+    } else {
+      return;
+    }
+    if (((kind != internal::dynamic_spec_kind<Ts, Char>()) && ...))
+      internal::format_fault::invalid_dynamic_spec_type();
+  }
+
   iterator first_;
   iterator last_;
   const internal::arg_checks<Char>* checks_;
+  // The format context of a formatting call, or null.
+  const buffer_context<Char>* call_ = nullptr;
   int next_auto_index_;
 };
 
@@ -318,24 +466,34 @@ struct name_table_entry {
 
 }  // namespace internal
 
-// What a formatter's format() sees: the output buffer, the arguments and the
+// What a formatter's format() sees: the output iterator, the arguments and the
 // locale. Owns the name table of the call (built lazily, freed with the context).
+// Output is the iterator type: buffer_appender<Char> in every formatting call
+// (buffer_context<Char>).
 template <typename Output, typename Char>
 class basic_format_context {
  public:
+  using iterator = Output;
   using char_type = Char;
   using format_arg = basic_format_arg<basic_format_context>;
 
-  basic_format_context(Output& out, basic_format_args<basic_format_context> args,
+  basic_format_context(iterator out, basic_format_args<basic_format_context> args,
                        locale_handle loc = locale_handle()) noexcept
-      : out_(&out), args_(args), names_(nullptr), name_count_(0), punctuation_(loc) {}
+      : out_(out), args_(args), names_(nullptr), name_count_(0), punctuation_(loc) {}
+  // The context of a call that appends to buf (Output is buffer_appender<Char>).
+  basic_format_context(internal::buffer<Char>& buf,
+                       basic_format_args<basic_format_context> args,
+                       locale_handle loc = locale_handle()) noexcept
+      : basic_format_context(iterator(buf), args, loc) {}
   basic_format_context(const basic_format_context&) = delete;
   basic_format_context& operator=(const basic_format_context&) = delete;
   ~basic_format_context() { delete[] names_; }
 
-  // The output; everything written to it is appended at its end.
-  Output& out() noexcept { return *out_; }
-  void advance_to(Output& out) noexcept { out_ = &out; }
+  // The output iterator; everything written through it is appended at the end of
+  // the call's output.
+  iterator out() const noexcept { return out_; }
+  // Continues the output at it, which a formatter's format returns.
+  void advance_to(iterator it) noexcept { out_ = it; }
 
   basic_format_args<basic_format_context> args() const noexcept { return args_; }
   locale_handle locale() const noexcept { return punctuation_.locale(); }
@@ -393,7 +551,7 @@ class basic_format_context {
     }
   }
 
-  Output* out_;
+  iterator out_;
   basic_format_args<basic_format_context> args_;
   // Built by the first lookup by name, which does not otherwise change the context.
   mutable internal::name_table_entry<basic_format_context>* names_;
@@ -436,6 +594,50 @@ template <typename S, typename Char = internal::format_char_t<S>,
 inline runtime_format_string<Char> runtime_format(const S& s) {
   return {internal::to_format_view<Char>(s)};
 }
+// runtime_format under the name the standard gave it.
+template <typename S, typename Char = internal::format_char_t<S>,
+          typename = std::enable_if_t<std::is_same<Char, char>::value ||
+                                      std::is_same<Char, wchar_t>::value>>
+inline runtime_format_string<Char> dynamic_format(const S& s) {
+  return {internal::to_format_view<Char>(s)};
+}
+
+namespace internal {
+
+// Whether a value of type T is an argument that format takes in a call of Char text:
+// what arg_mapper::kind_of gives a kind, without its static_asserts.
+template <typename T, typename Char>
+constexpr bool is_formattable() {
+  using U = remove_cvref_t<T>;
+  if constexpr (is_named_arg<U>::value) {
+    return std::is_same<U, named_arg<typename U::value_type, Char>>::value &&
+           is_formattable<typename U::value_type, Char>();
+  } else if constexpr (builtin_kind<U, Char>() != none_kind ||
+                       has_formatter<U, Char>::value) {
+    return true;
+  } else if constexpr (std::is_enum<U>::value) {
+    return std::is_convertible<U, int>::value &&
+           is_formattable<std::underlying_type_t<U>, Char>();
+  } else {
+    return false;
+  }
+}
+
+}  // namespace internal
+
+// Whether format takes an argument of type T (cv and reference aside) in a call of
+// Char text: a built-in type, a type with a formatter<T, Char> (one of the optional
+// headers' or the program's), an unscoped enum. A range or tuple has the formatter of
+// <zant/ranges.h>, whatever its elements: one of an element type without a formatter
+// counts as formattable and fails to compile when formatted.
+template <typename T, typename Char = char>
+inline constexpr bool formattable_v = internal::is_formattable<T, Char>();
+
+#if defined(__cpp_concepts) && __cpp_concepts >= 201907L
+// formattable_v as a concept (C++20).
+template <typename T, typename Char = char>
+concept formattable = formattable_v<T, Char>;
+#endif
 
 // The format string of a call whose arguments have the types Args: what format,
 // format_to, print, system_error and the other front ends take, and what a function of
@@ -579,7 +781,7 @@ struct formatter<
     plain_ = end == ctx.begin();
     return end;
   }
-  // Appends value by the spec to ctx.out() and returns ctx.out().
+  // Appends value by the spec to ctx.out() and returns the iterator after it.
   template <typename Context>
   auto format(const T& value, Context& ctx) const -> decltype(ctx.out()) {
     using mapper = internal::arg_mapper<buffer_context<Char>>;
@@ -589,13 +791,14 @@ struct formatter<
     // writer of "{}" fields, as format_to's sole field does, unless it is text that
     // lies in the output's storage, which that writer would read after growing it.
     if (plain_) {
+      buffer<Char>& out = ctx.out().container();
       if constexpr (kind == cstring_kind || kind == string_kind) {
-        if (!internal::arg_points_into_storage(ctx.out(), value)) {
-          internal::put_sole<kind>(ctx.out(), mapper::slot_value(value));
+        if (!internal::arg_points_into_storage(out, value)) {
+          internal::put_sole<kind>(out, mapper::slot_value(value));
           return ctx.out();
         }
       } else {
-        internal::put_sole<kind>(ctx.out(), mapper::slot_value(value));
+        internal::put_sole<kind>(out, mapper::slot_value(value));
         return ctx.out();
       }
     }
@@ -643,6 +846,78 @@ ZANT_API std::string vformat(const std::locale& loc, string_view format_str,
                              format_args args);
 ZANT_API std::wstring vformat(const std::locale& loc, wstring_view format_str,
                               wformat_args args);
+
+// ---- The error-returning forms ----------------------------------------------------------
+
+namespace internal {
+struct failure_tag {};
+}  // namespace internal
+
+// The outcome of a try form: the value it made (the text of try_vformat; nothing for
+// try_vformat_to, format_result<void>) or the message of the format error that ended
+// the call. Never throws: value() of a failure is a broken invariant (an assertion
+// report and abort), error() of a success is empty.
+template <typename T = void>
+class format_result {
+ public:
+  // A success holding value.
+  explicit format_result(T value) : value_(std::move(value)) {}
+  // A failure with message.
+  format_result(internal::failure_tag, std::string message)
+      : error_(std::move(message)), failed_(true) {}
+
+  bool has_value() const noexcept { return !failed_; }
+  explicit operator bool() const noexcept { return !failed_; }
+
+  T& value() & { return checked(), value_; }
+  const T& value() const& { return checked(), value_; }
+  T&& value() && { return checked(), std::move(value_); }
+
+  // The message of the failure: one of format_error's.
+  const std::string& error() const noexcept { return error_; }
+
+ private:
+  void checked() const { ZANT_ASSERT(!failed_, "value() of a failed format_result"); }
+
+  T value_{};
+  std::string error_;
+  bool failed_ = false;
+};
+
+template <>
+class format_result<void> {
+ public:
+  format_result() = default;
+  format_result(internal::failure_tag, std::string message)
+      : error_(std::move(message)), failed_(true) {}
+
+  bool has_value() const noexcept { return !failed_; }
+  explicit operator bool() const noexcept { return !failed_; }
+  const std::string& error() const noexcept { return error_; }
+
+ private:
+  std::string error_;
+  bool failed_ = false;
+};
+
+// vformat_to and vformat for text chosen at run time that may be malformed: a
+// format_error that the call raises (one of the grammar, of a spec, of an argument, or
+// one that a user formatter throws) is returned instead of thrown or reported, and
+// try_vformat_to leaves buf as it was (its size restored). Any other exception
+// (std::bad_alloc, one of a user formatter) leaves as it would from vformat_to, buf
+// restored too. In a library built without exceptions the string is checked against
+// the arguments (kinds and names) before anything is written, as a compile-time check
+// does; what only formatting can find (a negative width from an argument, a null C
+// string, a user formatter's spec and faults) then ends the process as in vformat_to.
+ZANT_API format_result<> try_vformat_to(buffer<char>& buf, string_view format_str,
+                                        format_args args);
+ZANT_API format_result<> try_vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
+                                        wformat_args args);
+ZANT_API format_result<std::string> try_vformat(string_view format_str, format_args args);
+ZANT_API format_result<std::wstring> try_vformat(wstring_view format_str,
+                                                 wformat_args args);
+
+// ----
 
 namespace internal {
 
@@ -813,6 +1088,151 @@ buffer<wchar_t>& format_to(buffer<wchar_t>& buf, const std::locale& loc,
   return vformat_to(buf, format_str.get(),
                     wformat_args(make_format_args<wformat_context>(args...)),
                     locale_handle(loc));
+}
+
+// ----- Types without a formatter of their own ----------------------------------------
+
+namespace internal {
+
+// The type whose formatter writes what to_formattable gives for a T: the result
+// itself, or an enum's underlying type for an enum result that has no formatter (as
+// an unscoped enum argument is written).
+template <typename T, typename Char,
+          typename R =
+              remove_cvref_t<decltype(formattable_hook::call(std::declval<const T&>()))>,
+          bool = std::is_enum<R>::value && !has_formatter<R, Char>::value>
+struct formattable_result {
+  using type = R;
+};
+template <typename T, typename Char, typename R>
+struct formattable_result<T, Char, R, true> {
+  using type = std::underlying_type_t<R>;
+};
+
+}  // namespace internal
+
+// The formatter of an enum or class type T that has no formatter of its own but a
+// to_formattable(T) in its namespace: it formats what to_formattable returns, by that
+// type's formatter and spec (checked against that type at compile time).
+template <typename T, typename Char>
+struct formatter<
+    T, Char,
+    std::enable_if_t<internal::has_to_formattable<T>::value &&
+                     internal::builtin_kind<std::remove_cv_t<T>, Char>() == none_kind>> {
+ private:
+  using result = typename internal::formattable_result<T, Char>::type;
+
+ public:
+  // The assertion is in the constructor, so that it is the only error (see
+  // tuple_formatter in zant/ranges.h).
+  constexpr formatter() : inner_() {
+    static_assert(internal::has_formatter<result, Char>::value,
+                  "zant: to_formattable returns a value of a type that has no "
+                  "formatter");
+  }
+
+  constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
+    return inner_.parse(ctx);
+  }
+  template <typename Context>
+  decltype(auto) format(const T& value, Context& ctx) const {
+    // A formatter's format need not be const; the one held here is not const itself.
+    auto& inner = const_cast<inner_type&>(inner_);
+    if constexpr (std::is_same<result, internal::remove_cvref_t<
+                                           decltype(internal::formattable_hook::call(
+                                               value))>>::value)
+      return inner.format(internal::formattable_hook::call(value), ctx);
+    else
+      return inner.format(static_cast<result>(internal::formattable_hook::call(value)),
+                          ctx);
+  }
+
+ private:
+  struct no_formatter {
+    constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
+      return ctx.begin();
+    }
+    template <typename U, typename Context>
+    decltype(auto) format(const U&, Context& ctx) {
+      return ctx.out();
+    }
+  };
+  using inner_type = std::conditional_t<internal::has_formatter<result, Char>::value,
+                                        formatter<result, Char>, no_formatter>;
+  inner_type inner_;
+};
+
+// The underlying value of the enum e (C++23's std::to_underlying).
+template <typename E, typename = std::enable_if_t<std::is_enum<E>::value>>
+constexpr std::underlying_type_t<E> to_underlying(E e) noexcept {
+  return static_cast<std::underlying_type_t<E>>(e);
+}
+
+// p as a const void*, the pointer that "{}" and "{:p}" write: any object pointer, or
+// a smart pointer (std::unique_ptr, std::shared_ptr, or any type whose get() returns
+// a pointer), so that <memory> stays out of this header.
+template <typename T>
+constexpr const void* as_pointer(const T* p) noexcept {
+  return p;
+}
+constexpr const void* as_pointer(std::nullptr_t) noexcept { return nullptr; }
+template <typename P, typename = std::enable_if_t<std::is_pointer<
+                          decltype(std::declval<const P&>().get())>::value>>
+constexpr const void* as_pointer(const P& p) noexcept {
+  return as_pointer(p.get());
+}
+
+// Appends the formatted text to the buffer that out appends to, as format_to into that
+// buffer does, and returns out: what a formatter writes with format_to(ctx.out(), ...)
+// goes straight into the call's output.
+template <typename... Args>
+buffer_appender<char> format_to(buffer_appender<char> out,
+                                format_string<Args...> format_str, const Args&... args) {
+  internal::format_to_buffer(out.container(), format_str.get(), args...);
+  return out;
+}
+template <typename... Args>
+buffer_appender<wchar_t> format_to(buffer_appender<wchar_t> out,
+                                   wformat_string<Args...> format_str,
+                                   const Args&... args) {
+  internal::format_to_buffer(out.container(), format_str.get(), args...);
+  return out;
+}
+template <typename... Args>
+buffer_appender<char> format_to(buffer_appender<char> out, const std::locale& loc,
+                                format_string<Args...> format_str, const Args&... args) {
+  format_to(out.container(), loc, format_str, args...);
+  return out;
+}
+template <typename... Args>
+buffer_appender<wchar_t> format_to(buffer_appender<wchar_t> out, const std::locale& loc,
+                                   wformat_string<Args...> format_str,
+                                   const Args&... args) {
+  format_to(out.container(), loc, format_str, args...);
+  return out;
+}
+
+// vformat_to into the buffer that out appends to; returns out.
+inline buffer_appender<char> vformat_to(buffer_appender<char> out, string_view format_str,
+                                        format_args args) {
+  vformat_to(out.container(), format_str, args);
+  return out;
+}
+inline buffer_appender<wchar_t> vformat_to(buffer_appender<wchar_t> out,
+                                           wstring_view format_str, wformat_args args) {
+  vformat_to(out.container(), format_str, args);
+  return out;
+}
+inline buffer_appender<char> vformat_to(buffer_appender<char> out, string_view format_str,
+                                        format_args args, locale_handle loc) {
+  vformat_to(out.container(), format_str, args, loc);
+  return out;
+}
+inline buffer_appender<wchar_t> vformat_to(buffer_appender<wchar_t> out,
+                                           wstring_view format_str, wformat_args args,
+                                           locale_handle loc) {
+  vformat_to(out.container(), format_str, args, loc);
+  return out;
 }
 
 }  // namespace v6

@@ -27,12 +27,21 @@ inline namespace v6 {
 
 // ===== Output iterators, bounded output, sizes ========================================
 //
-// The iterator forms format into a memory buffer of the call's own (its first 500 code
-// units on the stack) and then write the text to the destination in one piece: one
-// block copy into a pointer, one append into the container of a back_insert_iterator,
-// one code unit at a time through any other iterator. So the destination is not touched
-// while the call reads its format string and arguments, and text of them that lies in
-// the destination reads as it was when the call started.
+// format_to into an iterator formats into a memory buffer of the call's own (its first
+// 500 code units on the stack) and then writes the text to the destination in one
+// piece: one block copy into a pointer, one append into the container of a
+// back_insert_iterator, one code unit at a time through any other iterator. So the
+// destination is not touched while the call reads its format string and arguments,
+// and text of them that lies in the destination reads as it was when the call started.
+//
+// format_to_n and formatted_size bound their memory instead: the text passes through
+// a window of 500 code units on the stack (bounded_buffer), whose contents go to the
+// destination, up to the limit, each time it fills, and are only counted past the
+// limit or when just the size is asked; the writers hand a field longer than the
+// window over in pieces. The destination is written while the call runs, so a call
+// that has text in it (a pointer's first n units, the storage of a
+// back_insert_iterator's contiguous container) keeps the first n units in memory of
+// its own and writes them at the end.
 
 namespace internal {
 
@@ -60,13 +69,15 @@ struct written_unit<std::back_insert_iterator<Container>> {
   using type = typename Container::value_type;
 };
 
-// Whether the iterator forms take It for output of Char: it writes Char, it is not a
-// buffer (the buffer overloads take those), and it is not known to write another
+// Whether the iterator forms take It for output of Char: it writes Char, it is neither a
+// buffer nor a buffer's appender (the overloads in core.h take those, appending to the
+// buffer in place), and it is not known to write another
 // code-unit type (mixing character types is disallowed, as it is for arguments).
 template <typename It, typename Char>
 struct is_output_iterator
     : std::integral_constant<
           bool, !std::is_base_of<buffer<Char>, It>::value &&
+                    !std::is_same<It, buffer_appender<Char>>::value &&
                     writes_units<It, Char>::value &&
                     (std::is_void<typename written_unit<It>::type>::value ||
                      std::is_same<typename written_unit<It>::type, Char>::value)> {};
@@ -209,24 +220,243 @@ ZANT_ALWAYS_INLINE OutputIt format_through(OutputIt out, size_t limit,
                                            const Args& args, locale_handle loc,
                                            size_t& full_size) {
   basic_memory_buffer<Char> text;
-  try {
-    internal::format_into_fresh(text, format_str, args, loc);
-  } catch (...) {
+  ZANT_TRY { internal::format_into_fresh(text, format_str, args, loc); }
+  ZANT_CATCH_ALL {
     internal::copy_units(text.data(), text.size() < limit ? text.size() : limit, out);
-    throw;
+    ZANT_RETHROW();
   }
   full_size = text.size();
   return internal::copy_units(text.data(), full_size < limit ? full_size : limit, out);
+}
+
+// A buffer of bounded memory for the text of one call: a window of window_size code
+// units of its own through which the text passes. Each time the window is full (and
+// at finish) its contents go to the sink (sink(first, count)), and the storage
+// pointer is set that many units before the window, so that size() is the length of
+// the whole text so far and data() + size() is the window's free room, as the
+// writers' "claim at data() + old size" needs: the units below the window have left
+// and are never read again (a writer reads back only within one claim). A claim
+// longer than the window (claim_limit(), which the engine's writers keep to) gets
+// room on the heap of its length, so that a writer that claims more still writes
+// correct text.
+template <typename Char, typename Sink>
+class bounded_buffer final : public buffer<Char> {
+ public:
+  static constexpr size_t window_size = inline_buffer_size;
+
+  explicit bounded_buffer(Sink sink) noexcept
+      : buffer<Char>(window_, 0, window_size), sink_(sink) {
+    this->set_claim_limit(window_size);
+  }
+  ~bounded_buffer() override { delete[] spill_; }
+
+  void enlarge(size_t min_capacity) override {
+    hand_on();
+    size_t need = min_capacity - this->size();
+    Char* room = window_;
+    if (ZANT_UNLIKELY(need > window_size)) {
+      delete[] spill_;
+      spill_ = nullptr;
+      spill_ = new Char[need];
+      room = spill_;
+    } else {
+      need = window_size;
+    }
+    // data() + handed_ is room: the pointer is formed from its address, as it lies
+    // outside every object for a handed_ of more than 0.
+    this->set_storage(reinterpret_cast<Char*>(reinterpret_cast<uintptr_t>(room) -
+                                              handed_ * sizeof(Char)),
+                      handed_ + need);
+  }
+
+  // Hands the rest of the text to the sink; returns the length of the whole text.
+  size_t finish() {
+    hand_on();
+    return this->size();
+  }
+  Sink& sink() noexcept { return sink_; }
+
+ private:
+  void hand_on() {
+    size_t size = this->size();
+    if (size != handed_) sink_(this->data() + handed_, size - handed_);
+    handed_ = size;
+  }
+
+  Char window_[window_size];
+  size_t handed_ = 0;  // the units that have left for the sink
+  Char* spill_ = nullptr;
+  Sink sink_;
+};
+
+// The sinks of a bounded buffer. copy_sink writes the first `left` units it is given
+// through out; count_sink drops them (formatted_size); keep_sink keeps the first
+// `left` of them in a memory buffer, for a destination that may not be written
+// before the call ends.
+template <typename Char, typename OutputIt>
+struct copy_sink {
+  OutputIt out;
+  size_t left;
+  void operator()(const Char* p, size_t n) {
+    if (n > left) n = left;
+    out = internal::copy_units(p, n, out);
+    left -= n;
+  }
+};
+template <typename Char>
+struct count_sink {
+  void operator()(const Char*, size_t) noexcept {}
+};
+template <typename Char>
+struct keep_sink {
+  basic_memory_buffer<Char>* kept;
+  size_t left;
+  void operator()(const Char* p, size_t n) {
+    if (n > left) n = left;
+    kept->append(p, p + n);
+    left -= n;
+  }
+};
+
+// Whether found(p, n) holds for the format string or any text in args (strings, C
+// strings, the names of named arguments): p is the text's first code unit and n its
+// length, SIZE_MAX for a C string, whose length is not counted in advance.
+template <typename Char, typename Found>
+bool any_input_text(basic_string_view<Char> format_str,
+                    basic_format_args<buffer_context<Char>> args, Found found) {
+  if (found(format_str.data(), format_str.size())) return true;
+  using context = buffer_context<Char>;
+  int max = args.max_count();
+  for (int i = 0; i < max; ++i) {
+    arg_kind stored = args.raw_kind(i);
+    if (stored == none_kind) {
+      if (args.is_packed()) break;  // a packed list ends at its first empty slot
+      continue;
+    }
+    if (stored == named_arg_kind) {
+      basic_string_view<Char> name = args.raw_named(i)->name;
+      if (found(name.data(), name.size())) return true;
+    }
+    arg_ref<context> a = args.get_ref(i);
+    if (a.kind == string_kind) {
+      basic_string_view<Char> text = kind_slot<context, string_kind>::get(*a.value);
+      if (found(text.data(), text.size())) return true;
+    } else if (a.kind == cstring_kind &&
+               found(kind_slot<context, cstring_kind>::get(*a.value), SIZE_MAX)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the format string or any text in args starts in [first, first + count).
+template <typename Char>
+bool inputs_start_in(const Char* first, size_t count, basic_string_view<Char> format_str,
+                     basic_format_args<buffer_context<Char>> args) {
+  return internal::any_input_text(format_str, args, [=](const Char* p, size_t) {
+    return reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(first) <
+           count * sizeof(Char);
+  });
+}
+
+// Whether any of the texts has a code unit in [first, first + count), for a range that
+// may lie inside the array of a text.
+template <typename Char>
+bool inputs_overlap(const Char* first, size_t count, basic_string_view<Char> format_str,
+                    basic_format_args<buffer_context<Char>> args) {
+  uintptr_t begin = reinterpret_cast<uintptr_t>(first);
+  uintptr_t end = begin + count * sizeof(Char);
+  return internal::any_input_text(format_str, args, [=](const Char* p, size_t n) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    if (p == nullptr || at >= end) return false;
+    if (at >= begin) return true;
+    if (n != SIZE_MAX) return n > (begin - at) / sizeof(Char);
+    // A C string that starts before the range reaches it if it has no NUL before it.
+    for (const Char* q = p; reinterpret_cast<uintptr_t>(q) < begin; ++q)
+      if (*q == Char(0)) return false;
+    return true;
+  });
+}
+// The same for the store make_format_args built, whose kinds are known here: without a
+// text argument only the format string is looked at.
+template <typename Char, typename... Args>
+bool inputs_overlap(const Char* first, size_t count, basic_string_view<Char> format_str,
+                    const arg_store<buffer_context<Char>, Args...>& store) {
+  using mapper = arg_mapper<buffer_context<Char>>;
+  constexpr bool has_text = (false || ... ||
+                             (mapper::template kind_of<Args>() == string_kind ||
+                              mapper::template kind_of<Args>() == cstring_kind ||
+                              mapper::template kind_of<Args>() == named_arg_kind));
+  if constexpr (has_text) {
+    return inputs_overlap(first, count, format_str,
+                          basic_format_args<buffer_context<Char>>(store));
+  } else {
+    const Char* p = format_str.data();
+    uintptr_t at = reinterpret_cast<uintptr_t>(p),
+              begin = reinterpret_cast<uintptr_t>(first);
+    return at < begin ? format_str.size() > (begin - at) / sizeof(Char)
+                      : at - begin < count * sizeof(Char);
+  }
+}
+
+template <typename Container, typename = void>
+struct is_contiguous_container : std::false_type {};
+template <typename Container>
+struct is_contiguous_container<
+    Container, std::void_t<decltype(std::declval<Container&>().data()),
+                           decltype(std::declval<Container&>().capacity())>>
+    : std::true_type {};
+
+// Whether text of the call may lie where writing through out up to limit units would
+// change it: the first limit units of a pointer's destination, the storage of the
+// contiguous container of a back_insert_iterator (which an append may move). Text
+// cannot lie in what any other iterator writes to.
+template <typename Char, typename OutputIt, typename Args>
+bool destination_holds_inputs(const OutputIt& out, size_t limit,
+                              basic_string_view<Char> format_str, const Args& args) {
+  if constexpr (std::is_pointer<OutputIt>::value) {
+    return limit != 0 && inputs_overlap<Char>(out, limit, format_str, args);
+  } else if constexpr (is_back_inserter<OutputIt>::value) {
+    using container = std::remove_reference_t<decltype(internal::container_of(out))>;
+    if constexpr (is_contiguous_container<container>::value &&
+                  std::is_same<typename container::value_type, Char>::value) {
+      container& c = internal::container_of(out);
+      return c.capacity() != 0 &&
+             inputs_overlap<Char>(c.data(), c.capacity(), format_str, args);
+    } else {
+      return false;
+    }
+  } else {
+    return false;
+  }
+}
+
+// Formats into buf and hands the rest of the text to its sink, also when an
+// exception leaves (what was formatted before an error is written, as in every call).
+// Returns the length of the whole text.
+template <typename Char, typename Sink, typename Args>
+size_t format_bounded(bounded_buffer<Char, Sink>& buf, basic_string_view<Char> format_str,
+                      const Args& args, locale_handle loc) {
+  ZANT_TRY { internal::format_into_fresh(buf, format_str, args, loc); }
+  ZANT_CATCH_ALL {
+    buf.finish();
+    ZANT_RETHROW();
+  }
+  return buf.finish();
+}
+
+// The length of the text, counted without keeping it.
+template <typename Char, typename Args>
+size_t count_formatted(basic_string_view<Char> format_str, const Args& args,
+                       locale_handle loc) {
+  bounded_buffer<Char, count_sink<Char>> buf{count_sink<Char>()};
+  return internal::format_bounded(buf, format_str, args, loc);
 }
 
 // A count of format_to_n: a negative one writes nothing.
 inline size_t unit_limit(ptrdiff_t n) noexcept {
   return n < 0 ? 0 : static_cast<size_t>(n);
 }
-
-template <typename OutputIt, typename Char, typename Args>
-auto format_through_n(OutputIt out, ptrdiff_t n, basic_string_view<Char> format_str,
-                      const Args& args, locale_handle loc);
 
 template <typename OutputIt, typename Char>
 using if_output_iterator = std::enable_if_t<is_output_iterator<OutputIt, Char>::value>;
@@ -243,13 +473,37 @@ struct format_to_n_result {
 
 namespace internal {
 
+// What format_to_n does: the text goes through a bounded buffer to out, at most n
+// units of it, or, when text of the call lies in the destination, into memory of the
+// call's own (n units at most) that is written to out at the end.
 template <typename OutputIt, typename Char, typename Args>
-auto format_through_n(OutputIt out, ptrdiff_t n, basic_string_view<Char> format_str,
-                      const Args& args, locale_handle loc) {
+ZANT_NOINLINE format_to_n_result<OutputIt> format_kept_n(
+    OutputIt out, size_t limit, basic_string_view<Char> format_str, const Args& args,
+    locale_handle loc) {
+  basic_memory_buffer<Char> kept;
+  bounded_buffer<Char, keep_sink<Char>> buf{keep_sink<Char>{&kept, limit}};
   size_t size = 0;
-  OutputIt end =
-      internal::format_through(out, unit_limit(n), format_str, args, loc, size);
+  ZANT_TRY { size = internal::format_bounded(buf, format_str, args, loc); }
+  ZANT_CATCH_ALL {
+    internal::copy_units(kept.data(), kept.size(), out);
+    ZANT_RETHROW();
+  }
+  OutputIt end = internal::copy_units(kept.data(), kept.size(), out);
   return format_to_n_result<OutputIt>{end, static_cast<ptrdiff_t>(size)};
+}
+
+// Inlined into the callers, as format_through is.
+template <typename OutputIt, typename Char, typename Args>
+ZANT_ALWAYS_INLINE format_to_n_result<OutputIt> format_through_n(
+    OutputIt out, ptrdiff_t n, basic_string_view<Char> format_str, const Args& args,
+    locale_handle loc) {
+  size_t limit = unit_limit(n);
+  if (ZANT_UNLIKELY(destination_holds_inputs(out, limit, format_str, args)))
+    return internal::format_kept_n(out, limit, format_str, args, loc);
+  bounded_buffer<Char, copy_sink<Char, OutputIt>> buf{
+      copy_sink<Char, OutputIt>{out, limit}};
+  size_t size = internal::format_bounded(buf, format_str, args, loc);
+  return format_to_n_result<OutputIt>{buf.sink().out, static_cast<ptrdiff_t>(size)};
 }
 
 }  // namespace internal
@@ -331,7 +585,8 @@ format_to_n_result<OutputIt> vformat_to_n(OutputIt out, ptrdiff_t n,
 }
 
 // The length of the formatted text in code units. Throws format_error for a malformed
-// format string. Texts of up to 500 code units are counted without heap memory.
+// format string. The text is counted, not kept: the call takes no heap memory for it
+// whatever its length.
 ZANT_API size_t vformatted_size(string_view format_str, format_args args);
 ZANT_API size_t vformatted_size(wstring_view format_str, wformat_args args);
 ZANT_API size_t vformatted_size(const std::locale& loc, string_view format_str,
@@ -341,9 +596,7 @@ ZANT_API size_t vformatted_size(const std::locale& loc, wstring_view format_str,
 template <typename Context, typename... Args, typename Char = typename Context::char_type>
 size_t vformatted_size(internal::type_identity_t<basic_string_view<Char>> format_str,
                        const arg_store<Context, Args...>& args) {
-  basic_memory_buffer<Char> text;
-  internal::format_into_fresh(text, format_str, args, locale_handle());
-  return text.size();
+  return internal::count_formatted(format_str, args, locale_handle());
 }
 
 // format_to into an output iterator (see vformat_to above): writes the text through out

@@ -4,8 +4,11 @@
 #define ZANT_MEMORY_BUFFER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "zant/core.h"
@@ -51,19 +54,46 @@ class basic_memory_buffer : private Allocator, public internal::buffer<T> {
     size_t new_capacity = old_capacity + old_capacity / 2;
     if (min_capacity > new_capacity) new_capacity = min_capacity;
     T* old_data = this->data();
-    T* new_data = std::allocator_traits<Allocator>::allocate(*this, new_capacity);
+    T* new_data = allocate(new_capacity);
     if (this->size() != 0)
       std::memcpy(static_cast<void*>(new_data), old_data, this->size() * sizeof(T));
     this->set_storage(new_data, new_capacity);
-    if (old_data != store_)
-      std::allocator_traits<Allocator>::deallocate(*this, old_data, old_capacity);
+    if (old_data != store_) release(old_data, old_capacity);
   }
 
  private:
+#if ZANT_HAS_EXCEPTIONS
+  T* allocate(size_t n) { return std::allocator_traits<Allocator>::allocate(*this, n); }
+  void release(T* p, size_t n) {
+    std::allocator_traits<Allocator>::deallocate(*this, p, n);
+  }
+#else
+  // Without exceptions std::allocator cannot report a failure (its bad_alloc would end
+  // the program without a word), so the default allocator's memory comes from the
+  // operator new that returns null instead, and a failure is reported as a throw
+  // would be. Another allocator fails as it does.
+  static constexpr bool plain_new = std::is_same<Allocator, std::allocator<T>>::value &&
+                                    alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+  T* allocate(size_t n) {
+    if constexpr (plain_new) {
+      void* p = n <= SIZE_MAX / sizeof(T) ? ::operator new(n * sizeof(T), std::nothrow)
+                                          : nullptr;
+      if (!p) ZANT_RAISE_BAD_ALLOC();
+      return static_cast<T*>(p);
+    } else {
+      return std::allocator_traits<Allocator>::allocate(*this, n);
+    }
+  }
+  void release(T* p, size_t n) {
+    if constexpr (plain_new)
+      ::operator delete(p);
+    else
+      std::allocator_traits<Allocator>::deallocate(*this, p, n);
+  }
+#endif
   void deallocate() {
     T* p = this->data();
-    if (p != store_)
-      std::allocator_traits<Allocator>::deallocate(*this, p, this->capacity());
+    if (p != store_) release(p, this->capacity());
   }
   // Takes other's contents; other is left empty, on its inline storage.
   void move_from(basic_memory_buffer& other) noexcept {

@@ -33,7 +33,9 @@ class buffer_streambuf : public std::basic_streambuf<Char> {
   explicit buffer_streambuf(buffer<Char>& out) : out_(&out) {}
 
   void rethrow_pending() const {
+#if ZANT_HAS_EXCEPTIONS
     if (pending_) std::rethrow_exception(pending_);
+#endif
   }
 
  protected:
@@ -43,6 +45,7 @@ class buffer_streambuf : public std::basic_streambuf<Char> {
     return xsputn(&unit, 1) == 1 ? c : traits_type::eof();
   }
   std::streamsize xsputn(const Char* s, std::streamsize n) override {
+#if ZANT_HAS_EXCEPTIONS
     if (n <= 0 || pending_) return 0;
     try {
       out_->append(s, s + n);
@@ -50,12 +53,19 @@ class buffer_streambuf : public std::basic_streambuf<Char> {
       pending_ = std::current_exception();
       return 0;
     }
+#else
+    // Without exceptions the buffer reports a failure to grow itself, and ends.
+    if (n <= 0) return 0;
+    out_->append(s, s + n);
+#endif
     return n;
   }
 
  private:
   buffer<Char>* out_;
+#if ZANT_HAS_EXCEPTIONS
   std::exception_ptr pending_;
+#endif
 };
 
 // Whether a T can be written to a std::basic_ostream<Char> with <<.
@@ -141,7 +151,7 @@ struct ostream_formatter {
                   "operator<<(std::basic_ostream<Char>&, const T&)");
     // A field without a spec takes the text as the operator writes it.
     if (plain_) {
-      internal::write_streamed(ctx.out(), value, ctx.locale());
+      internal::write_streamed(ctx.out().container(), value, ctx.locale());
       return ctx.out();
     }
     basic_memory_buffer<Char> text;

@@ -1,5 +1,6 @@
-// zant ranges: formatters for ranges (sequences, sets and maps), std::pair and
-// std::tuple, and zant::join.
+// zant ranges: range_formatter and the trait that says how a range is written
+// (range_format, format_kind, range_format_kind); the formatters of ranges, container
+// adaptors, std::pair, std::tuple and std::vector<bool>'s reference; zant::join.
 #ifndef ZANT_RANGES_H_
 #define ZANT_RANGES_H_
 
@@ -12,40 +13,54 @@
 
 namespace zant {
 inline namespace v6 {
+
+// How a range is formatted: not at all (disabled), as a map "{k: v, ...}", a set
+// "{a, b}", a sequence "[a, b]", or, for a range of the call's characters, as their text
+// (string) or that text escaped (debug_string).
+enum class range_format : unsigned char {
+  disabled,
+  map,
+  set,
+  sequence,
+  string,
+  debug_string
+};
+
 namespace internal {
 
 namespace range_lookup {
 // begin and end as a range-based for finds them: the members, or the free functions
-// that argument-dependent lookup finds, or std::begin / std::end for arrays.
+// that argument-dependent lookup finds, or std::begin / std::end for arrays. R may be
+// const: a const range is iterated as one.
 using std::begin;
 using std::end;
 template <typename R>
-constexpr auto begin_of(const R& r) -> decltype(begin(r)) {
+constexpr auto begin_of(R& r) -> decltype(begin(r)) {
   return begin(r);
 }
 template <typename R>
-constexpr auto end_of(const R& r) -> decltype(end(r)) {
+constexpr auto end_of(R& r) -> decltype(end(r)) {
   return end(r);
 }
 }  // namespace range_lookup
 
+// Whether an object of type R (perhaps const) can be iterated.
 template <typename R, typename = void>
 struct has_begin_end : std::false_type {};
 template <typename R>
-struct has_begin_end<
-    R, std::void_t<decltype(range_lookup::begin_of(std::declval<const R&>()) !=
-                            range_lookup::end_of(std::declval<const R&>())),
-                   decltype(*range_lookup::begin_of(std::declval<const R&>()))>>
+struct has_begin_end<R,
+                     std::void_t<decltype(range_lookup::begin_of(std::declval<R&>()) !=
+                                          range_lookup::end_of(std::declval<R&>())),
+                                 decltype(*range_lookup::begin_of(std::declval<R&>()))>>
     : std::true_type {};
 
-// What iterating a const R gives, without cv or reference (for a map, the
-// pair<const K, V> of its entries).
+// What iterating an R (perhaps const) gives.
 template <typename R>
-using range_reference_t = decltype(*range_lookup::begin_of(std::declval<const R&>()));
+using range_reference_t = decltype(*range_lookup::begin_of(std::declval<R&>()));
 
-// The type whose formatter writes the elements of R: what iterating R gives or, when
-// that is a proxy without a formatter (std::vector<bool>'s reference), R's value_type
-// if the proxy converts to it.
+// The type whose formatter writes the elements of R (perhaps const): what iterating R
+// gives or, when that is a proxy without a formatter (the const reference of some
+// std::vector<bool>), R's value_type if the proxy converts to it.
 template <typename R, typename Char, typename = void>
 struct range_element {
   using type = remove_cvref_t<range_reference_t<R>>;
@@ -62,24 +77,23 @@ struct range_element<
 template <typename R, typename Char>
 using range_element_t = typename range_element<R, Char>::type;
 
+// The type through which a range R is iterated when it is formatted: const R when a
+// const R can be iterated to elements that can be formatted, R otherwise (a view that
+// caches its begin, std::views::filter's, can be iterated only as non-const).
+template <typename R, typename Char, typename = void>
+struct const_formattable : std::false_type {};
+template <typename R, typename Char>
+struct const_formattable<R, Char, std::enable_if_t<has_begin_end<const R>::value>>
+    : has_formatter<range_element_t<const R, Char>, Char> {};
+template <typename R, typename Char>
+using maybe_const_range_t =
+    std::conditional_t<const_formattable<R, Char>::value, const R, R>;
+
 // Whether T is a text of any code unit (a string, a view, a character array or
 // pointer): those have formatters of their own, or none in a call of another code
 // unit, and are never formatted as ranges of characters.
 template <typename T>
 struct is_any_text : is_code_unit<typename text_char<T>::type> {};
-
-template <typename R, typename Char, typename = void>
-struct is_range_to_format : std::false_type {};
-// A range: begin and end, and not a text or a built-in type. A type whose elements are
-// of the type itself (std::filesystem::path, whose elements are paths) is no range
-// here: it would have no end of nesting.
-template <typename R, typename Char>
-struct is_range_to_format<R, Char, std::enable_if_t<has_begin_end<R>::value>>
-    : std::integral_constant<bool,
-                             builtin_kind<std::remove_cv_t<R>, Char>() == none_kind &&
-                                 !is_any_text<std::remove_cv_t<R>>::value &&
-                                 !std::is_same<remove_cvref_t<range_reference_t<R>>,
-                                               std::remove_cv_t<R>>::value> {};
 
 template <typename T>
 struct is_pair_or_tuple : std::false_type {};
@@ -96,11 +110,6 @@ struct is_pair_like<std::pair<A, B>> : std::true_type {};
 template <typename A, typename B>
 struct is_pair_like<std::tuple<A, B>> : std::true_type {};
 
-// How a range is written: a sequence "[a, b]", a set "{a, b}", a map "{k: v, ...}".
-// A type with key_type is a set, or a map when it also has mapped_type and its
-// entries are pair-like.
-enum class range_shape : unsigned char { sequence, set, map };
-
 template <typename R, typename = void>
 struct has_key_type : std::false_type {};
 template <typename R>
@@ -110,16 +119,55 @@ struct has_mapped_type : std::false_type {};
 template <typename R>
 struct has_mapped_type<R, std::void_t<typename R::mapped_type>> : std::true_type {};
 
+// The kind of a range R (cv-unqualified) by its shape: none for a type that cannot be
+// iterated or whose elements are of the type itself (std::filesystem::path, whose
+// elements are paths: its nesting would have no end); a map for a type with key_type
+// and mapped_type whose elements are pair-like; a set for another type with key_type;
+// a sequence for everything else.
 template <typename R>
-constexpr range_shape shape_of() {
-  if constexpr (!has_key_type<R>::value)
-    return range_shape::sequence;
-  else if constexpr (has_mapped_type<R>::value &&
-                     is_pair_like<remove_cvref_t<range_reference_t<R>>>::value)
-    return range_shape::map;
-  else
-    return range_shape::set;
+constexpr range_format default_format_kind() {
+  if constexpr (!has_begin_end<R>::value) {
+    return range_format::disabled;
+  } else if constexpr (std::is_same<remove_cvref_t<range_reference_t<R>>, R>::value) {
+    return range_format::disabled;
+  } else if constexpr (!has_key_type<R>::value) {
+    return range_format::sequence;
+  } else if constexpr (has_mapped_type<R>::value &&
+                       is_pair_like<remove_cvref_t<range_reference_t<R>>>::value) {
+    return range_format::map;
+  } else {
+    return range_format::set;
+  }
 }
+
+}  // namespace internal
+
+// How the library formats a range R (cv-unqualified) in a call of any code unit:
+// internal::default_format_kind's choice by the range's shape. A program may specialise
+// it for a range type of its own, with a constant of type const range_format.
+template <typename R>
+inline constexpr range_format format_kind = internal::default_format_kind<R>();
+
+// How the library formats a range R (cv-unqualified) in a call of Char text: `value`,
+// a range_format, which is format_kind<R> unless a program specialises this for R (and
+// Char): disabled leaves R without the library's formatter (for a formatter of the
+// program's own), string and debug_string write a range of Char as its text.
+template <typename R, typename Char = char>
+struct range_format_kind : std::integral_constant<range_format, format_kind<R>> {};
+
+namespace internal {
+
+// Whether R (cv-unqualified) is formatted as a range in a call of Char text: it can be
+// iterated, it is no built-in type or text, and its kind is not disabled.
+template <typename R, typename Char, typename = void>
+struct is_range_to_format : std::false_type {};
+template <typename R, typename Char>
+struct is_range_to_format<R, Char, std::enable_if_t<has_begin_end<R>::value>>
+    : std::integral_constant<bool,
+                             builtin_kind<std::remove_cv_t<R>, Char>() == none_kind &&
+                                 !is_any_text<std::remove_cv_t<R>>::value &&
+                                 range_format_kind<std::remove_cv_t<R>, Char>::value !=
+                                     range_format::disabled> {};
 
 template <typename F, typename = void>
 struct has_set_debug_format : std::false_type {};
@@ -129,22 +177,22 @@ struct has_set_debug_format<F,
     : std::true_type {};
 
 // The part of a range's or tuple's spec that is its own: fill, alignment and width
-// of the whole (the width perhaps a nested field), 'n', and for a range its type.
+// of the whole (the width perhaps a nested field), 'n', and a type.
 template <typename Char>
 struct composite_spec {
   dynamic_field_spec<Char> padding;
   bool bare = false;  // 'n': no brackets
   // 0, 's' (the characters as a string), '?' ("?s", as an escaped string) or 'm'
-  // (the pair-like elements as a map's entries)
+  // (the pair-like elements as a map's entries, or a pair as one entry)
   char type = 0;
 };
 
 // Reads [[fill] align] [width] ['n'] into spec from ctx.begin(), the fill and width
 // by the padding grammar (parse_fill_and_align, parse_width), with the checks of a
 // string's padding (the whole is padded as a text is: '=' is for numbers); with
-// takes_type also [type] ('s', "?s", 'm'). A ':' first begins the element spec, and is
-// no fill. Returns where it stopped: the spec's '}', the ':' of an element spec, or
-// what it does not know.
+// takes_type also a range's type ('s', "?s", 'm'). A ':' first begins the element
+// spec, and is no fill. Returns where it stopped: the spec's '}', the ':' of an
+// element spec, or what it does not know.
 template <typename Char>
 constexpr const Char* parse_composite_spec(basic_format_parse_context<Char>& ctx,
                                            composite_spec<Char>& spec, bool takes_type) {
@@ -185,20 +233,36 @@ constexpr bool is_padded(const composite_spec<Char>& spec) {
 // output, as in every call.
 template <typename Char, typename Context, typename Write>
 void put_padded(Context& ctx, const dynamic_field_spec<Char>& spec, Write write) {
-  buffer<Char>& out = ctx.out();
+  auto out = ctx.out();
   basic_memory_buffer<Char> own;
-  ctx.advance_to(own);
-  try {
-    write(ctx);
-  } catch (...) {
+  ctx.advance_to(buffer_appender<Char>(own));
+  ZANT_TRY { write(ctx); }
+  ZANT_CATCH_ALL {
     ctx.advance_to(out);
-    out.append(own.data(), own.data() + own.size());
-    throw;
+    out.container().append(own.data(), own.data() + own.size());
+    ZANT_RETHROW();
   }
   ctx.advance_to(out);
   arg_value<buffer_context<Char>> slot;
   slot.as_string = {own.data(), own.size()};
   format_builtin(ctx, string_kind, slot, spec);
+}
+
+// Appends text (a bracket, a separator) to the output of ctx: the one place where the
+// formatters of ranges and tuples write their own punctuation.
+template <typename Context, typename Char>
+inline void put_punctuation(Context& ctx, basic_string_view<Char> text) {
+  buffer<Char>& out = ctx.out().container();
+  // A bracket or ", " one code unit at a time: cheaper than a copy's call.
+  size_t size = text.size();
+  if (size == 2) {
+    out.push_back(text[0]);
+    out.push_back(text[1]);
+  } else if (size == 1) {
+    out.push_back(text[0]);
+  } else if (size != 0) {
+    out.append(text.begin(), text.end());
+  }
 }
 
 // Writes value by the element formatter f. A formatter's format need not be const
@@ -207,7 +271,7 @@ void put_padded(Context& ctx, const dynamic_field_spec<Char>& spec, Write write)
 // library makes is a non-const object (format_custom_arg), so f is not const itself.
 template <typename F, typename T, typename Context>
 inline void format_element(const F& f, const T& value, Context& ctx) {
-  const_cast<F&>(f).format(value, ctx);
+  call_format(const_cast<F&>(f), value, ctx);
 }
 
 // The formatter of an element of a composite (a tuple, a range, a join): the
@@ -221,45 +285,85 @@ struct missing_formatter {
   }
   template <typename T, typename Context>
   void format(const T&, Context&) const {}
+  constexpr void set_separator(basic_string_view<Char>) noexcept {}
+  constexpr void set_brackets(basic_string_view<Char>, basic_string_view<Char>) noexcept {
+  }
 };
 template <typename T, typename Char>
 using element_formatter = std::conditional_t<has_formatter<T, Char>::value,
                                              formatter<T, Char>, missing_formatter<Char>>;
 
+// The punctuation of ranges and tuples as views of Char text.
 template <typename Char>
-inline void append_units(buffer<Char>& out, const char* s) {
-  for (; *s != 0; ++s) out.push_back(Char(*s));
-}
+struct punctuation {
+  static constexpr Char text[10] = {Char('['), Char(']'), Char('{'), Char('}'),
+                                    Char('('), Char(')'), Char(','), Char(' '),
+                                    Char(':'), Char(' ')};
+  static constexpr basic_string_view<Char> open_square() { return {text, 1}; }
+  static constexpr basic_string_view<Char> close_square() { return {text + 1, 1}; }
+  static constexpr basic_string_view<Char> open_brace() { return {text + 2, 1}; }
+  static constexpr basic_string_view<Char> close_brace() { return {text + 3, 1}; }
+  static constexpr basic_string_view<Char> open_paren() { return {text + 4, 1}; }
+  static constexpr basic_string_view<Char> close_paren() { return {text + 5, 1}; }
+  static constexpr basic_string_view<Char> comma() { return {text + 6, 2}; }
+  static constexpr basic_string_view<Char> colon() { return {text + 8, 2}; }
+};
 
-// The formatter of a std::pair or std::tuple of the types Ts (without cv): "(a, b)",
-// with 'n' "a, b", and as a map's entry "a: b". Its spec is [[fill] align] [width]
-// ['n']; each element is written by its own formatter without a spec, strings and
-// characters escaped.
+// The formatter of a std::pair or std::tuple of the types Ts (without cv): "(a, b)".
+// Its spec is [[fill] align] [width] ['n' | 'm']: 'n' drops the brackets, 'm' (a pair
+// or a tuple of two only) writes the elements as a map's entry "a: b". Each element is
+// written by its own formatter without a spec, strings and characters escaped.
+// set_brackets and set_separator change the text around and between the elements.
 template <typename Char, typename... Ts>
 class tuple_formatter {
+  using text = punctuation<Char>;
+
  public:
   // The assertion is made where a formatter is made, not where the class is: clang
   // takes a class whose assertion fails for one that cannot be constructed, which
   // would give a second error, has_formatter's, for the pair or tuple itself.
-  constexpr tuple_formatter() : spec_(), elements_() {
+  constexpr tuple_formatter()
+      : spec_(),
+        separator_(text::comma()),
+        opening_(text::open_paren()),
+        closing_(text::close_paren()),
+        elements_() {
     static_assert((has_formatter<Ts, Char>::value && ...),
                   "zant: cannot format a pair or tuple with an element of a type that "
                   "has no formatter; specialise zant::formatter<T, Char> for it");
   }
 
-  // Writes the elements as a map's entry: no brackets, ": " between them.
-  constexpr void set_map_entry() { map_entry_ = true; }
+  // The text between two elements (", " unless set).
+  constexpr void set_separator(basic_string_view<Char> sep) noexcept { separator_ = sep; }
+  // The texts before the first element and after the last ("(" and ")" unless set).
+  constexpr void set_brackets(basic_string_view<Char> opening,
+                              basic_string_view<Char> closing) noexcept {
+    opening_ = opening;
+    closing_ = closing;
+  }
 
+  // Reads the spec at ctx.begin(), and the empty spec of each element's formatter
+  // (which writes strings and characters escaped). Returns where the spec ends, the
+  // field's '}' unless it is malformed there.
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     const Char* p = parse_composite_spec(ctx, spec_, false);
-    if (p == ctx.end() || *p != Char('}')) return p;
+    const Char* last = ctx.end();
+    if (spec_.bare) {
+      set_brackets({}, {});
+    } else if (p != last && *p == Char('m')) {
+      if (sizeof...(Ts) != 2) format_fault::invalid_type_specifier();
+      set_separator(text::colon());
+      set_brackets({}, {});
+      ++p;
+    }
+    if (p == last || *p != Char('}')) return p;
     ctx.advance_to(p);
     parse_elements(ctx, std::index_sequence_for<Ts...>());
     return p;
   }
 
   template <typename Tuple, typename Context>
-  auto format(const Tuple& value, Context& ctx) const -> decltype(ctx.out()) {
+  decltype(auto) format(const Tuple& value, Context& ctx) const {
     auto write = [&](Context& c) {
       put_elements(value, c, std::index_sequence_for<Ts...>());
     };
@@ -284,68 +388,125 @@ class tuple_formatter {
 
   template <typename Tuple, typename Context, size_t... I>
   void put_elements(const Tuple& value, Context& ctx, std::index_sequence<I...>) const {
-    bool brackets = !spec_.bare && !map_entry_;
-    if (brackets) ctx.out().push_back(Char('('));
+    put_punctuation(ctx, opening_);
     (put_element<I>(value, ctx), ...);
-    if (brackets) ctx.out().push_back(Char(')'));
+    put_punctuation(ctx, closing_);
   }
   template <size_t I, typename Tuple, typename Context>
   void put_element(const Tuple& value, Context& ctx) const {
-    if (I != 0) append_units(ctx.out(), map_entry_ ? ": " : ", ");
+    if (I != 0) put_punctuation(ctx, separator_);
     format_element(std::get<I>(elements_), std::get<I>(value), ctx);
   }
 
   composite_spec<Char> spec_;
-  bool map_entry_ = false;
+  basic_string_view<Char> separator_;
+  basic_string_view<Char> opening_;
+  basic_string_view<Char> closing_;
   std::tuple<element_formatter<Ts, Char>...> elements_;
 };
 
-// The formatter of a range R (see is_range_to_format): "[a, b]", a set "{a, b}", a
-// map "{k: v}". Its spec is [[fill] align] [width] ['n'] [type] [':' element spec]:
-// 'n' drops the brackets; type 's' writes a range of characters as a string, "?s" as
-// an escaped string, 'm' a range of pairs as a map; the element spec is handed to the
-// elements' formatter, and without one strings and characters are written escaped.
-template <typename R, typename Char>
+}  // namespace internal
+
+// The formatter of a range whose elements are of type T (without cv or reference), for
+// the library's formatters of ranges and for a program's formatter of a container-like
+// type to derive from or to hold: "[a, b, c]", its elements written by
+// formatter<T, Char> (underlying()) with the separator ", " between them.
+//
+// parse reads the range spec [[fill] align] [width] ['n'] [type] [':' element spec]
+// (syntax.md): the padding of the whole by the padding grammar, 'n' for no brackets,
+// type 's' or "?s" (T the call's character type: the characters as a string, or as an
+// escaped one; neither with 'n' or an element spec) or 'm' (T a pair or a tuple of
+// two: "{k: v, ...}"); the element spec goes to the element formatter's parse, and
+// without one (and without 's' or "?s") the element formatter's set_debug_format() is
+// called where it has one, which writes strings and characters escaped. parse is
+// constexpr: the checks of a constant format string run it.
+//
+// format writes a range (anything with begin and end, iterated as it is passed) whose
+// elements are T or convert to it.
+template <typename T, typename Char = char>
 class range_formatter {
-  using element = range_element_t<R, Char>;
-  static constexpr range_shape shape = shape_of<R>();
+  static_assert(std::is_same<T, internal::remove_cvref_t<T>>::value,
+                "zant: range_formatter takes an element type without cv or reference");
+  using text = internal::punctuation<Char>;
 
  public:
   // The assertion is in the constructor for the reason given at tuple_formatter's.
-  constexpr range_formatter() : spec_(), element_() {
-    static_assert(has_formatter<element, Char>::value,
+  constexpr range_formatter()
+      : underlying_(),
+        separator_(text::comma()),
+        opening_(text::open_square()),
+        closing_(text::close_square()),
+        spec_() {
+    static_assert(internal::has_formatter<T, Char>::value,
                   "zant: cannot format a range whose elements have no formatter; "
                   "specialise zant::formatter<T, Char> for the element type");
   }
 
+  // The text between two elements (", " unless set).
+  constexpr void set_separator(basic_string_view<Char> sep) noexcept { separator_ = sep; }
+  // The texts before the first element and after the last ("[" and "]" unless set).
+  constexpr void set_brackets(basic_string_view<Char> opening,
+                              basic_string_view<Char> closing) noexcept {
+    opening_ = opening;
+    closing_ = closing;
+  }
+
+  // The formatter of the elements.
+  constexpr internal::element_formatter<T, Char>& underlying() noexcept {
+    return underlying_;
+  }
+  constexpr const internal::element_formatter<T, Char>& underlying() const noexcept {
+    return underlying_;
+  }
+
+  // Reads the range spec at ctx.begin() (see above) and the element spec; returns where
+  // the spec ends, the field's '}' unless it is malformed there. A type the elements
+  // cannot take ('s' but T is no character of the call, 'm' but T is no pair) throws
+  // format_error "invalid type specifier"; the element formatter's parse throws what it
+  // throws.
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
-    const Char* p = parse_composite_spec(ctx, spec_, true);
+    const Char* p = internal::parse_composite_spec(ctx, spec_, true);
     const Char* last = ctx.end();
     bool element_spec = p != last && *p == Char(':');
     if (!element_spec && (p == last || *p != Char('}'))) return p;
-    if (spec_.type == 's' || spec_.type == '?') {
-      if (!std::is_same<element, Char>::value || spec_.bare || element_spec)
-        format_fault::invalid_type_specifier();
+    bool as_text = spec_.type == 's' || spec_.type == '?';
+    if (as_text) {
+      if (!std::is_same<T, Char>::value || spec_.bare || element_spec)
+        internal::format_fault::invalid_type_specifier();
     } else if (spec_.type == 'm') {
-      if (!is_pair_like<element>::value) format_fault::invalid_type_specifier();
+      if (!internal::is_pair_like<T>::value)
+        internal::format_fault::invalid_type_specifier();
+      set_brackets(text::open_brace(), text::close_brace());
+      set_separator(text::comma());
     }
+    if (spec_.bare) set_brackets({}, {});
     ctx.advance_to(element_spec ? p + 1 : p);
-    p = element_.parse(ctx);
-    if constexpr (has_set_debug_format<formatter<element, Char>>::value) {
-      if (!element_spec && spec_.type == 0) element_.set_debug_format();
+    p = underlying_.parse(ctx);
+    if constexpr (internal::has_set_debug_format<
+                      internal::element_formatter<T, Char>>::value) {
+      if (!element_spec && !as_text) underlying_.set_debug_format();
     }
-    if constexpr (is_pair_like<element>::value) {
-      if (shape == range_shape::map || spec_.type == 'm') element_.set_map_entry();
+    if constexpr (internal::is_pair_like<T>::value) {
+      // The entries as a map's, as if their own spec had the type 'm'.
+      if (spec_.type == 'm') {
+        underlying_.set_brackets({}, {});
+        underlying_.set_separator(text::colon());
+      }
     }
     return p;
   }
 
-  template <typename Context>
-  auto format(const R& range, Context& ctx) const -> decltype(ctx.out()) {
+  // Writes range by the spec that parse read: its elements between the brackets, or its
+  // characters as a text ('s', "?s"), padded as a whole when the spec has a width.
+  // Returns ctx.out(). Throws what the elements' formatter throws; what was written
+  // before stays in the output.
+  template <typename R, typename Context>
+  decltype(auto) format(R&& range, Context& ctx) const {
     if (spec_.type == 's' || spec_.type == '?') {
       put_as_text(range, ctx);
-    } else if (is_padded(spec_)) {
-      put_padded<Char>(ctx, spec_.padding, [&](Context& c) { put_elements(range, c); });
+    } else if (internal::is_padded(spec_)) {
+      internal::put_padded<Char>(ctx, spec_.padding,
+                                 [&](Context& c) { put_elements(range, c); });
     } else {
       put_elements(range, ctx);
     }
@@ -353,41 +514,210 @@ class range_formatter {
   }
 
  private:
-  template <typename Context>
-  void put_elements(const R& range, Context& ctx) const {
-    bool braces = shape != range_shape::sequence || spec_.type == 'm';
-    if (!spec_.bare) ctx.out().push_back(Char(braces ? '{' : '['));
+  template <typename R, typename Context>
+  void put_elements(R& range, Context& ctx) const {
+    internal::put_punctuation(ctx, opening_);
+    if (separator_.size() == 2) {
+      // The usual ", " (or ": "), from two locals: the code units of a view would be
+      // loaded again after each element, as the output may be any memory.
+      Char first = separator_[0], second = separator_[1];
+      put_each(range, ctx, [first, second](Context& c) {
+        c.out().push_back(first);
+        c.out().push_back(second);
+      });
+    } else {
+      put_each(range, ctx,
+               [this](Context& c) { internal::put_punctuation(c, separator_); });
+    }
+    internal::put_punctuation(ctx, closing_);
+  }
+
+  // Writes the elements of range with put_separator(ctx) between them.
+  template <typename R, typename Context, typename Separator>
+  void put_each(R& range, Context& ctx, Separator put_separator) const {
     bool first = true;
     for (auto&& e : range) {
-      if (!first) append_units(ctx.out(), ", ");
+      if (!first) put_separator(ctx);
       first = false;
-      if constexpr (std::is_same<remove_cvref_t<decltype(e)>, element>::value) {
-        format_element(element_, e, ctx);
+      if constexpr (std::is_same<internal::remove_cvref_t<decltype(e)>, T>::value) {
+        internal::format_element(underlying_, e, ctx);
       } else {
-        const element value = e;  // a proxy, as its value
-        format_element(element_, value, ctx);
+        const T value = e;  // a proxy, as its value
+        internal::format_element(underlying_, value, ctx);
       }
     }
-    if (!spec_.bare) ctx.out().push_back(Char(braces ? '}' : ']'));
   }
 
   // 's' and "?s": the characters as one text, padded as a text is.
-  template <typename Context>
-  void put_as_text(const R& range, Context& ctx) const {
-    if constexpr (std::is_same<element, Char>::value) {
-      basic_memory_buffer<Char> text;
-      for (Char c : range) text.push_back(c);
-      dynamic_field_spec<Char> spec = spec_.padding;
+  template <typename R, typename Context>
+  void put_as_text(R& range, Context& ctx) const {
+    if constexpr (std::is_same<T, Char>::value) {
+      basic_memory_buffer<Char> chars;
+      for (Char c : range) chars.push_back(c);
+      internal::dynamic_field_spec<Char> spec = spec_.padding;
       spec.spec.type = spec_.type == '?' ? '?' : 0;
-      arg_value<buffer_context<Char>> slot;
-      slot.as_string = {text.data(), text.size()};
-      format_builtin(ctx, string_kind, slot, spec);
+      internal::arg_value<buffer_context<Char>> slot;
+      slot.as_string = {chars.data(), chars.size()};
+      internal::format_builtin(ctx, string_kind, slot, spec);
     }
   }
 
-  composite_spec<Char> spec_;
-  element_formatter<element, Char> element_;
+  internal::element_formatter<T, Char> underlying_;
+  basic_string_view<Char> separator_;
+  basic_string_view<Char> opening_;
+  basic_string_view<Char> closing_;
+  internal::composite_spec<Char> spec_;
 };
+
+namespace internal {
+
+// The library's formatter of a range R (cv-unqualified) of the kind K, a sequence, a
+// set or a map, through a range_formatter of its elements: a set in braces, a map in
+// braces with its entries written "k: v". R is iterated as const where it can be
+// (maybe_const_range_t), otherwise (a view such as std::views::filter's) through a
+// non-const reference to the argument, as the standard library's formatter does: such
+// an argument must not be a const object.
+template <range_format K, typename R, typename Char>
+class range_default_formatter {
+  using iterated = maybe_const_range_t<R, Char>;
+  using element = range_element_t<iterated, Char>;
+  using text = punctuation<Char>;
+
+ public:
+  constexpr range_default_formatter() : underlying_() {
+    if constexpr (K == range_format::set) {
+      underlying_.set_brackets(text::open_brace(), text::close_brace());
+    } else if constexpr (K == range_format::map) {
+      static_assert(is_pair_like<element>::value,
+                    "zant: a range formatted as a map needs elements that are pairs or "
+                    "tuples of two");
+      underlying_.set_brackets(text::open_brace(), text::close_brace());
+      if constexpr (is_pair_like<element>::value) {
+        underlying_.underlying().set_brackets({}, {});
+        underlying_.underlying().set_separator(text::colon());
+      }
+    }
+  }
+
+  constexpr void set_separator(basic_string_view<Char> sep) noexcept {
+    underlying_.set_separator(sep);
+  }
+  constexpr void set_brackets(basic_string_view<Char> opening,
+                              basic_string_view<Char> closing) noexcept {
+    underlying_.set_brackets(opening, closing);
+  }
+
+  constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
+    return underlying_.parse(ctx);
+  }
+
+  template <typename Context>
+  decltype(auto) format(const R& range, Context& ctx) const {
+    return underlying_.format(const_cast<iterated&>(range), ctx);
+  }
+
+ private:
+  range_formatter<element, Char> underlying_;
+};
+
+// The library's formatter of a range R of Char marked string or debug_string: its
+// characters as one text by the spec of a string ("{:>8}", "{:.3}", "{:?}"), escaped
+// for debug_string.
+template <range_format K, typename R, typename Char>
+class range_text_formatter {
+  using iterated = maybe_const_range_t<R, Char>;
+
+ public:
+  constexpr range_text_formatter() : underlying_() {
+    static_assert(std::is_same<range_element_t<iterated, Char>, Char>::value,
+                  "zant: a range formatted as a string needs elements of the call's "
+                  "character type");
+  }
+
+  constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
+    const Char* p = underlying_.parse(ctx);
+    if (K == range_format::debug_string) underlying_.set_debug_format();
+    return p;
+  }
+
+  // Makes a string escaped, as a range or tuple asks of its elements' formatters when
+  // the field gives them no spec: such a text is escaped inside them as a string is.
+  constexpr void set_debug_format() { underlying_.set_debug_format(); }
+
+  template <typename Context>
+  decltype(auto) format(const R& range, Context& ctx) const {
+    iterated& chars = const_cast<iterated&>(range);
+    if constexpr (is_contiguous_text<iterated>::value) {
+      return underlying_.format(
+          basic_string_view<Char>(std::data(chars), std::size(chars)), ctx);
+    } else {
+      basic_memory_buffer<Char> copy;
+      for (Char c : chars) copy.push_back(c);
+      return underlying_.format(basic_string_view<Char>(copy.data(), copy.size()), ctx);
+    }
+  }
+
+ private:
+  // Whether std::data and std::size give the characters of an S in place.
+  template <typename S, typename = void>
+  struct is_contiguous_text : std::false_type {};
+  template <typename S>
+  struct is_contiguous_text<
+      S,
+      std::enable_if_t<std::is_convertible<decltype(std::data(std::declval<S&>())),
+                                           const Char*>::value &&
+                       std::is_integral<decltype(std::size(std::declval<S&>()))>::value>>
+      : std::true_type {};
+
+  formatter<basic_string_view<Char>, Char> underlying_;
+};
+
+template <typename R, typename Char, range_format K = range_format_kind<R, Char>::value>
+using range_formatter_of =
+    std::conditional_t<K == range_format::string || K == range_format::debug_string,
+                       range_text_formatter<K, R, Char>,
+                       range_default_formatter<K, R, Char>>;
+
+// A reference to one bit of a std::vector<bool> (or a proxy like it, a bitset's): a
+// class that converts to bool, can be assigned one and has flip(), and is no range.
+// It is told by its members, not by its name, so that this header needs no <vector>.
+template <typename T, typename = void>
+struct is_bit_reference : std::false_type {};
+template <typename T>
+struct is_bit_reference<T, std::void_t<decltype(std::declval<T&>().flip()),
+                                       decltype(std::declval<T&>() = true)>>
+    : std::integral_constant<bool, std::is_class<T>::value &&
+                                       std::is_convertible<const T&, bool>::value &&
+                                       !has_begin_end<T>::value> {};
+
+// The container of a container adaptor A (std::queue, std::priority_queue, std::stack,
+// or an adaptor written like them): the protected member c, of A's container_type, read
+// through a class derived from A, which may name it. The adaptors are told by these
+// members, so that this header needs neither <queue> nor <stack>, and an adaptor is
+// formatted whatever the order of the includes.
+template <typename A>
+struct adaptor_access : A {
+  template <typename D = adaptor_access>
+  static constexpr auto member(int) -> decltype(&D::c) {
+    return &D::c;
+  }
+  static constexpr int member(...) { return 0; }
+  static const typename A::container_type& container(const A& adaptor) {
+    return adaptor.*member(0);
+  }
+};
+
+template <typename T, typename = void>
+struct is_container_adaptor : std::false_type {};
+template <typename T>
+struct is_container_adaptor<
+    T, std::enable_if_t<std::is_class<T>::value && !std::is_final<T>::value &&
+                            !has_begin_end<T>::value,
+                        std::void_t<typename T::container_type>>>
+    : std::integral_constant<bool,
+                             has_begin_end<const typename T::container_type>::value &&
+                                 std::is_same<decltype(adaptor_access<T>::member(0)),
+                                              typename T::container_type T::*>::value> {};
 
 // What join makes: the elements of [first, last) with sep between them.
 template <typename It, typename Sentinel, typename Char>
@@ -399,9 +729,39 @@ struct join_view {
 
 }  // namespace internal
 
+// The formatter of a range by its range_format_kind (see is_range_to_format).
 template <typename T, typename Char>
 struct formatter<T, Char, std::enable_if_t<internal::is_range_to_format<T, Char>::value>>
-    : internal::range_formatter<std::remove_cv_t<T>, Char> {};
+    : internal::range_formatter_of<std::remove_cv_t<T>, Char> {};
+
+// The formatter of a container adaptor (std::queue, std::priority_queue, std::stack):
+// its container as a sequence, in the container's order, by the spec of a range.
+template <typename T, typename Char>
+struct formatter<T, Char, std::enable_if_t<internal::is_container_adaptor<T>::value>> {
+  constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
+    return underlying_.parse(ctx);
+  }
+  template <typename Context>
+  decltype(auto) format(const T& adaptor, Context& ctx) const {
+    return underlying_.format(internal::adaptor_access<T>::container(adaptor), ctx);
+  }
+
+ private:
+  internal::range_default_formatter<range_format::sequence, typename T::container_type,
+                                    Char>
+      underlying_;
+};
+
+// The formatter of a reference to a bit of a std::vector<bool> (internal::
+// is_bit_reference): the bit as a bool, by bool's spec.
+template <typename T, typename Char>
+struct formatter<T, Char, std::enable_if_t<internal::is_bit_reference<T>::value>>
+    : formatter<bool, Char> {
+  template <typename Context>
+  decltype(auto) format(const T& bit, Context& ctx) const {
+    return formatter<bool, Char>::format(static_cast<bool>(bit), ctx);
+  }
+};
 
 template <typename A, typename B, typename Char>
 struct formatter<std::pair<A, B>, Char>
@@ -431,13 +791,13 @@ struct formatter<internal::join_view<It, Sentinel, Char>, Char> {
   }
 
   template <typename Context>
-  auto format(const internal::join_view<It, Sentinel, Char>& view, Context& ctx) const
-      -> decltype(ctx.out()) {
+  decltype(auto) format(const internal::join_view<It, Sentinel, Char>& view,
+                        Context& ctx) const {
     It it = view.first;
     if (it != view.last) {
       internal::format_element(element_, *it, ctx);
       for (++it; it != view.last; ++it) {
-        ctx.out().append(view.sep.begin(), view.sep.end());
+        internal::put_punctuation(ctx, view.sep);
         internal::format_element(element_, *it, ctx);
       }
     }
@@ -471,6 +831,24 @@ auto join(const Range& range, string_view sep)
 }
 template <typename Range>
 auto join(const Range& range, wstring_view sep)
+    -> internal::join_view<decltype(internal::range_lookup::begin_of(range)),
+                           decltype(internal::range_lookup::end_of(range)), wchar_t> {
+  return {internal::range_lookup::begin_of(range), internal::range_lookup::end_of(range),
+          sep};
+}
+// The same for a range that can be iterated only as non-const (a view that caches its
+// begin): its iterators are taken from the range as it is.
+template <typename Range,
+          typename = std::enable_if_t<!internal::has_begin_end<const Range>::value>>
+auto join(Range& range, string_view sep)
+    -> internal::join_view<decltype(internal::range_lookup::begin_of(range)),
+                           decltype(internal::range_lookup::end_of(range)), char> {
+  return {internal::range_lookup::begin_of(range), internal::range_lookup::end_of(range),
+          sep};
+}
+template <typename Range,
+          typename = std::enable_if_t<!internal::has_begin_end<const Range>::value>>
+auto join(Range& range, wstring_view sep)
     -> internal::join_view<decltype(internal::range_lookup::begin_of(range)),
                            decltype(internal::range_lookup::end_of(range)), wchar_t> {
   return {internal::range_lookup::begin_of(range), internal::range_lookup::end_of(range),

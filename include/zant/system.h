@@ -167,6 +167,23 @@ ZANT_API void vprint(std::FILE* f, wstring_view format_str, wformat_args args);
 // The same, to stdout.
 ZANT_API void vprint(wstring_view format_str, wformat_args args);
 
+// The standard's names for the two ways of writing narrow text. vprint_unicode is
+// vprint: to a Windows console as UTF-16 (so that UTF-8 shows right whatever the
+// console's code page), to everything else as vprint writes it. vprint_nonunicode
+// writes the bytes as they are with one fwrite, to a console too, and whatever the
+// stream's translation mode; elsewhere than on Windows the two write the same.
+// Failures as for vprint (a short write: system_error "cannot write to file").
+inline void vprint_unicode(std::FILE* f, string_view format_str, format_args args) {
+  vprint(f, format_str, args);
+}
+inline void vprint_unicode(string_view format_str, format_args args) {
+  vprint(stdout, format_str, args);
+}
+ZANT_API void vprint_nonunicode(std::FILE* f, string_view format_str, format_args args);
+inline void vprint_nonunicode(string_view format_str, format_args args) {
+  vprint_nonunicode(stdout, format_str, args);
+}
+
 template <typename... Args>
 void print(std::FILE* f, format_string<Args...> format_str, const Args&... args) {
   vprint(f, format_str.get(), format_args(make_format_args(args...)));
@@ -211,6 +228,11 @@ template <typename... Args>
 void println(wformat_string<Args...> format_str, const Args&... args) {
   internal::vprintln(stdout, format_str.get(), wformat_args(make_wformat_args(args...)));
 }
+
+// A line break alone ('\n'), written as println writes its text: println() to stdout,
+// println(f) to f.
+inline void println(std::FILE* f) { internal::vprintln(f, string_view(), format_args()); }
+inline void println() { println(stdout); }
 
 // fwrite(data, size, count, f) once; throws system_error "cannot write to file" with
 // errno (EIO when the C runtime set none) when fewer than count items were written.

@@ -177,6 +177,13 @@ struct chrono_fields {
   const char* fraction = nullptr;
   size_t fraction_size = 0;
   bool negative = false;  // a negative duration: written as its magnitude after a '-'
+  // What a calendar value lets its conversions read: its weekday (false for the
+  // weekday of a date that is not valid), its day (false for the day of a
+  // year_month_weekday that names none), its date as a whole (the day of the year and
+  // the weeks: false for a date that is not valid). Every other subject has them all.
+  bool weekday_known = true;
+  bool day_known = true;
+  bool date_known = true;
 };
 
 void set_clock_from_seconds(uint128 seconds, chrono_fields& f) {
@@ -392,9 +399,115 @@ void fields_from_tm(const std::tm& t, chrono_fields& f) {
   f.second = t.tm_sec;
 }
 
+// A calendar value's fields, and what of them its conversions may read. The day of a
+// year_month_day_last, year_month_weekday and year_month_weekday_last, and the
+// weekday and day of the year of a date, are worked out here by the library's own
+// calendar arithmetic; a date is valid when its year is in the range of
+// std::chrono::year (-32767 to 32767), its month 1 to 12 and its day in that month.
+void fields_from_calendar(const chrono_value& v, chrono_fields& f) {
+  const chrono_calendar& c = v.calendar;
+  f.year = c.year;
+  f.month = static_cast<int>(c.month);
+  f.day = static_cast<int>(c.day);
+  f.weekday = static_cast<int>(c.weekday);
+  bool year_ok = c.year >= -32767 && c.year <= 32767;
+  bool month_ok = c.month >= 1 && c.month <= 12;
+  bool weekday_ok = c.weekday <= 6;
+  int length = month_ok ? civil::days_in_month(c.year, f.month) : 0;
+  bool valid = false;
+  switch (v.subject) {
+    case chrono_subject::year_month_day:
+      valid = year_ok && month_ok && c.day >= 1 && static_cast<int>(c.day) <= length;
+      f.weekday_known = valid;
+      break;
+    case chrono_subject::year_month_day_last:
+      valid = year_ok && month_ok;
+      f.day = length;
+      f.day_known = valid;
+      f.weekday_known = valid;
+      break;
+    case chrono_subject::year_month_weekday:
+    case chrono_subject::year_month_weekday_last:
+      if (year_ok && month_ok && weekday_ok) {
+        if (v.subject == chrono_subject::year_month_weekday) {
+          // The index-th such weekday of the month, counted from its first.
+          int first =
+              civil::weekday_from_days(civil::days_from_civil(c.year, f.month, 1));
+          f.day = 1 + (f.weekday - first + 7) % 7 + 7 * (static_cast<int>(c.index) - 1);
+          valid = c.index >= 1 && c.index <= 5 && f.day <= length;
+        } else {
+          int last =
+              civil::weekday_from_days(civil::days_from_civil(c.year, f.month, length));
+          f.day = length - (last - f.weekday + 7) % 7;
+          valid = true;
+        }
+      }
+      f.day_known = valid;
+      break;
+    default:  // the types that hold no whole date
+      f.date_known = false;
+      return;
+  }
+  f.date_known = valid;
+  if (valid) {
+    int64_t days = civil::days_from_civil(f.year, f.month, f.day);
+    f.weekday = civil::weekday_from_days(days);
+    f.yday = civil::day_of_year(f.year, f.month, f.day);
+  }
+}
+
+// Checks that a calendar value has what each conversion of the checked text [text,
+// end) reads, before anything is written: a weekday's or month's name needs a valid
+// one, and the conversions of a date's day, weekday, day of the year or weeks need
+// them known. format_error "chrono value out of range" otherwise.
+template <typename Char>
+void check_calendar_conversions(const chrono_fields& f, const Char* text,
+                                const Char* end) {
+  while (text != end) {
+    if (*text++ != Char('%')) continue;
+    if (*text == Char('E') || *text == Char('O')) ++text;
+    bool ok = true;
+    switch (static_cast<char>(*text++)) {
+      case 'a':
+      case 'A':
+        ok = f.weekday_known && f.weekday >= 0 && f.weekday <= 6;
+        break;
+      case 'u':
+      case 'w':
+        ok = f.weekday_known;
+        break;
+      case 'b':
+      case 'h':
+      case 'B':
+        ok = f.month >= 1 && f.month <= 12;
+        break;
+      case 'd':
+      case 'e':
+      case 'D':
+      case 'F':
+      case 'x':
+        ok = f.day_known;
+        break;
+      case 'j':
+      case 'U':
+      case 'W':
+      case 'V':
+      case 'g':
+      case 'G':
+        ok = f.date_known;
+        break;
+      default:
+        break;
+    }
+    if (!ok) format_fault::chrono_value_out_of_range();
+  }
+}
+
 // The names of the classic locale; the abbreviations are their first three letters.
 constexpr const char* weekday_names[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                           "Thursday", "Friday", "Saturday"};
+// What %Z names for chrono_value::zone.
+constexpr const char* zone_names[3] = {"UTC", "TAI", "GPS"};
 constexpr const char* month_names[12] = {"January",   "February", "March",    "April",
                                          "May",       "June",     "July",     "August",
                                          "September", "October",  "November", "December"};
@@ -654,9 +767,7 @@ class chrono_writer {
     }
   }
 
-  bool dated() const {
-    return v_.subject == chrono_subject::sys_time || v_.subject == chrono_subject::tm;
-  }
+  bool dated() const { return !chrono_is_clock_subject(v_.subject); }
   int year_in_century() const {
     return static_cast<int>(civil::floor_divide(f_.year, 100).remainder);
   }
@@ -686,17 +797,28 @@ class chrono_writer {
   }
   Char* write_date(Char* p) const {  // %F
     p = write_char(write_signed(p, f_.year, 4), '-');
-    p = write_char(write2(p, f_.month), '-');
-    return write2(p, f_.day);
+    p = write_char(write_field(p, f_.month), '-');
+    return write_field(p, f_.day);
   }
   Char* write_month_day_year(Char* p) const {  // %D
-    p = write_char(write2(p, f_.month), '/');
-    p = write_char(write2(p, f_.day), '/');
+    p = write_char(write_field(p, f_.month), '/');
+    p = write_char(write_field(p, f_.day), '/');
     return write2(p, year_in_century());
   }
   Char* write_day_space_padded(Char* p) const {  // %e
-    if (f_.day >= 10) return write2(p, f_.day);
+    if (f_.day >= 10) return write_field(p, f_.day);
     return write_char(write_char(p, ' '), static_cast<char>('0' + f_.day));
+  }
+  // A month or day: 2 digits, or 3 for the values above 99 that a calendar type may
+  // hold.
+  static Char* write_field(Char* p, int v) {
+    if (ZANT_LIKELY(v < 100)) return write2(p, v);
+    return write_unsigned(p, to_uint128(static_cast<uint64_t>(v)), 1);
+  }
+  // A weekday's number: 1 digit, or as many as a calendar type's weekday holds.
+  static Char* write_weekday(Char* p, int v) {
+    if (ZANT_LIKELY(v < 10)) return write_char(p, static_cast<char>('0' + v));
+    return write_unsigned(p, to_uint128(static_cast<uint64_t>(v)), 1);
   }
   Char* write_name(Char* p, const char* name, bool abbreviated) const {
     return write_ascii(p, name, abbreviated ? 3 : std::strlen(name));
@@ -778,7 +900,7 @@ class chrono_writer {
       case 'C':
         return write_signed(p, civil::floor_divide(f_.year, 100).quotient, 2);
       case 'd':
-        return write2(p, f_.day);
+        return write_field(p, f_.day);
       case 'D':
       case 'x':  // the classic locale's date is "%m/%d/%y"
         return write_month_day_year(p);
@@ -800,7 +922,7 @@ class chrono_writer {
           return write_unsigned(p, to_uint128(static_cast<uint64_t>(f_.yday + 1)), 3);
         return write_unsigned(p, f_.days, 1);
       case 'm':
-        return write2(p, f_.month);
+        return write_field(p, f_.month);
       case 'M':
         return write2(p, f_.minute);
       case 'n':
@@ -828,13 +950,13 @@ class chrono_writer {
       case 'X':  // the classic locale's time is "%H:%M:%S", without sub-second digits
         return write_time(p);
       case 'u':
-        return write_char(p, static_cast<char>('0' + (f_.weekday == 0 ? 7 : f_.weekday)));
+        return write_weekday(p, f_.weekday == 0 ? 7 : f_.weekday);
       case 'U':
         return write2(p, civil::sunday_based_week(f_.yday, f_.weekday));
       case 'V':
         return write2(p, iso().week);
       case 'w':
-        return write_char(p, static_cast<char>('0' + f_.weekday));
+        return write_weekday(p, f_.weekday);
       case 'W':
         return write2(p, civil::monday_based_week(f_.yday, f_.weekday));
       case 'y':
@@ -844,7 +966,7 @@ class chrono_writer {
       case 'z':  // UTC; %Ez and %Oz put a colon between hours and minutes
         return modified ? write_ascii(p, "+00:00", 6) : write_ascii(p, "+0000", 5);
       case 'Z':
-        return write_ascii(p, "UTC", 3);
+        return write_ascii(p, zone_names[v_.zone], 3);
       case '%':
         return write_char(p, '%');
       default:  // %Q is written by append_steps
@@ -856,6 +978,152 @@ class chrono_writer {
   const chrono_fields& f_;
   const chrono_value& v_;
   int precision_;  // -1 for none
+};
+
+// The default forms of the calendar types, which are what the standard's operator<<
+// of each writes: its parts joined by '/', each part in its own default form, which
+// says so when it is not valid ("13 is not a valid month"). Written as ASCII into
+// text, which has room for the longest (about 120 characters).
+class calendar_text {
+ public:
+  calendar_text(const chrono_value& v, const chrono_fields& f) : v_(v), f_(f) {}
+
+  const char* data() const { return text_; }
+  size_t size() const { return static_cast<size_t>(end_ - text_); }
+
+  void write() {
+    const chrono_calendar& c = v_.calendar;
+    switch (v_.subject) {
+      case chrono_subject::day:
+        return day();
+      case chrono_subject::month:
+        return month();
+      case chrono_subject::year:
+        return year();
+      case chrono_subject::weekday:
+        return weekday();
+      case chrono_subject::weekday_indexed:
+        return weekday_indexed();
+      case chrono_subject::weekday_last:
+        return weekday_last();
+      case chrono_subject::month_day:
+        month();
+        put("/");
+        return day();
+      case chrono_subject::month_day_last:
+        month();
+        return put("/last");
+      case chrono_subject::month_weekday:
+        month();
+        put("/");
+        return weekday_indexed();
+      case chrono_subject::month_weekday_last:
+        month();
+        put("/");
+        return weekday_last();
+      case chrono_subject::year_month:
+        year();
+        put("/");
+        return month();
+      case chrono_subject::year_month_day:  // %F, and whether it is a valid date
+        signed_number(c.year, 4);
+        put("-");
+        number(c.month, 2);
+        put("-");
+        number(c.day, 2);
+        if (!f_.date_known) put(" is not a valid date");
+        return;
+      case chrono_subject::year_month_day_last:
+        year();
+        put("/");
+        month();
+        return put("/last");
+      case chrono_subject::year_month_weekday:
+        year();
+        put("/");
+        month();
+        put("/");
+        return weekday_indexed();
+      case chrono_subject::year_month_weekday_last:
+        year();
+        put("/");
+        month();
+        put("/");
+        return weekday_last();
+      default:
+        ZANT_ASSERT(false, "not a calendar subject");
+        return;
+    }
+  }
+
+ private:
+  void put(const char* s) {
+    size_t n = std::strlen(s);
+    std::memcpy(end_, s, n);
+    end_ += n;
+  }
+  // n in decimal, at least min_digits of it.
+  void number(unsigned n, int min_digits) {
+    char digits[12];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    while (count < min_digits) digits[count++] = '0';
+    while (count > 0) *end_++ = digits[--count];
+  }
+  void signed_number(int n, int min_digits) {
+    if (n < 0) *end_++ = '-';
+    number(n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n), min_digits);
+  }
+  // The standard's day, month, year and weekday forms: %d, %b, %Y and %a, or the value
+  // and what it is not.
+  void day() {
+    number(v_.calendar.day, 2);
+    if (v_.calendar.day < 1 || v_.calendar.day > 31) put(" is not a valid day");
+  }
+  void month() {
+    unsigned m = v_.calendar.month;
+    if (m >= 1 && m <= 12) {
+      std::memcpy(end_, month_names[m - 1], 3);
+      end_ += 3;
+    } else {
+      number(m, 1);
+      put(" is not a valid month");
+    }
+  }
+  void year() {
+    int y = v_.calendar.year;
+    signed_number(y, 4);
+    if (y < -32767 || y > 32767) put(" is not a valid year");
+  }
+  void weekday() {
+    unsigned w = v_.calendar.weekday;
+    if (w <= 6) {
+      std::memcpy(end_, weekday_names[w], 3);
+      end_ += 3;
+    } else {
+      number(w, 1);
+      put(" is not a valid weekday");
+    }
+  }
+  void weekday_indexed() {  // "Mon[2]", or "Mon[7 is not a valid index]"
+    weekday();
+    put("[");
+    number(v_.calendar.index, 1);
+    put(v_.calendar.index >= 1 && v_.calendar.index <= 5 ? "]"
+                                                         : " is not a valid index]");
+  }
+  void weekday_last() {
+    weekday();
+    put("[last]");
+  }
+
+  const chrono_value& v_;
+  const chrono_fields& f_;
+  char text_[160];
+  char* end_ = text_;
 };
 
 // Pads what was written from start on to width with spec's fill: after it for left
@@ -891,12 +1159,23 @@ void pad_chrono_field(buffer<Char>& out, size_t start, int width,
   fill_sequences(p + before * unit + size, fill_count - before, spec.fill, unit);
 }
 
+template <typename Char>
+void put_fields_in_pieces(buffer<Char>& out, const chrono_spec<Char>& spec,
+                          const chrono_value& value, const chrono_fields& fields,
+                          int width, int precision);
+
 // Writes the value whose fields are ready by spec (its conversions, or the default
 // form) at the end of out, padded to width.
 template <typename Char>
 ZANT_CHRONO_INLINE void put_fields(buffer<Char>& out, const chrono_spec<Char>& spec,
                                    const chrono_value& value, const chrono_fields& fields,
                                    int width, int precision) {
+  // Padding reads back the text from start, which a bounded buffer may have handed
+  // on already.
+  if (width != 0 && ZANT_UNLIKELY(out.claim_limit() != SIZE_MAX)) {
+    put_fields_in_pieces(out, spec, value, fields, width, precision);
+    return;
+  }
   size_t start = out.size();
   chrono_writer<Char> writer(fields, value, precision);
   chrono_steps<Char> steps{spec.step_codes, spec.step_literals, spec.step_count,
@@ -911,12 +1190,32 @@ ZANT_CHRONO_INLINE void put_fields(buffer<Char>& out, const chrono_spec<Char>& s
   static constexpr unsigned char default_literals[] = {1, 0};
   if (steps.text != steps.end) {
     room = writer.room_for(spec);
-  } else if (value.subject == chrono_subject::sys_time ||
-             value.subject == chrono_subject::tm) {
-    steps = {default_codes, default_literals, 2, default_form, default_form + 5};
-    room = 26 + 1 + 8 + 1 + fields.fraction_size + 1;  // "%F %T.fraction" and 1
   } else {
-    counts_written = true;
+    switch (value.subject) {
+      case chrono_subject::duration:
+      case chrono_subject::float_duration:
+        counts_written = true;
+        break;
+      case chrono_subject::sys_time:
+      case chrono_subject::tm:
+      case chrono_subject::local_time:
+        steps = {default_codes, default_literals, 2, default_form, default_form + 5};
+        room = 28 + 1 + 8 + 1 + fields.fraction_size + 1;  // "%F %T.fraction" and 1
+        break;
+      case chrono_subject::hh_mm_ss:
+        // "%T", after the '-' of a negative value: hours of up to 39 digits.
+        steps = {default_codes + 1, default_literals + 1, 1, default_form + 3,
+                 default_form + 5};
+        room = 1 + 39 + 6 + 1 + fields.fraction_size + 1;
+        break;
+      default: {  // the calendar types
+        calendar_text text(value, fields);
+        text.write();
+        out.append(text.data(), text.data() + text.size());
+        if (width != 0) pad_chrono_field(out, start, width, spec);
+        return;
+      }
+    }
   }
   if (!counts_written && out.capacity() - start >= room) {
     // The output surely fits: written straight into the storage.
@@ -929,6 +1228,23 @@ ZANT_CHRONO_INLINE void put_fields(buffer<Char>& out, const chrono_spec<Char>& s
     writer.append_duration_default(out);
   }
   if (width != 0) pad_chrono_field(out, start, width, spec);
+}
+
+// put_fields into a bounded buffer: the text is written into memory of its own, then
+// placed in its padded field as a text is, the fill in pieces.
+template <typename Char>
+ZANT_NOINLINE void put_fields_in_pieces(buffer<Char>& out, const chrono_spec<Char>& spec,
+                                        const chrono_value& value,
+                                        const chrono_fields& fields, int width,
+                                        int precision) {
+  basic_memory_buffer<Char> text;
+  put_fields(text, spec, value, fields, 0, precision);
+  field_spec<Char> field;
+  field.width = width;
+  field.set_fill(spec.fill, spec.fill_size);
+  field.align = spec.align;
+  output_writer<Char>(out).emit_field(field, text_body<Char>{text.data(), text.size()},
+                                      alignment::none);
 }
 
 // A floating duration taken apart: its sub-second digits may be many (a precision),
@@ -982,20 +1298,38 @@ void put_chrono(buffer_context<Char>& ctx, const chrono_spec<Char>& spec,
       fields.negative = is_negative(value);
       if (spec.splits_value) {
         if (!is_integral(value)) {
-          put_floating_duration(ctx.out(), spec, value, fields, width, precision);
+          put_floating_duration(ctx.out().container(), spec, value, fields, width,
+                                precision);
           return;
         }
         split_integer_duration(value, fields, digits);
       }
       break;
+    case chrono_subject::hh_mm_ss:
+      fields.negative = is_negative(value);
+      if (!is_integral(value)) {
+        put_floating_duration(ctx.out().container(), spec, value, fields, width,
+                              precision);
+        return;
+      }
+      split_integer_duration(value, fields, digits);
+      break;
     case chrono_subject::sys_time:
+    case chrono_subject::local_time:
       split_time_point(value, fields, digits);
+      // The second before a leap second, which is shown instead.
+      if (value.leap_second) fields.second = 60;
       break;
     case chrono_subject::tm:
       fields_from_tm(*value.tm, fields);
       break;
+    default:  // the calendar types
+      fields_from_calendar(value, fields);
+      if (spec.conversions != spec.conversions_end)
+        check_calendar_conversions(fields, spec.conversions, spec.conversions_end);
+      break;
   }
-  put_fields(ctx.out(), spec, value, fields, width, precision);
+  put_fields(ctx.out().container(), spec, value, fields, width, precision);
 }
 
 }  // namespace

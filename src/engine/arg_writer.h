@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "src/engine/float_writer.h"
+#include "src/engine/int128_writer.h"
 #include "src/engine/output_writer.h"
 #include "zant/core.h"
 
@@ -17,8 +18,9 @@ namespace zant {
 inline namespace v6 {
 namespace internal {
 
-// An argument without a value (none_kind, or a reserved 128-bit kind) reached a
-// writer: the driver reports missing arguments first, so this is a bug.
+// An argument without a value (none_kind, or a 128-bit kind where the compiler has no
+// such integers) reached a writer: the driver reports missing arguments first, so
+// this is a bug.
 [[noreturn]] inline void report_valueless_arg() {
   ZANT_ASSERT(false, "invalid argument type");
   std::abort();
@@ -37,7 +39,7 @@ class arg_writer : public output_writer<Char> {
   // the call's, kept in ctx.
   arg_writer(context& ctx, basic_format_parse_context<Char>& parse_ctx,
              field_spec<Char>* spec) noexcept
-      : output_writer<Char>(ctx.out(), &ctx.punctuation()),
+      : output_writer<Char>(ctx.out().container(), &ctx.punctuation()),
         spec_(spec),
         ctx_(&ctx),
         parse_ctx_(&parse_ctx) {}
@@ -47,11 +49,11 @@ class arg_writer : public output_writer<Char> {
       : output_writer<Char>(out), spec_(nullptr), ctx_(nullptr), parse_ctx_(nullptr) {}
 
   // Writes arg and returns the output, where the format context continues.
-  buffer<Char>& put_argument(const basic_format_arg<context>& arg) {
+  typename context::iterator put_argument(const basic_format_arg<context>& arg) {
     return put_argument(arg.kind(), arg.value());
   }
   // The same for an argument read in place: its kind and its value slot.
-  buffer<Char>& put_argument(arg_kind kind, const arg_value<context>& v) {
+  typename context::iterator put_argument(arg_kind kind, const arg_value<context>& v) {
     dispatch_kind(kind, v, *this);
     return ctx_->out();
   }
@@ -64,6 +66,22 @@ class arg_writer : public output_writer<Char> {
   void operator()(Char v) { this->put_char(v, spec_); }
   void operator()(float v) { put_float(v); }
   void operator()(double v) { put_float(v); }
+#if ZANT_HAS_INT128
+  // A 128-bit integer goes to its writers, which are linked by use as the float
+  // writers are.
+  void operator()(int128_t v) { put_int128(v); }
+  void operator()(uint128_t v) { put_int128(v); }
+  template <typename T>
+  void put_int128(T v) {
+#if ZANT_INT128_LINKED_BY_USE
+    void (*writer)(output_writer<Char>&, T, const field_spec<Char>*) = &put_int128_arg;
+    ZANT_ASSERT(writer != nullptr,
+                "128-bit integer writers not linked: an argument was made without its "
+                "slot");
+#endif
+    put_int128_arg(*this, v, spec_);
+  }
+#endif
   // Out of line, as the C string writer below: their calls, which are no tail calls,
   // would make the dispatch save registers for every field.
   ZANT_NOINLINE void operator()(long double v) { put_float(v); }
@@ -132,13 +150,25 @@ void put_sole(buffer<Char>& out,
   put_sole_value<K>(out, value);
 }
 
+// The groups of kinds whose "{}" writers are compiled in units of their own: the
+// floating-point kinds and the 128-bit integers, which are linked by use, and all
+// the others.
+enum class sole_group { common, floats, int128 };
+
+template <size_t K>
+constexpr sole_group sole_group_of() {
+  if (kind_table[K].numeric && !kind_table[K].integral) return sole_group::floats;
+  if (K == int128_kind || K == uint128_kind) return sole_group::int128;
+  return sole_group::common;
+}
+
 // The address of put_sole<K, Char> for a kind the "{}" shortcut writes (a kind of
-// kind_table with a value of its own, custom arguments excepted) and, as Floats says,
-// a floating-point kind or another one; else null.
-template <bool Floats, size_t K, typename Char>
+// kind_table with a value of its own, custom arguments excepted) of the group Group;
+// else null.
+template <sole_group Group, size_t K, typename Char>
 constexpr auto sole_writer_of() {
-  constexpr bool floating = kind_table[K].numeric && !kind_table[K].integral;
-  if constexpr (kind_table[K].has_value && K != custom_kind && floating == Floats)
+  if constexpr (kind_table[K].has_value && K != custom_kind &&
+                sole_group_of<K>() == Group)
     return &put_sole<static_cast<arg_kind>(K), Char>;
   else
     return nullptr;
@@ -146,12 +176,14 @@ constexpr auto sole_writer_of() {
 
 // One entry per kind: the writers of the "{}" shortcut. Building it (in a variable
 // the library defines, so that it is emitted) instantiates put_sole for every kind
-// that has one; src/engine/format_narrow.cc and src/engine/format_wide.cc do it for
-// the kinds other than the floating-point ones, src/engine/float_writer_narrow.cc and
-// src/engine/float_writer_wide.cc for those.
-template <typename Char, bool Floats, size_t... K>
+// of the group that has one; src/engine/format_narrow.cc and src/engine/format_wide.cc
+// do it for the common kinds, src/engine/float_writer_narrow.cc and
+// src/engine/float_writer_wide.cc for the floating-point ones, and
+// src/engine/int128_writer_narrow.cc and src/engine/int128_writer_wide.cc for the
+// 128-bit integers.
+template <typename Char, sole_group Group, size_t... K>
 constexpr auto sole_writers(std::index_sequence<K...>) {
-  return std::make_tuple(sole_writer_of<Floats, K, Char>()...);
+  return std::make_tuple(sole_writer_of<Group, K, Char>()...);
 }
 
 }  // namespace internal

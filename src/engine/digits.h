@@ -176,6 +176,14 @@ struct integer_body {
     fill_units(p, pad_count, pad_char);
     digits.write(p + pad_count);
   }
+  // The same in pieces, for a pad longer than out takes in one claim.
+  void append_to(buffer<Char>& out) const {
+    out.append(prefix, prefix + prefix_size);
+    append_fill_units(out, pad_count, pad_char);
+    size_t old = out.size();
+    out.resize(old + (total - pad_count - static_cast<size_t>(prefix_size)));
+    digits.write(out.data() + old);
+  }
 };
 
 }  // namespace internal

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "src/engine/units.h"
 #include "src/float/float_spec.h"
 #include "src/format_data.h"
 #include "zant/core.h"
@@ -181,6 +182,23 @@ class float_layout {
 
   void write(Char* p) const { write(p, false); }
 
+  // Appends the layout to out in pieces: the text but its trailing zeros (those a
+  // precision asks beyond the digits, which may be more than out takes at once),
+  // then the zeros in runs, then the exponent if there is one.
+  void append_to(buffer<Char>& out) const {
+    float_layout head = *this;
+    head.cut_zeros_ = trailing_zeros();
+    head.size_ -= static_cast<size_t>(head.cut_zeros_);
+    basic_memory_buffer<Char> text;
+    text.resize(head.size_);
+    head.write(text.data(), false);
+    size_t split = text.size();
+    if (form_ == form::exponent) split -= 2 + exponent_digit_count(point_pos_ - 1);
+    out.append(text.data(), text.data() + split);
+    append_fill_units(out, static_cast<size_t>(head.cut_zeros_), Char('0'));
+    out.append(text.data() + split, text.data() + text.size());
+  }
+
   // Claims the field at the end of out and writes it there, with fixed-size copies
   // when out has room to spare beyond it. Needs digits in storage of digit_room
   // chars.
@@ -219,7 +237,12 @@ class float_layout {
   // before them; for an integer without such zeros, one with digit_after_point. In
   // fixed style the digits already end at the last requested decimal, except those
   // of an integer, after which the point has p zeros.
+  // trailing_zeros() are those write writes: all but the ones append_to writes apart
+  // (cut_zeros_).
   ZANT_FLOAT_INLINE int trailing_zeros() const {
+    return all_trailing_zeros() - cut_zeros_;
+  }
+  ZANT_FLOAT_INLINE int all_trailing_zeros() const {
     if (!spec_.keep_zeros) return 0;
     int p = spec_.precision;
     if (spec_.style == float_style::fixed) return form_ == form::integer && p > 0 ? p : 0;
@@ -231,13 +254,13 @@ class float_layout {
     if (spec_.show_point) return true;
     switch (form_) {
       case form::exponent:
-        return tail() > 0 || trailing_zeros() > 0;
+        return tail() > 0 || all_trailing_zeros() > 0;
       case form::integer:
         return spec_.keep_zeros;
       case form::fraction:
         return spec_.keep_zeros || tail() > 0;
       default:
-        return zeros() != 0 || tail() != 0 || trailing_zeros() != 0;
+        return zeros() != 0 || tail() != 0 || all_trailing_zeros() != 0;
     }
   }
 
@@ -289,6 +312,7 @@ class float_layout {
   size_t size_;
   form form_;
   Char point_;
+  int cut_zeros_ = 0;  // the trailing zeros left out (append_to writes them apart)
 };
 
 // The field body of an infinity or a NaN: the sign, then three characters.
@@ -314,12 +338,12 @@ size_t numeric_fill_count(const field_spec<Char>& spec, size_t size) {
 // A float layout under numeric alignment: the sign, the fill, then the number
 // (whose own sign is none). Written only once the whole field is known, so that a
 // field that fails leaves nothing behind, not even its sign.
-template <typename Char>
+template <typename Char, typename Number = float_layout<Char>>
 struct numeric_fill_body {
   sign_mode sign;
   size_t fill_count;  // fill characters, of fill->fill_size code units each
   const field_spec<Char>* fill;
-  const float_layout<Char>* number;
+  const Number* number;
 
   size_t size() const {
     return sign_size(sign) + fill_count * fill->fill_size + number->size();
@@ -327,6 +351,31 @@ struct numeric_fill_body {
   void write(Char* p) const {
     p = write_sign(p, sign);
     number->write(write_fill(p, fill_count, *fill));
+  }
+  void append_to(buffer<Char>& out) const {
+    Char s[1];
+    out.append(s, write_sign(s, sign));
+    append_fill(out, fill_count, *fill);
+    number->append_to(out);
+  }
+};
+
+// A float layout followed by zeros: fixed style at a precision beyond the exact
+// digits of the type, where the layout has the digits up to that exactness and every
+// further decimal is a zero.
+template <typename Char>
+struct zero_extended_body {
+  const float_layout<Char>* number;
+  size_t zeros;
+
+  size_t size() const { return number->size() + zeros; }
+  void write(Char* p) const {
+    number->write(p);
+    fill_units(p + number->size(), zeros, Char('0'));
+  }
+  void append_to(buffer<Char>& out) const {
+    number->append_to(out);
+    append_fill_units(out, zeros, Char('0'));
   }
 };
 
@@ -348,6 +397,14 @@ struct hex_body {
     for (size_t i = 0; i < prefix; ++i) *p++ = static_cast<Char>(text[i]);
     p = write_fill(p, fill_count, *fill);
     for (size_t i = prefix; i < length; ++i) *p++ = static_cast<Char>(text[i]);
+  }
+  void append_to(buffer<Char>& out) const {
+    Char s[1];
+    out.append(s, write_sign(s, sign));
+    size_t prefix = length >= 2 ? 2 : length;
+    out.append(text, text + prefix);
+    append_fill(out, fill_count, *fill);
+    out.append(text + prefix, text + length);
   }
 };
 

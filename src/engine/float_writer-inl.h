@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -34,6 +35,17 @@ ZANT_FLOAT_INLINE sign_mode take_sign(T& value, sign_mode field_sign) {
     return sign_mode::minus;
   }
   return field_sign == sign_mode::minus ? sign_mode::none : field_sign;
+}
+
+// The precision from which on every further digit of a T is an exact zero: in fixed
+// style the decimals of the smallest subnormal (2^-1074 for a double has 1074),
+// beyond which no value has a non-zero decimal; in the other styles that many
+// significant digits more than the integral digits of the largest value.
+template <typename T>
+constexpr int exact_precision(float_style style) {
+  using limits = std::numeric_limits<T>;
+  int decimals = limits::digits - limits::min_exponent;
+  return style == float_style::fixed ? decimals : decimals + limits::max_exponent10 + 2;
 }
 
 template <typename Char, typename T>
@@ -68,12 +80,10 @@ bool put_grouped_float(output_writer<Char>& w, T value, const field_spec<Char>& 
   size_t grouped = static_cast<size_t>(grouped_size(static_cast<int>(digits), groups));
   size_t total = length - digits + grouped;
 
-  size_t width = to_unsigned_checked(spec.width);
-  size_t pad = spec.align == alignment::numeric && width > total ? width - total : 0;
-  Char* p = pad != 0 ? w.claim(total + pad * spec.fill_size)
-                     : w.claim_field(spec, total, alignment::right);
+  basic_memory_buffer<Char> field;
+  field.resize(total);
+  Char* p = field.data();
   for (size_t i = 0; i < sign; ++i) *p++ = s[i];
-  p = write_fill(p, pad, spec);
   Char* q = p + grouped;
   separator_inserter<Char> insert(groups, punct.thousands_sep);
   for (size_t i = sign + digits - 1;; --i) {
@@ -84,6 +94,18 @@ bool put_grouped_float(output_writer<Char>& w, T value, const field_spec<Char>& 
   p += grouped;
   for (size_t i = sign + digits; i < length; ++i)
     *p++ = s[i] == Char('.') ? punct.decimal_point : s[i];
+
+  // Placed as a text is, or the fill after the sign for numeric alignment, in runs a
+  // bounded buffer takes.
+  size_t width = to_unsigned_checked(spec.width);
+  if (spec.align == alignment::numeric && width > total) {
+    buffer<Char>& out = w.out();
+    out.append(field.data(), field.data() + sign);
+    append_fill(out, width - total, spec);
+    out.append(field.data() + sign, field.data() + total);
+  } else {
+    w.emit_field(spec, text_body<Char>{field.data(), total}, alignment::right);
+  }
   return true;
 }
 
@@ -128,7 +150,7 @@ void put_float_field(output_writer<Char>& w, T value, field_spec<Char>& spec,
     hex_body<Char> body{sign, digits.data(), digits.size(), 0, &spec};
     if (numeric) {
       body.fill_count = numeric_fill_count(spec, body.size());
-      body.write(w.claim(body.size()));
+      output_writer<Char>::append_body(w.out(), body);
       return;
     }
     w.emit_aligned(spec, body);
@@ -147,16 +169,39 @@ void put_float_field(output_writer<Char>& w, T value, field_spec<Char>& spec,
     precision = 1;
   fs.use_fast_path = true;
   fs.single_precision = single;
-  int exp = float_to_digits(value, precision, fs, digits);
+  // Past the exact digits of T every further decimal is a zero: the digits are made
+  // up to there only, and the rest of the precision is laid out as zeros (counted,
+  // in a bounded buffer, rather than made).
+  int exact = exact_precision<T>(fs.style);
+  int digit_precision = precision < exact ? precision : exact;
+  int exp = float_to_digits(value, digit_precision, fs, digits);
+  size_t extra_zeros = 0;
   fs.precision = precision;
+  if (fs.style == float_style::fixed && precision > exact) {
+    // The layout of the fixed style needs digits up to its last decimal.
+    fs.precision = exact;
+    extra_zeros = static_cast<size_t>(precision - exact);
+  }
 
   Char point = fs.localized ? w.punctuation().decimal_point : Char('.');
   float_layout<Char> layout(digits.data(), static_cast<int>(digits.size()), exp, fs,
                             point);
+  if (ZANT_UNLIKELY(extra_zeros != 0)) {
+    zero_extended_body<Char> number{&layout, extra_zeros};
+    if (numeric) {
+      numeric_fill_body<Char, zero_extended_body<Char>> body{numeric_sign, 0, &spec,
+                                                             &number};
+      body.fill_count = numeric_fill_count(spec, body.size());
+      output_writer<Char>::append_body(w.out(), body);
+      return;
+    }
+    w.emit_aligned(spec, number);
+    return;
+  }
   if (numeric) {
     numeric_fill_body<Char> body{numeric_sign, 0, &spec, &layout};
     body.fill_count = numeric_fill_count(spec, body.size());
-    body.write(w.claim(body.size()));
+    output_writer<Char>::append_body(w.out(), body);
     return;
   }
   w.emit_aligned(spec, layout);

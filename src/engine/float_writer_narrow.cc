@@ -17,7 +17,7 @@ const char narrow_float_writers = 0;
 
 // Instantiates put_sole<K, char> for the floating-point kinds.
 extern const auto narrow_float_sole_writers =
-    sole_writers<char, true>(std::make_index_sequence<custom_kind + 1>());
+    sole_writers<char, sole_group::floats>(std::make_index_sequence<custom_kind + 1>());
 
 void put_float_arg(output_writer<char>& w, float value, field_spec<char>* spec) {
   put_float_value(w, value, spec);

@@ -17,7 +17,7 @@ const char wide_float_writers = 0;
 
 // Instantiates put_sole<K, wchar_t> for the floating-point kinds.
 extern const auto wide_float_sole_writers =
-    sole_writers<wchar_t, true>(std::make_index_sequence<custom_kind + 1>());
+    sole_writers<wchar_t, sole_group::floats>(std::make_index_sequence<custom_kind + 1>());
 
 void put_float_arg(output_writer<wchar_t>& w, float value, field_spec<wchar_t>* spec) {
   put_float_value(w, value, spec);

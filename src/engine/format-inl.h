@@ -12,6 +12,7 @@
 
 #include "src/engine/arg_writer.h"
 #include "src/engine/counts.h"
+#include "src/errors/fault_trap.h"
 #include "zant/format.h"
 
 namespace zant {
@@ -75,12 +76,12 @@ class format_driver {
 
   format_driver(buffer<Char>& out, basic_string_view<Char> format_str,
                 basic_format_args<context> args, locale_handle loc)
-      : parse_ctx_(format_str), ctx_(out, args, loc) {}
+      : parse_ctx_(format_str, &ctx_), ctx_(out, args, loc) {}
 
   void append_text(const Char* first, const Char* last) {
-    ctx_.out().append(first, last);
+    ctx_.out().container().append(first, last);
   }
-  void append_code_unit(Char c) { ctx_.out().push_back(c); }
+  void append_code_unit(Char c) { ctx_.out().container().push_back(c); }
 
   void on_auto() { current_ = ctx_.arg_slot(parse_ctx_.next_arg_id()); }
   void on_index(int index) {
@@ -189,27 +190,7 @@ template <typename Char>
 bool inputs_point_into_storage(const buffer<Char>& buf,
                                basic_string_view<Char> format_str,
                                basic_format_args<buffer_context<Char>> args) {
-  if (points_into_storage(buf, format_str.data())) return true;
-  int count = args.max_count();
-  for (int i = 0; i < count; ++i) {
-    arg_kind stored = args.raw_kind(i);
-    if (stored == none_kind) {
-      if (args.is_packed()) break;  // a packed list ends at its first empty slot
-      continue;
-    }
-    if (stored == named_arg_kind &&
-        points_into_storage(buf, args.raw_named(i)->name.data()))
-      return true;
-    using context = buffer_context<Char>;
-    arg_ref<context> a = args.get_ref(i);
-    if ((a.kind == string_kind &&
-         points_into_storage(buf,
-                             kind_slot<context, string_kind>::get(*a.value).data())) ||
-        (a.kind == cstring_kind &&
-         points_into_storage(buf, kind_slot<context, cstring_kind>::get(*a.value))))
-      return true;
-  }
-  return false;
+  return inputs_start_in(buf.data(), buf.capacity(), format_str, args);
 }
 
 // run_format for a call of which some text lies in out's storage. The output goes to
@@ -221,11 +202,10 @@ template <typename Char>
 void run_format_aliased(buffer<Char>& out, basic_string_view<Char> format_str,
                         basic_format_args<buffer_context<Char>> args, locale_handle loc) {
   basic_memory_buffer<Char> own;
-  try {
-    run_format(own, format_str, args, loc);
-  } catch (...) {
+  ZANT_TRY { run_format(own, format_str, args, loc); }
+  ZANT_CATCH_ALL {
     out.append(own.data(), own.data() + own.size());
-    throw;
+    ZANT_RETHROW();
   }
   out.append(own.data(), own.data() + own.size());
 }
@@ -252,15 +232,114 @@ ZANT_ENTRY_INLINE std::basic_string<Char> format_to_string(
   return std::basic_string<Char>(buf.data(), buf.size());
 }
 
-// What vformatted_size does: the length of the text, formatted into a memory buffer
-// of the call's own.
+// What vformatted_size does: the length of the text, counted as it passes through a
+// bounded buffer.
 template <typename Char>
 size_t formatted_size_of(basic_string_view<Char> format_str,
                          basic_format_args<buffer_context<Char>> args,
                          locale_handle loc) {
-  basic_memory_buffer<Char> buf;
+  bounded_buffer<Char, count_sink<Char>> buf{count_sink<Char>()};
   run_format(buf, format_str, args, loc);
-  return buf.size();
+  return buf.finish();
+}
+
+#if !ZANT_HAS_EXCEPTIONS
+// What the check of a call knows: the format string and each argument's kind.
+template <typename Char>
+struct call_check {
+  basic_string_view<Char> format_str;
+  const checked_arg<Char>* args;  // count entries and one of none_kind
+  int count;
+  bool has_names;
+  bool opaque_names;  // whether some named argument has a formatter of its own
+  const checked_name<Char>* names;  // name_count entries, in the list's order
+  int name_count;
+};
+
+template <typename Char>
+ZANT_NOINLINE void run_call_check(const call_check<Char>& c) {
+  format_checker<Char> checker(c.format_str, c.args, c.count, c.has_names, c.opaque_names,
+                               c.names, c.name_count);
+  scan_format_string(c.format_str, checker);
+}
+
+// Runs the check under a fault trap: the message of its first fault, or null. The
+// check has only trivially destructible objects, which the jump out of it leaves.
+template <typename Char>
+const char* trapped_call_check(const call_check<Char>& c) {
+  static_assert(std::is_trivially_destructible<format_checker<Char>>::value,
+                "a fault trap jumps out of the check without running destructors");
+  fault_trap trap;
+  trap.message = nullptr;
+  trap.outer = current_fault_trap();
+  current_fault_trap() = &trap;
+  if (setjmp(trap.landing) == 0) run_call_check(c);
+  current_fault_trap() = trap.outer;
+  return trap.message;
+}
+
+// The check of format_str against args that a compile-time check makes (format_checker
+// over each argument's kind, and here the arguments' names too; a custom argument's
+// spec is left to the formatting, as there): the message of the first fault, or null.
+template <typename Char>
+const char* check_call(basic_string_view<Char> format_str,
+                       basic_format_args<buffer_context<Char>> args) {
+  basic_memory_buffer<checked_arg<Char>, 32> kinds;
+  basic_memory_buffer<checked_name<Char>, 8> names;
+  bool has_names = false, opaque_names = false;
+  for (int i = 0, n = args.max_count(); i < n; ++i) {
+    arg_ref<buffer_context<Char>> r = args.get_ref(i);
+    if (r.kind == none_kind) break;
+    if (args.raw_kind(i) == named_arg_kind) {
+      has_names = true;
+      if (r.kind == custom_kind) opaque_names = true;
+      names.push_back(checked_name<Char>{args.raw_named(i)->name, i});
+    }
+    kinds.push_back(checked_arg<Char>{r.kind, false, nullptr});
+  }
+  int count = static_cast<int>(kinds.size());
+  kinds.push_back(checked_arg<Char>{none_kind, false, nullptr});
+  return trapped_call_check(call_check<Char>{format_str, kinds.data(), count, has_names,
+                                             opaque_names, names.data(),
+                                             static_cast<int>(names.size())});
+}
+#endif
+
+// What try_vformat_to does (see its declaration): with exceptions, the call with its
+// format_error caught; without them, the check and then the call.
+template <typename Char>
+format_result<> try_format(buffer<Char>& buf, basic_string_view<Char> format_str,
+                           basic_format_args<buffer_context<Char>> args) {
+  size_t size = buf.size();
+#if ZANT_HAS_EXCEPTIONS
+  try {
+    run_format_checked(buf, format_str, args, locale_handle());
+  } catch (const format_error& e) {
+    buf.resize(size);
+    return format_result<>(failure_tag(), e.what());
+  } catch (...) {
+    buf.resize(size);
+    throw;
+  }
+#else
+  if (const char* message = check_call(format_str, args)) {
+    ZANT_ASSERT(buf.size() == size, "a check wrote output");
+    return format_result<>(failure_tag(), message);
+  }
+  run_format_checked(buf, format_str, args, locale_handle());
+#endif
+  return format_result<>();
+}
+
+// What try_vformat does: try_format into a memory buffer of the call's own.
+template <typename Char>
+format_result<std::basic_string<Char>> try_format_to_string(
+    basic_string_view<Char> format_str, basic_format_args<buffer_context<Char>> args) {
+  basic_memory_buffer<Char> buf;
+  format_result<> r = try_format(buf, format_str, args);
+  if (!r) return {failure_tag(), r.error()};
+  return format_result<std::basic_string<Char>>(
+      std::basic_string<Char>(buf.data(), buf.size()));
 }
 
 #undef ZANT_ENTRY_INLINE

@@ -12,9 +12,10 @@ template class output_writer<char>;
 template class arg_writer<char>;
 
 // Instantiates put_sole<K, char> for every kind that has one, the floating-point
-// kinds excepted (src/engine/float_writer_narrow.cc).
+// kinds and the 128-bit integers excepted (src/engine/float_writer_narrow.cc,
+// src/engine/int128_writer_narrow.cc).
 extern const auto narrow_sole_writers =
-    sole_writers<char, false>(std::make_index_sequence<custom_kind + 1>());
+    sole_writers<char, sole_group::common>(std::make_index_sequence<custom_kind + 1>());
 
 void append_decimal(buffer<char>& out, int value) {
   output_writer<char>(out).put_integer(value, nullptr);
@@ -58,6 +59,14 @@ buffer<char>& vformat_to(buffer<char>& buf, string_view format_str, format_args 
                          locale_handle loc) {
   internal::run_format_checked(buf, format_str, args, loc);
   return buf;
+}
+
+format_result<> try_vformat_to(buffer<char>& buf, string_view format_str,
+                               format_args args) {
+  return internal::try_format(buf, format_str, args);
+}
+format_result<std::string> try_vformat(string_view format_str, format_args args) {
+  return internal::try_format_to_string(format_str, args);
 }
 
 }  // namespace v6

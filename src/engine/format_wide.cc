@@ -12,9 +12,10 @@ template class output_writer<wchar_t>;
 template class arg_writer<wchar_t>;
 
 // Instantiates put_sole<K, wchar_t> for every kind that has one, the floating-point
-// kinds excepted (src/engine/float_writer_wide.cc).
+// kinds and the 128-bit integers excepted (src/engine/float_writer_wide.cc,
+// src/engine/int128_writer_wide.cc).
 extern const auto wide_sole_writers =
-    sole_writers<wchar_t, false>(std::make_index_sequence<custom_kind + 1>());
+    sole_writers<wchar_t, sole_group::common>(std::make_index_sequence<custom_kind + 1>());
 
 void vformat_to_unaliased(buffer<wchar_t>& buf, wstring_view format_str,
                           wformat_args args) {
@@ -57,6 +58,14 @@ buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
                             wformat_args args, locale_handle loc) {
   internal::run_format_checked(buf, format_str, args, loc);
   return buf;
+}
+
+format_result<> try_vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
+                               wformat_args args) {
+  return internal::try_format(buf, format_str, args);
+}
+format_result<std::wstring> try_vformat(wstring_view format_str, wformat_args args) {
+  return internal::try_format_to_string(format_str, args);
 }
 
 }  // namespace v6

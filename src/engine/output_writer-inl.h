@@ -18,19 +18,48 @@ namespace zant {
 inline namespace v6 {
 namespace internal {
 
-// An integer under numeric alignment whose fill character takes several code units:
-// prefix, pad_count fill characters, digits. Out of line, off the common path.
+// An integer field under numeric alignment whose fill character takes several code
+// units: prefix, pad_count fill characters, digits.
+template <typename Char, typename Digits>
+struct sequence_padded_integer_body {
+  const char* prefix;
+  int prefix_size;
+  const field_spec<Char>* fill;
+  size_t pad_count;
+  int digit_count;
+  Digits digits;
+
+  size_t size() const {
+    return static_cast<size_t>(prefix_size) + pad_count * fill->fill_size +
+           static_cast<size_t>(digit_count);
+  }
+  void write(Char* p) const {
+    for (int i = 0; i < prefix_size; ++i) *p++ = static_cast<Char>(prefix[i]);
+    digits.write(fill_sequences(p, pad_count, fill->fill, fill->fill_size));
+  }
+  // The same in pieces, for a pad longer than out takes in one claim.
+  void append_to(buffer<Char>& out) const {
+    out.append(prefix, prefix + prefix_size);
+    append_fill(out, pad_count, *fill);
+    size_t old = out.size();
+    out.resize(old + static_cast<size_t>(digit_count));
+    digits.write(out.data() + old);
+  }
+};
+
+// emit_integer for a fill of several code units under numeric alignment. Out of
+// line, off the common path.
 template <typename Char, typename Digits>
 ZANT_NOINLINE void emit_sequence_padded_integer(output_writer<Char>& w,
                                                 const field_spec<Char>& spec,
                                                 const char* prefix, int prefix_size,
                                                 size_t pad_count, const Digits& digits,
                                                 int digit_count) {
-  size_t size = static_cast<size_t>(prefix_size) + pad_count * spec.fill_size +
-                static_cast<size_t>(digit_count);
-  Char* p = w.claim(size);
-  for (int i = 0; i < prefix_size; ++i) *p++ = static_cast<Char>(prefix[i]);
-  digits.write(fill_sequences(p, pad_count, spec.fill, spec.fill_size));
+  // The body fills the whole width, so emit_field adds no fill of its own.
+  w.emit_field(spec,
+               sequence_padded_integer_body<Char, Digits>{prefix, prefix_size, &spec,
+                                                          pad_count, digit_count, digits},
+               alignment::right);
 }
 
 template <typename Char, typename Digits>
@@ -53,7 +82,7 @@ void emit_integer(output_writer<Char>& w, const field_spec<Char>& spec,
   }
   integer_body<Char, Digits> body{prefix,    prefix_size, spec.fill[0],
                                   pad_count, size,        digits};
-  body.write(w.claim_field(spec, size, alignment::right));
+  w.emit_field(spec, body, alignment::right);
 }
 
 template <typename Char>
@@ -67,8 +96,7 @@ void output_writer<Char>::put_bool(bool value, const field_spec<Char>* spec) {
   if (spec && spec->localized) {
     basic_memory_buffer<Char, 16> name;
     read_bool_name(locale(), value, name);
-    text_body<Char>{name.data(), name.size()}.write(
-        claim_field(*spec, name.size(), alignment::none));
+    emit_field(*spec, text_body<Char>{name.data(), name.size()}, alignment::none);
     return;
   }
   const char* text = value ? "true" : "false";
@@ -76,7 +104,7 @@ void output_writer<Char>::put_bool(bool value, const field_spec<Char>* spec) {
   if (!spec)
     body.write(claim(body.size()));
   else
-    body.write(claim_field(*spec, body.size(), alignment::none));
+    emit_field(*spec, body, alignment::none);
 }
 
 template <typename Char>
@@ -101,15 +129,17 @@ void output_writer<Char>::put_char(Char value, const field_spec<Char>* spec) {
     put_escaped_char(value, *spec);
     return;
   }
-  *claim_field(*spec, 1, alignment::none) = value;
+  if (ZANT_LIKELY(fits_in_one_claim(*spec, 1)))
+    *claim_field(*spec, 1, alignment::none) = value;
+  else
+    emit_field(*spec, text_body<Char>{&value, 1}, alignment::none);
 }
 
 template <typename Char>
 void output_writer<Char>::put_escaped_char(Char value, const field_spec<Char>& spec) {
   basic_memory_buffer<Char, 16> escaped;  // at most '\x{ffffffff}' and the quotes
   append_escaped_char(escaped, value);
-  text_body<Char>{escaped.data(), escaped.size()}.write(
-      claim_field(spec, escaped.size(), alignment::none));
+  emit_field(spec, text_body<Char>{escaped.data(), escaped.size()}, alignment::none);
 }
 
 template <typename Char>
@@ -121,8 +151,7 @@ void output_writer<Char>::put_escaped_text(basic_string_view<Char> s,
   if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < length)
     length = escaped_prefix_size(basic_string_view<Char>(escaped.data(), length),
                                  static_cast<size_t>(spec.precision));
-  text_body<Char>{escaped.data(), length}.write(
-      claim_field(spec, length, alignment::none));
+  emit_field(spec, text_body<Char>{escaped.data(), length}, alignment::none);
 }
 
 template <typename Char>
@@ -130,7 +159,10 @@ void output_writer<Char>::put_text(basic_string_view<Char> s,
                                    const field_spec<Char>* spec) {
   size_t length = s.size();
   if (!spec) {
-    copy_units(s.data(), length, claim(length));
+    if (ZANT_LIKELY(length <= out_->claim_limit()))
+      copy_units(s.data(), length, claim(length));
+    else
+      out_->append(s.data(), s.data() + length);
     return;
   }
   if (spec->type == '?') {
@@ -139,7 +171,7 @@ void output_writer<Char>::put_text(basic_string_view<Char> s,
   }
   if (spec->precision >= 0 && static_cast<size_t>(spec->precision) < length)
     length = static_cast<size_t>(spec->precision);
-  text_body<Char>{s.data(), length}.write(claim_field(*spec, length, alignment::none));
+  emit_field(*spec, text_body<Char>{s.data(), length}, alignment::none);
 }
 
 template <typename Char>
@@ -234,8 +266,9 @@ ZANT_NOINLINE void output_writer<Char>::put_integer_with_spec(
     Char sep = punct.thousands_sep;
     if (groups.size() != 0 && sep != Char(0)) {
       int size = grouped_size(n, groups);
-      emit_integer(*this, spec, prefix, prefix_size, size,
-                   grouped_digits<Char, UInt>{magnitude, size, n, groups, sep, bits, chars});
+      emit_integer(
+          *this, spec, prefix, prefix_size, size,
+          grouped_digits<Char, UInt>{magnitude, size, n, groups, sep, bits, chars});
       return;
     }
   }
@@ -263,7 +296,8 @@ void output_writer<Char>::put_integer_as_char(bool negative, UInt magnitude,
   if (magnitude > (negative ? most_negative : most))
     format_fault::integer_out_of_range_for_char();
   auto v = static_cast<long long>(magnitude);
-  *claim_field(spec, 1, alignment::none) = static_cast<Char>(negative ? -v : v);
+  Char unit = static_cast<Char>(negative ? -v : v);
+  emit_field(spec, text_body<Char>{&unit, 1}, alignment::none);
 }
 
 template <typename Char>

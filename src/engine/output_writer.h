@@ -44,6 +44,7 @@ struct text_body {
       for (size_t i = 0; i < length; ++i) p[i] = static_cast<Char>(data[i]);
     }
   }
+  void append_to(buffer<Char>& out) const { out.append(data, data + length); }
 };
 
 // "0x" and the lower-case hexadecimal digits of an address.
@@ -63,6 +64,15 @@ struct pointer_body {
     } while (v != 0);
   }
 };
+
+// Whether a field body can write itself in pieces (append_to(buffer&)), as a body
+// longer than a bounded buffer's window must.
+template <typename Body, typename Char, typename = void>
+struct has_append_to_impl : std::false_type {};
+template <typename Body, typename Char>
+struct has_append_to_impl<Body, Char,
+                          std::void_t<decltype(std::declval<const Body&>().append_to(
+                              std::declval<buffer<Char>&>()))>> : std::true_type {};
 
 // Writes values at the end of one output buffer. Its verbs, here and in every writer of
 // text into a buffer (the engine, the escapes, chrono, the composites' formatters), each
@@ -86,6 +96,8 @@ template <typename Char>
 class output_writer {
  public:
   using char_type = Char;
+  template <typename Body>
+  using has_append_to = has_append_to_impl<Body, Char>;
 
   // punctuation is the locale's of the formatting call the writer serves; without
   // one, each field that needs the locale reads the global one anew.
@@ -128,7 +140,8 @@ class output_writer {
   // cut. The one padding step of every writer, compiled once per code-unit type (no
   // copy per body type): the bodies only write themselves where it says. A fill
   // character of several code units counts as one in the width and takes
-  // claim_sequence_field.
+  // claim_sequence_field. The field must fit in one claim (fits_in_one_claim);
+  // emit_field takes any.
   Char* claim_field(const field_spec<Char>& spec, size_t size, alignment fallback) {
     size_t width = to_unsigned_checked(spec.width);
     if (width <= size) return claim(size);
@@ -152,11 +165,72 @@ class output_writer {
     return p;
   }
 
+  // Whether a field of spec for a body of size code units can be claimed at once:
+  // always, but in the bounded buffers of format_to_n and formatted_size, whose
+  // window holds a few hundred code units (buffer::claim_limit).
+  bool fits_in_one_claim(const field_spec<Char>& spec, size_t size) const {
+    size_t width = to_unsigned_checked(spec.width);
+    // The field's code units: each fill character takes fill_size of them.
+    size_t total = width > size ? size + (width - size) * spec.fill_size : size;
+    // Every buffer takes a window's worth at once: most fields need no load.
+    return ZANT_LIKELY(total <= inline_buffer_size) || total <= out_->claim_limit();
+  }
+
+  // Places body in a field of spec (see claim_field), claimed at once where it fits
+  // and otherwise written in pieces: the fill in runs the buffer can take, the body
+  // by its append_to where it has one (a long text, zeros of a huge precision).
+  template <typename Body>
+  void emit_field(const field_spec<Char>& spec, const Body& body, alignment fallback) {
+    size_t size = body.size();
+    if (ZANT_LIKELY(fits_in_one_claim(spec, size)))
+      body.write(claim_field(spec, size, fallback));
+    else
+      emit_in_pieces(spec, body, fallback);
+  }
+
+  // emit_field for a field longer than one claim, out of line, and the body by value
+  // so that the fast path need not keep it in memory: the writers' paths stay as
+  // small as they were without it.
+  template <typename Body>
+  ZANT_NOINLINE void emit_in_pieces(const field_spec<Char>& spec, Body body,
+                                    alignment fallback) {
+    size_t size = body.size();
+    size_t width = to_unsigned_checked(spec.width);
+    size_t fill_count = width > size ? width - size : 0;
+    size_t before = fill_before(spec, fill_count, fallback);
+    append_fill(before, spec);
+    append_body(*out_, body);
+    append_fill(fill_count - before, spec);
+  }
+
   // Places body in a field of spec.width code units (see claim_field; a spec without
   // alignment fills after).
   template <typename Body>
   void emit_aligned(const field_spec<Char>& spec, const Body& body) {
-    body.write(claim_field(spec, body.size(), alignment::none));
+    emit_field(spec, body, alignment::none);
+  }
+
+  // Appends n fill characters of spec's fill, in runs of whole characters the buffer
+  // can take.
+  void append_fill(size_t n, const field_spec<Char>& spec) {
+    internal::append_fill(*out_, n, spec);
+  }
+
+  // Appends what body writes: at once when it fits in one claim, otherwise by the
+  // body's append_to (which writes in pieces) if it has one. A body without one is
+  // always short enough.
+  template <typename Body>
+  static void append_body(buffer<Char>& out, const Body& body) {
+    size_t size = body.size();
+    if constexpr (has_append_to<Body>::value) {
+      if (size > out.claim_limit()) {
+        body.append_to(out);
+        return;
+      }
+    }
+    size_t old = out.size();
+    out.resize(old + size);
+    body.write(out.data() + old);
   }
 
   void put_code_unit(Char c) { out_->push_back(c); }
@@ -186,8 +260,26 @@ class output_writer {
   void put_integer(unsigned value, const field_spec<Char>* spec);
   void put_integer(long long value, const field_spec<Char>* spec);
   void put_integer(unsigned long long value, const field_spec<Char>* spec);
+#if ZANT_HAS_INT128
+  // The 128-bit integers, defined apart (src/engine/int128_writer-inl.h) so that a
+  // program that formats none links none of them.
+  void put_integer(int128_t value, const field_spec<Char>* spec);
+  void put_integer(uint128_t value, const field_spec<Char>* spec);
+#endif
 
   static void fill_n(Char* p, size_t n, Char c) { fill_units(p, n, c); }
+
+  // How many of a field's fill_count fill characters go before its body: all for right,
+  // half (rounded down) for center, none for every other alignment; fallback stands
+  // for a spec without alignment.
+  static size_t fill_before(const field_spec<Char>& spec, size_t fill_count,
+                            alignment fallback) {
+    alignment align = spec.align;
+    if (fallback != alignment::none && align == alignment::none) align = fallback;
+    return align == alignment::right    ? fill_count
+           : align == alignment::center ? fill_count / 2
+                                        : 0;
+  }
 
  protected:
   // claim_field for a spec whose fill character takes several code units and a width
@@ -196,11 +288,7 @@ class output_writer {
                                            alignment fallback) {
     size_t fill_count = to_unsigned_checked(spec.width) - size;
     Char* p = claim(size + fill_count * spec.fill_size);
-    alignment align = spec.align;
-    if (fallback != alignment::none && align == alignment::none) align = fallback;
-    size_t before = align == alignment::right    ? fill_count
-                    : align == alignment::center ? fill_count / 2
-                                                 : 0;
+    size_t before = fill_before(spec, fill_count, fallback);
     Char* body = fill_sequences(p, before, spec.fill, spec.fill_size);
     fill_sequences(body + size, fill_count - before, spec.fill, spec.fill_size);
     return body;

@@ -70,6 +70,40 @@ inline Char* write_fill(Char* p, size_t n, const field_spec<Char>& spec) {
   return fill_sequences(p, n, spec.fill, spec.fill_size);
 }
 
+// Appends n code units c to out, in runs of at most out.claim_limit() (one run but in
+// a bounded buffer).
+template <typename Char>
+void append_fill_units(buffer<Char>& out, size_t n, Char c) {
+  size_t limit = out.claim_limit();
+  while (n != 0) {
+    size_t piece = n < limit ? n : limit;
+    size_t old = out.size();
+    out.resize(old + piece);
+    fill_units(out.data() + old, piece, c);
+    n -= piece;
+  }
+}
+
+// Appends n fill characters of spec's fill to out, in runs of whole characters of at
+// most out.claim_limit() code units, so that a bounded buffer never gets a character
+// of several code units cut between two runs.
+template <typename Char>
+void append_fill(buffer<Char>& out, size_t n, const field_spec<Char>& spec) {
+  size_t unit = spec.fill_size;
+  if (unit == 1) {
+    append_fill_units(out, n, spec.fill[0]);
+    return;
+  }
+  size_t limit = out.claim_limit() / unit;
+  while (n != 0) {
+    size_t piece = n < limit ? n : limit;
+    size_t old = out.size();
+    out.resize(old + piece * unit);
+    fill_sequences(out.data() + old, piece, spec.fill, unit);
+    n -= piece;
+  }
+}
+
 }  // namespace internal
 }  // namespace v6
 }  // namespace zant

@@ -44,21 +44,19 @@ void write_error_code_message(buffer<char>& out, int error_code,
   constexpr size_t fixed_size = sizeof(separator) - 1 + sizeof(error_word) - 1;
   static_assert(fixed_size == 8, "the fallback's fixed part");
   size_t max_message = inline_buffer_size - fixed_size - negative - digits;
-  try {
+  ZANT_TRY {
     if (message.size() <= max_message) {
       append_text(out, message);
       append_text(out, string_view(separator, sizeof(separator) - 1));
     }
     append_code(out, error_code);
-  } catch (...) {
+  }
+  ZANT_CATCH_ALL {
     // out could not grow (a caller's buffer that cannot allocate): the bare form is
     // the shortest text that still names the code.
     out.clear();
-    try {
-      append_code(out, error_code);
-    } catch (...) {
-      out.clear();
-    }
+    ZANT_TRY { append_code(out, error_code); }
+    ZANT_CATCH_ALL { out.clear(); }
   }
   ZANT_ASSERT(out.size() <= inline_buffer_size,
               "error message fallback longer than the inline buffer");
@@ -79,7 +77,7 @@ int lookup_errno_text(int error_code, char*& buffer, size_t size) noexcept {
 
 void write_errno_message(buffer<char>& out, int error_code,
                          string_view message) noexcept {
-  try {
+  ZANT_TRY {
     basic_memory_buffer<char, inline_buffer_size> text;
     text.resize(inline_buffer_size);
     for (;;) {
@@ -94,7 +92,8 @@ void write_errno_message(buffer<char>& out, int error_code,
       if (result != ERANGE) break;
       text.resize(text.size() * 2);
     }
-  } catch (...) {
+  }
+  ZANT_CATCH_ALL {
     // Fall through to the fallback: a writer must not throw.
   }
   write_error_code_message(out, error_code, message);

@@ -11,7 +11,7 @@ inline namespace v6 {
 
 void write_windows_message(buffer<char>& out, int error_code,
                            string_view message) noexcept {
-  try {
+  ZANT_TRY {
     basic_memory_buffer<utf16_char, inline_buffer_size> text;
     text.resize(inline_buffer_size);
     for (;;) {
@@ -31,7 +31,8 @@ void write_windows_message(buffer<char>& out, int error_code,
       if (result != internal::os::win_insufficient_buffer) break;
       text.resize(text.size() * 2);
     }
-  } catch (...) {
+  }
+  ZANT_CATCH_ALL {
     // Fall through to the fallback: a writer must not throw.
   }
   write_error_code_message(out, error_code, message);

@@ -66,7 +66,7 @@ size_t print_growing(buffer<char>& buf, size_t offset, const char* conversion,
     if (n < 0) {
       // The C runtime ran out of memory for its own scratch space (glibc does for
       // long precisions): the same failure as our own buffer failing to grow.
-      if (errno == ENOMEM) throw std::bad_alloc();
+      if (errno == ENOMEM) ZANT_RAISE_BAD_ALLOC();
       // Truncation on Windows; anywhere, a failure once the room cannot be short.
       ZANT_ASSERT(room <= longest, "printf failed");
       buf.enlarge(buf.capacity() + 1);

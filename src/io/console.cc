@@ -60,7 +60,7 @@ bool write_console_units(std::FILE* f, const console_target& console, const utf1
                          size_t size) {
   ZANT_ASSERT(console.found, "not a console");
   int error = flush_stream(f);
-  if (error != 0) throw system_error(error, "cannot write to file");
+  if (error != 0) ZANT_RAISE(system_error, error, "cannot write to file");
   bool first = true;
   while (size != 0) {
     size_t chunk = console_chunk_size(s, size, console_chunk_units);
@@ -71,7 +71,7 @@ bool write_console_units(std::FILE* f, const console_target& console, const utf1
     first = false;
     // A write that succeeds without taking a unit would be asked again forever.
     if (error == 0 && written == 0) error = os::win_write_fault;
-    if (error != 0) throw windows_error(error, "cannot write to file");
+    if (error != 0) ZANT_RAISE(windows_error, error, "cannot write to file");
     // A count above the request is a broken promise of the system: take the request.
     size_t done = written < chunk ? written : chunk;
     s += done;

@@ -46,8 +46,8 @@ class c_path {
         }
         text_.push_back(c);
       }
-      throw system_error(EINVAL, "cannot open file {}",
-                         path_text(basic_string_view<Char>(text_.data(), text_.size())));
+      ZANT_RAISE(system_error, EINVAL, "cannot open file {}",
+                 path_text(basic_string_view<Char>(text_.data(), text_.size())));
     }
     text_.append(path.begin(), path.end());
     text_.push_back(Char(0));
@@ -81,10 +81,10 @@ class wide_mode {
 stream_handle::stream_handle(const char* path, const char* mode) : stream_(nullptr) {
   // The C runtimes take no null path or mode (Windows ends the process over one), and
   // a null path has no text to name in the message.
-  if (path == nullptr) throw system_error(EINVAL, "cannot open file");
-  if (mode == nullptr) throw system_error(EINVAL, "cannot open file {}", path);
+  if (path == nullptr) ZANT_RAISE(system_error, EINVAL, "cannot open file");
+  if (mode == nullptr) ZANT_RAISE(system_error, EINVAL, "cannot open file {}", path);
   int error = internal::os::open_stream(path, mode, &stream_);
-  if (stream_ == nullptr) throw system_error(error, "cannot open file {}", path);
+  if (stream_ == nullptr) ZANT_RAISE(system_error, error, "cannot open file {}", path);
 }
 
 stream_handle::stream_handle(string_view path, const char* mode)
@@ -92,11 +92,12 @@ stream_handle::stream_handle(string_view path, const char* mode)
 
 #ifdef _WIN32
 stream_handle::stream_handle(const wchar_t* path, const char* mode) : stream_(nullptr) {
-  if (path == nullptr) throw system_error(EINVAL, "cannot open file");
-  if (mode == nullptr) throw system_error(EINVAL, "cannot open file {}", path_text(path));
+  if (path == nullptr) ZANT_RAISE(system_error, EINVAL, "cannot open file");
+  if (mode == nullptr)
+    ZANT_RAISE(system_error, EINVAL, "cannot open file {}", path_text(path));
   int error = internal::os::open_stream(path, wide_mode(mode).c_str(), &stream_);
   if (stream_ == nullptr)
-    throw system_error(error, "cannot open file {}", path_text(path));
+    ZANT_RAISE(system_error, error, "cannot open file {}", path_text(path));
 }
 
 stream_handle::stream_handle(wstring_view path, const char* mode)
@@ -125,16 +126,16 @@ void stream_handle::close_stream() {
   if (stream_ == nullptr) return;
   int error = internal::os::close_stream(stream_);
   stream_ = nullptr;
-  if (error != 0) throw system_error(error, "cannot close file");
+  if (error != 0) ZANT_RAISE(system_error, error, "cannot close file");
 }
 
 int stream_handle::stream_descriptor() const {
   // The C runtimes crash on a null stream rather than fail; an empty handle has no
   // descriptor, which is what EBADF says.
-  if (stream_ == nullptr) throw system_error(EBADF, "cannot get file descriptor");
+  if (stream_ == nullptr) ZANT_RAISE(system_error, EBADF, "cannot get file descriptor");
   int fd = -1;
   int error = internal::os::stream_descriptor(stream_, &fd);
-  if (fd == -1) throw system_error(error, "cannot get file descriptor");
+  if (fd == -1) ZANT_RAISE(system_error, error, "cannot get file descriptor");
   return fd;
 }
 
@@ -142,9 +143,9 @@ int stream_handle::stream_descriptor() const {
 
 descriptor_handle::descriptor_handle(const char* path, int open_flags) : descriptor_(-1) {
   // As for streams: no null path reaches the system.
-  if (path == nullptr) throw system_error(EINVAL, "cannot open file");
+  if (path == nullptr) ZANT_RAISE(system_error, EINVAL, "cannot open file");
   int error = internal::os::open_descriptor(path, open_flags, &descriptor_);
-  if (descriptor_ == -1) throw system_error(error, "cannot open file {}", path);
+  if (descriptor_ == -1) ZANT_RAISE(system_error, error, "cannot open file {}", path);
 }
 
 descriptor_handle::descriptor_handle(string_view path, int open_flags)
@@ -153,10 +154,10 @@ descriptor_handle::descriptor_handle(string_view path, int open_flags)
 #ifdef _WIN32
 descriptor_handle::descriptor_handle(const wchar_t* path, int open_flags)
     : descriptor_(-1) {
-  if (path == nullptr) throw system_error(EINVAL, "cannot open file");
+  if (path == nullptr) ZANT_RAISE(system_error, EINVAL, "cannot open file");
   int error = internal::os::open_descriptor(path, open_flags, &descriptor_);
   if (descriptor_ == -1)
-    throw system_error(error, "cannot open file {}", path_text(path));
+    ZANT_RAISE(system_error, error, "cannot open file {}", path_text(path));
 }
 
 descriptor_handle::descriptor_handle(wstring_view path, int open_flags)
@@ -185,21 +186,21 @@ void descriptor_handle::close_descriptor() {
   if (descriptor_ == -1) return;
   int error = internal::os::close_descriptor(descriptor_);
   descriptor_ = -1;
-  if (error != 0) throw system_error(error, "cannot close file");
+  if (error != 0) ZANT_RAISE(system_error, error, "cannot close file");
 }
 
 size_t descriptor_handle::read_bytes(void* buffer, size_t count) {
   size_t done = 0;
   int error =
       internal::os::read_descriptor(descriptor_, buffer, clip_count(count), &done);
-  if (error != 0) throw system_error(error, "cannot read from file");
+  if (error != 0) ZANT_RAISE(system_error, error, "cannot read from file");
   return done;
 }
 
 size_t descriptor_handle::write_bytes(const void* data, size_t count) {
   size_t done = 0;
   int error = internal::os::write_descriptor(descriptor_, data, clip_count(count), &done);
-  if (error != 0) throw system_error(error, "cannot write to file");
+  if (error != 0) ZANT_RAISE(system_error, error, "cannot write to file");
   return done;
 }
 
@@ -208,8 +209,8 @@ long long descriptor_handle::byte_size() const {
   int error = internal::os::file_size(descriptor_, &size);
   if (error != 0) {
     if (internal::os::file_size_reports_windows_codes)
-      throw windows_error(error, "cannot get file size");
-    throw system_error(error, "cannot get file size");
+      ZANT_RAISE(windows_error, error, "cannot get file size");
+    ZANT_RAISE(system_error, error, "cannot get file size");
   }
   return size;
 }
@@ -217,15 +218,16 @@ long long descriptor_handle::byte_size() const {
 descriptor_handle descriptor_handle::duplicate(int fd) {
   int new_fd = -1;
   int error = internal::os::duplicate_descriptor(fd, &new_fd);
-  if (new_fd == -1) throw system_error(error, "cannot duplicate file descriptor {}", fd);
+  if (new_fd == -1)
+    ZANT_RAISE(system_error, error, "cannot duplicate file descriptor {}", fd);
   return descriptor_handle(new_fd);
 }
 
 void descriptor_handle::duplicate_onto(int target) {
   int error = internal::os::duplicate_descriptor_onto(descriptor_, target);
   if (error != 0)
-    throw system_error(error, "cannot duplicate file descriptor {} to {}", descriptor_,
-                       target);
+    ZANT_RAISE(system_error, error, "cannot duplicate file descriptor {} to {}",
+               descriptor_, target);
 }
 
 void descriptor_handle::duplicate_onto(int target, int& error) noexcept {
@@ -239,7 +241,7 @@ void descriptor_handle::create_pipe(descriptor_handle& read_side,
   write_side.close_descriptor();
   int fds[2] = {0, 0};
   int error = internal::os::create_pipe(fds);
-  if (error != 0) throw system_error(error, "cannot create pipe");
+  if (error != 0) ZANT_RAISE(system_error, error, "cannot create pipe");
   read_side = descriptor_handle(fds[0]);
   write_side = descriptor_handle(fds[1]);
 }
@@ -247,11 +249,11 @@ void descriptor_handle::create_pipe(descriptor_handle& read_side,
 stream_handle descriptor_handle::attach_stream(const char* mode) {
   // A null mode would crash the C runtime rather than fail.
   if (mode == nullptr)
-    throw system_error(EINVAL, "cannot associate stream with file descriptor");
+    ZANT_RAISE(system_error, EINVAL, "cannot associate stream with file descriptor");
   std::FILE* f = nullptr;
   int error = internal::os::attach_stream(descriptor_, mode, &f);
   if (f == nullptr)
-    throw system_error(error, "cannot associate stream with file descriptor");
+    ZANT_RAISE(system_error, error, "cannot associate stream with file descriptor");
   descriptor_ = -1;
   return stream_handle(f);
 }

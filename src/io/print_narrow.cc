@@ -36,6 +36,13 @@ void vprint(string_view format_str, format_args args) {
   internal::print_formatted(stdout, format_str, args, false);
 }
 
+// The bytes as they are, to a console too: no console code is reached from here.
+void vprint_nonunicode(std::FILE* f, string_view format_str, format_args args) {
+  basic_memory_buffer<char, inline_buffer_size> text;
+  internal::vformat_to_unaliased(text, format_str, args);
+  internal::write_text(f, text.data(), text.size());
+}
+
 namespace internal {
 
 void vprintln(std::FILE* f, string_view format_str, format_args args) {

@@ -18,6 +18,7 @@ void print_error_report(error_message_writer writer, int error_code,
   // that a system text in any language shows right. Nothing can be done about a
   // failed write to stderr: it is ignored.
   bool line_break = false;
+#if ZANT_HAS_EXCEPTIONS
   try {
     text.push_back('\n');
     line_break = true;
@@ -29,6 +30,11 @@ void print_error_report(error_message_writer writer, int error_code,
   } catch (...) {
     return;
   }
+#else
+  // Without exceptions a failed write cannot leave write_formatted (it would end the
+  // process with a report of its own), so the raw bytes are written instead.
+  static_cast<void>(line_break);
+#endif
   size_t size = text.size() - (line_break ? 1 : 0);
   static_cast<void>(std::fwrite(text.data(), size, 1, stderr));
   static_cast<void>(std::fputc('\n', stderr));
@@ -43,12 +49,26 @@ namespace internal {
 void report_assertion_failure(const char* file, int line, const char* message) {
   // A broken invariant ends the process even when the report cannot be written: going
   // on with corrupt state would be worse than losing the report.
-  try {
-    print(stderr, "{}:{}: assertion failed: {}", file, line, message);
-  } catch (...) {
-  }
+  ZANT_TRY { print(stderr, "{}:{}: assertion failed: {}", file, line, message); }
+  ZANT_CATCH_ALL {}
   std::abort();
 }
+
+void report_uncaught(const char* file, int line, const char* kind,
+                     const char* message) noexcept {
+  // Written with plain stdio: the report must not raise what it reports (a failed
+  // write, no memory), and it has no fields a call could get wrong.
+  std::fprintf(stderr, "%s:%d: %s: %s", file, line, kind, message);
+  std::fflush(stderr);
+  std::abort();
+}
+
+// The mark of the library's build that the headers refer to (see config.h).
+#if ZANT_HAS_EXCEPTIONS
+void code_with_exceptions_needs_zant_built_with_ZANT_EXCEPTIONS_ON() {}
+#else
+void code_without_exceptions_needs_zant_built_with_ZANT_EXCEPTIONS_OFF() {}
+#endif
 
 }  // namespace internal
 }  // namespace v6

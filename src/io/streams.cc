@@ -53,12 +53,12 @@ namespace internal {
 
 void write_text(std::FILE* f, const char* text, size_t size) {
   int error = write_items(text, 1, size, f);
-  if (error != 0) throw system_error(error, "cannot write to file");
+  if (error != 0) ZANT_RAISE(system_error, error, "cannot write to file");
 }
 
 void write_units(std::FILE* f, const utf16_char* units, size_t count) {
   int error = write_items(units, sizeof(utf16_char), count, f);
-  if (error != 0) throw system_error(error, "cannot write to file");
+  if (error != 0) ZANT_RAISE(system_error, error, "cannot write to file");
 }
 
 bool takes_utf16(std::FILE* f) noexcept {
@@ -87,7 +87,7 @@ void write_stream_text(std::FILE* f, const char* text, size_t size) {
 
 void checked_fwrite(const void* data, size_t size, size_t count, std::FILE* f) {
   int error = write_items(data, size, count, f);
-  if (error != 0) throw system_error(error, "cannot write to file");
+  if (error != 0) ZANT_RAISE(system_error, error, "cannot write to file");
 }
 
 }  // namespace v6

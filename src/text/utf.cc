@@ -21,7 +21,7 @@ constexpr const char* utf8_to_utf16_failure =
 
 utf16_text::utf16_text(string_view s) {
   if (s.size() > static_cast<size_t>(INT_MAX))
-    throw windows_error(internal::os::win_invalid_parameter, utf8_to_utf16_failure);
+    ZANT_RAISE(windows_error, internal::os::win_invalid_parameter, utf8_to_utf16_failure);
   if (s.size() == 0) {
     buffer_.resize(1);
     buffer_[0] = 0;
@@ -34,13 +34,13 @@ utf16_text::utf16_text(string_view s) {
   int error = internal::os::utf8_to_utf16(s.data(), size, nullptr, 0, &needed);
   if (error == 0 && (needed < 1 || needed > size))
     error = internal::os::win_invalid_parameter;
-  if (error != 0) throw windows_error(error, utf8_to_utf16_failure);
+  if (error != 0) ZANT_RAISE(windows_error, error, utf8_to_utf16_failure);
   buffer_.resize(static_cast<size_t>(needed) + 1);
   int written = 0;
   error = internal::os::utf8_to_utf16(s.data(), size, buffer_.data(), needed, &written);
   if (error == 0 && (written < 0 || written > needed))
     error = internal::os::win_invalid_parameter;
-  if (error != 0) throw windows_error(error, utf8_to_utf16_failure);
+  if (error != 0) ZANT_RAISE(windows_error, error, utf8_to_utf16_failure);
   buffer_[static_cast<size_t>(written)] = 0;
   // The second call may convert fewer units than the first counted only if the
   // system breaks its own protocol; keep size() honest all the same.
@@ -50,7 +50,7 @@ utf16_text::utf16_text(string_view s) {
 utf8_text::utf8_text(utf16_string_view s) {
   int error = try_convert(s);
   if (error != 0)
-    throw windows_error(error, "cannot convert string from UTF-16 to UTF-8");
+    ZANT_RAISE(windows_error, error, "cannot convert string from UTF-16 to UTF-8");
 }
 
 int utf8_text::try_convert(utf16_string_view s) {

@@ -7,10 +7,12 @@
 # linux-both installs the static and the shared library into one prefix; subproject and
 # fetchcontent take zant into a C++20 project without a build type (tests/consumer/guest)
 # through add_subdirectory and through FetchContent from a local git repository, and
-# build against the exported library that project installs; without-googletest
+# build against the exported library that project installs; no-exceptions builds a
+# program with -fno-exceptions against a zant built so (and checks that one built with
+# exceptions is refused at link time); without-googletest
 # configures zant as the README says where GoogleTest is missing, and builds the tour.
 # Usage: run.sh [linux-static] [linux-shared] [linux-both] [subproject] [fetchcontent]
-# [without-googletest] [windows-shared]; no argument runs them all. Exits non-zero on the
+# [no-exceptions] [without-googletest] [windows-shared]; no argument runs them all. Exits non-zero on the
 # first failure.
 set -euo pipefail
 
@@ -319,6 +321,38 @@ run_fetchcontent() {
     { echo "the downstream program does not load $prefix/lib/libzant.so" >&2; return 1; }
 }
 
+# ---- Without exceptions ----------------------------------------------------------------
+# A static zant built with ZANT_EXCEPTIONS=OFF, and a program built with -fno-exceptions
+# against it through find_package and through pkg-config, which run. The same program
+# against the library of the linux-static lane (built with exceptions; installed anew
+# when that lane did not run) must fail to link, naming the option.
+run_no_exceptions() {
+  prefix=$work/$lane/prefix
+  install_zant -DBUILD_SHARED_LIBS=OFF -DZANT_EXCEPTIONS=OFF
+  build_with_cmake -DCMAKE_PREFIX_PATH="$prefix" -DCONSUMER_NO_EXCEPTIONS=ON
+  log "run find_package build"
+  "$work/$lane/consumer/no_exceptions"
+  local flags
+  flags=$(PKG_CONFIG_LIBDIR=$(pc_dir) pkg-config --cflags --libs zant)
+  log "pkg-config build"
+  # shellcheck disable=SC2086  # the flags are words
+  "${CXX:-g++}" -std=c++17 -fno-exceptions -Wall -Wextra -O2 "$here/no_exceptions.cc" \
+    -o "$work/$lane/no_exceptions-pc" $flags
+  "$work/$lane/no_exceptions-pc"
+  log "a library built with exceptions is refused at link time"
+  prefix=$work/$lane/prefix-with-exceptions
+  zant_build=$work/linux-static/zant install_zant -DBUILD_SHARED_LIBS=OFF
+  flags=$(PKG_CONFIG_LIBDIR=$(pc_dir) pkg-config --cflags --libs zant)
+  # shellcheck disable=SC2086  # the flags are words
+  if "${CXX:-g++}" -std=c++17 -fno-exceptions -O2 "$here/no_exceptions.cc" \
+    -o "$work/$lane/mixed" $flags >"$work/$lane/mixed.log" 2>&1; then
+    echo "a program without exceptions linked a zant built with them" >&2
+    return 1
+  fi
+  grep -q "ZANT_EXCEPTIONS_OFF" "$work/$lane/mixed.log" ||
+    { cat "$work/$lane/mixed.log"; echo "the link error does not name ZANT_EXCEPTIONS" >&2; return 1; }
+}
+
 # ---- Without GoogleTest ----------------------------------------------------------------
 # The README's first command on a machine without GoogleTest (none installed, no
 # sources): configure succeeds with the tests off and says how to get them, and the
@@ -340,7 +374,7 @@ run_without_googletest() {
 
 lanes=("$@")
 [ ${#lanes[@]} -gt 0 ] || lanes=(linux-static linux-shared linux-both subproject fetchcontent
-                                 without-googletest windows-shared)
+                                 no-exceptions without-googletest windows-shared)
 for lane in "${lanes[@]}"; do
   mkdir -p "$work/$lane"
   cd "$work/$lane"  # the programs write a scratch file into their working directory
@@ -351,6 +385,7 @@ for lane in "${lanes[@]}"; do
     subproject) run_subproject ;;
     fetchcontent) run_fetchcontent ;;
     without-googletest) run_without_googletest ;;
+    no-exceptions) run_no_exceptions ;;
     windows-shared) run_windows ;;
     *) echo "unknown lane $lane" >&2; exit 2 ;;
   esac

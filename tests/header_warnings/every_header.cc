@@ -3,7 +3,8 @@
 // Its calls instantiate the headers' templates as a program's do. Compiled (not run)
 // with the headers on a plain -I path, by g++ and clang++, as C++17 and C++20, and by
 // clang++ with libc++, with -Werror, it proves that zant adds no warning to a user's
-// build.
+// build. Compiled once more without exceptions (-fno-exceptions), where its handlers
+// are left out.
 #include <zant/args.h>
 #include <zant/chrono.h>
 #include <zant/color.h>
@@ -13,6 +14,7 @@
 #include <zant/memory_buffer.h>
 #include <zant/ostream.h>
 #include <zant/ranges.h>
+#include <zant/std_types.h>
 #include <zant/system.h>
 
 #include <array>
@@ -27,8 +29,10 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <queue>
 #include <set>
 #include <sstream>
+#include <stack>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -61,12 +65,48 @@ std::wostream& operator<<(std::wostream& os, const cell& c) {
   return os << L'r' << c.row << L'c' << c.column;
 }
 
+// A user type whose formatter takes a width from an argument.
+struct cell_ref {
+  int index;
+};
+
 // A user type with a specification of its own, for both character types.
 struct money {
   long long cents;
 };
 
+// A container-like type formatted through range_formatter, and a range marked string.
+struct grid {
+  std::vector<std::vector<int>> rows;
+};
+struct word {
+  std::vector<char> letters;
+  auto begin() const { return letters.begin(); }
+  auto end() const { return letters.end(); }
+};
+// A scoped enum written by its name (to_formattable, found by argument-dependent
+// lookup).
+enum class shade { dark, light };
+inline const char* to_formattable(shade s) { return s == shade::dark ? "dark" : "light"; }
+
 }  // namespace user
+
+template <typename Char>
+struct zant::formatter<user::grid, Char> : zant::range_formatter<std::vector<int>, Char> {
+  static constexpr Char bar[1] = {Char('|')};
+  constexpr formatter() {
+    this->set_brackets({}, {});
+    this->underlying().set_brackets({bar, 1}, {bar, 1});
+  }
+  template <typename Context>
+  decltype(auto) format(const user::grid& g, Context& ctx) const {
+    return zant::range_formatter<std::vector<int>, Char>::format(g.rows, ctx);
+  }
+};
+
+template <typename Char>
+struct zant::range_format_kind<user::word, Char>
+    : std::integral_constant<zant::range_format, zant::range_format::debug_string> {};
 
 // A formatter that derives from a built-in one and applies its spec to each part.
 template <typename Char>
@@ -77,6 +117,36 @@ struct zant::formatter<user::point, Char> : zant::formatter<double, Char> {
     zant::formatter<double, Char>::format(p.x, ctx);
     ctx.out().push_back(Char(','));
     return zant::formatter<double, Char>::format(p.y, ctx);
+  }
+};
+
+// A formatter written as for std::format: through the output iterator, returning it,
+// with a width taken from an argument whose type check_dynamic_spec checks.
+template <typename Char>
+struct zant::formatter<user::cell_ref, Char> {
+  int width_id = -1;
+  constexpr const Char* parse(zant::basic_format_parse_context<Char>& ctx) {
+    auto it = ctx.begin();
+    if (it != ctx.end() && *it == Char('*')) {
+      width_id = ctx.next_arg_id();
+      ctx.check_dynamic_spec_integral(static_cast<size_t>(width_id));
+      ctx.template check_dynamic_spec<int, bool, Char>(static_cast<size_t>(width_id));
+      ++it;
+    }
+    return it;
+  }
+  auto format(const user::cell_ref& c, zant::buffer_context<Char>& ctx) const {
+    auto out = ctx.out();
+    *out++ = Char('#');
+    int width = width_id < 0 ? 0 : ctx.arg(width_id).visit([](auto v) {
+      if constexpr (std::is_same<decltype(v), int>::value)
+        return v;
+      else
+        return 0;
+    });
+    for (int i = 0; i < width; ++i) *out++ = Char(' ');
+    const Char f[] = {'{', '}', 0};
+    return zant::format_to(out, zant::runtime_format(f), c.index);
   }
 };
 
@@ -175,11 +245,15 @@ int main() {
                     user::label{"abc"});
   s += bracketed("{}-{}", 1, 'x');
   std::string runtime = "{:d}";
+#if ZANT_HAS_EXCEPTIONS
   try {
     s += zant::format(zant::runtime_format(runtime), "text");
   } catch (const zant::format_error& e) {
     s += e.what();
   }
+#else
+  s += zant::format(zant::runtime_format(runtime), "text");
+#endif
   std::wstring w = zant::format(L"{:<5}|{}|{:.3}", L"ab", 18446744073709551615ULL, 1.0);
   w += zant::format(L"{} {:$}", user::money{1}, user::money{2});
   w += zant::to_wstring(42);
@@ -207,6 +281,11 @@ int main() {
   wlist.push_back(L"wide");
   wlist.push_back(zant::arg(L"m", user::money{3}));
   w += zant::vformat(L"{}{m}", wlist);
+  // The error-returning forms.
+  zant::format_result<std::string> tried = zant::try_vformat("{n:>{}}", list);
+  s += tried ? tried.value() : tried.error();
+  zant::wmemory_buffer tried_wide;
+  if (!zant::try_vformat_to(tried_wide, L"{m:}", wlist)) w += L"?";
 
   // ranges.h: containers, tuples, pairs and join.
   std::vector<int> numbers{1, 2, 3};
@@ -217,6 +296,19 @@ int main() {
                     std::make_tuple(1, "two", 3.0), zant::join(numbers, ", "));
   s += zant::format("{::>4}|{:n}", numbers, std::vector<std::vector<int>>{{1}, {2, 3}});
   w += zant::format(L"{}|{}", numbers, zant::join(numbers, L"-"));
+  // range_formatter, range_format_kind, adaptors, bit references, 'm' of a pair.
+  std::queue<int> queue;
+  queue.push(1);
+  std::stack<int> stack;
+  stack.push(2);
+  std::priority_queue<int> heap;
+  heap.push(3);
+  std::vector<bool> bits{true};
+  user::grid grid{{{1, 2}, {3}}};
+  s += zant::format("{}|{::x}|{:n}|{:d}|{:m}|{:::>2}|{}", queue, stack, heap, bits[0],
+                    std::make_pair(1, 'c'), grid, user::word{{'a'}});
+  w += zant::format(L"{}|{:>3}|{}", queue, bits[0], grid);
+  static_assert(zant::format_kind<std::set<int>> == zant::range_format::set, "");
 
   // chrono.h: durations, time points and std::tm.
   std::chrono::time_point<std::chrono::system_clock, std::chrono::milliseconds> t(
@@ -227,6 +319,23 @@ int main() {
   s += zant::format("{}|{:%a %j}|{:%T}|{:%Y-%m-%d}|{:.1%Q}", t, t,
                     std::chrono::seconds(-3723), tm, std::chrono::duration<double>(1.25));
   w += zant::format(L"{}|{:%H:%M}", std::chrono::microseconds(5), tm);
+#if ZANT_HAS_CHRONO_CALENDAR
+  // chrono.h under C++20: the calendar types, hh_mm_ss, local time, file_clock.
+  {
+    using namespace std::chrono;
+    year_month_day ymd = 2024y / February / 29d;
+    s += zant::format("{}|{:%A %j}|{}|{}|{}|{}|{}|{}", ymd, ymd, day(3), month(13), 2024y,
+                      Monday[2], Friday[last], February / 29d);
+    s += zant::format("{}|{}|{}|{}|{}|{}|{}|{}", February / last, March / Tuesday[3],
+                      March / Tuesday[last], 2024y / February, 2024y / February / last,
+                      2024y / February / Monday[1], 2024y / February / Monday[last],
+                      Sunday);
+    s += zant::format("{}|{:%H}|{}|{:%c}", hh_mm_ss<milliseconds>(milliseconds(-1)),
+                      hh_mm_ss<duration<double>>(duration<double>(2.5)), local_days(ymd),
+                      file_clock::from_sys(sys_seconds(sys_days(ymd))));
+    w += zant::format(L"{:%d %b}|{}", ymd, hh_mm_ss<seconds>(seconds(5)));
+  }
+#endif
 
   // ostream.h and color.h.
   s += zant::format("[{:>6}]|{}", zant::via_ostream(user::cell{1, 2}), user::cell{3, 4});
@@ -239,20 +348,83 @@ int main() {
   w += zant::format(L"[{:<3}]",
                     zant::with_style(5, zant::background(zant::ansi_color::red)));
 
+  // std_types.h: the standard library's vocabulary types, and to_formattable.
+  std::optional<int> maybe = 7;
+  std::variant<std::monostate, int, std::string> choice = std::string("a");
+  std::atomic<unsigned> counter{3};
+  s += zant::format("{:>4}|{}|{}|{}|{:*^12}|{}|{:>8}|{}|{:#x}|{}", maybe,
+                    std::optional<int>(), choice, std::filesystem::path("a/b"),
+                    std::make_error_code(std::errc::invalid_argument),
+                    std::this_thread::get_id(), std::bitset<4>(5),
+                    std::runtime_error("e"), counter, std::monostate());
+  s += zant::format("{:?g}|{}|{:>5}|{}", std::filesystem::path("c"), user::shade::dark,
+                    user::shade::light, zant::as_pointer(std::make_unique<int>(1)));
+  w += zant::format(L"{}|{}|{}|{}", maybe, std::filesystem::path("w"), std::error_code(),
+                    zant::to_underlying(user::shade::dark));
+#if ZANT_HAS_INT128
+  __extension__ typedef __int128 huge;
+  __extension__ typedef unsigned __int128 unsigned_huge;
+  s += zant::format("{:+#x}|{:>40}|{}", static_cast<huge>(-5),
+                    static_cast<unsigned_huge>(7) << 100, std::optional<huge>(3));
+  w += zant::format(L"{:b}", static_cast<unsigned_huge>(9));
+#endif
+#if defined(__cpp_lib_expected)
+  s += zant::format("{}|{}", std::expected<int, std::string>(1),
+                    std::expected<void, int>());
+#endif
+#if defined(__cpp_lib_source_location)
+  s += zant::format("{:>10}", std::source_location::current());
+#endif
+#if defined(__cpp_lib_atomic_flag_test)
+  std::atomic_flag flag;
+  s += zant::format("{}", flag);
+#endif
+
   // OS errors, UTF conversion, printing and file handles.
+#if ZANT_HAS_EXCEPTIONS
   try {
+#endif
     zant::stream_handle missing("missing/file.txt", "r");
     zant::descriptor_handle in("missing/file.txt", 0);
     s += zant::format("{}", in.byte_size());
+#if ZANT_HAS_EXCEPTIONS
   } catch (const zant::system_error& e) {
     s += zant::format("{}: {}", e.error_code(), e.what());
   }
+#endif
   zant::utf16_text wide("h\xc3\xa9");
   zant::utf8_text back(zant::utf16_string_view(wide.c_str(), wide.size()));
   s += back.c_str();
   s += std::to_string(zant::system_page_size());
   zant::print("{}{}\n", s.size(), w.size());
   zant::println(stderr, "{}", zant::system_error(2, "cannot {} {}", "open", "x").what());
+
+  // Formatters written as for std::format, and the standard's other names.
+  std::string refs = zant::format("{:*}|{}", user::cell_ref{1}, 2, user::cell_ref{3});
+  std::wstring wrefs = zant::format(L"{:*}", user::cell_ref{4}, 5);
+  zant::memory_buffer appended;
+  zant::format_context::iterator it(appended);
+  *it++ = 'x';
+  it = std::copy(refs.begin(), refs.end(), it);
+  it = zant::format_to(it, "{}", wrefs.size());
+  refs = zant::format(zant::dynamic_format(std::string("{}")),
+                      zant::formattable_v<user::cell_ref>);
+#if defined(__cpp_concepts) && __cpp_concepts >= 201907L
+  static_assert(zant::formattable<user::cell_ref, wchar_t>);
+#endif
+  auto visited_store = zant::make_format_args(7);
+  zant::format_args visited(visited_store);
+  int seven = visited.get(0).visit([](auto v) {
+    if constexpr (std::is_same<decltype(v), int>::value)
+      return v;
+    else
+      return 0;
+  });
+  zant::vprint_unicode(stdout, "{}", visited);
+  zant::vprint_nonunicode("{}", visited);
+  zant::println();
+  zant::println(stderr);
+  if (seven != 7 || refs.empty() || appended.size() == 0) return 1;
   zant::print(stdout, zant::text_effect::italic, "{}\n", 8);
   return 0;
 }

@@ -37,8 +37,8 @@ enum arg_kind : uint32_t {
   uint_kind = 3,
   long_long_kind = 4,
   ulong_long_kind = 5,
-  int128_kind = 6,   // reserved, never produced
-  uint128_kind = 7,  // reserved, never produced
+  int128_kind = 6,   // __int128, where the compiler has it (ZANT_HAS_INT128)
+  uint128_kind = 7,  // unsigned __int128, likewise
   bool_kind = 8,
   char_kind = 9,
   float_kind = 10,
@@ -51,6 +51,16 @@ enum arg_kind : uint32_t {
 };
 
 namespace internal {
+
+#if ZANT_HAS_INT128
+// The 128-bit integers, named so that -Wpedantic, which takes the type names for
+// an extension, sees them once.
+__extension__ typedef __int128 int128_t;
+__extension__ typedef unsigned __int128 uint128_t;
+#endif
+// Whether int128_kind and uint128_kind hold values: without the types they are
+// never produced.
+constexpr bool has_int128 = ZANT_HAS_INT128 != 0;
 
 // The presentation types of a class of kinds, written once for all its kinds: the
 // integers' (and those of bool and characters, written as integers), and the floats'.
@@ -82,8 +92,10 @@ constexpr kind_traits kind_table[] = {
   {true,  true,  true,   false, true,  integer_presentations, "c"},   // uint_kind
   {true,  true,  true,   true,  true,  integer_presentations, "c"},   // long_long_kind
   {true,  true,  true,   false, true,  integer_presentations, "c"},   // ulong_long_kind
-  {false, true,  true,   false, true,  "",                    ""},    // int128_kind
-  {false, true,  true,   false, true,  "",                    ""},    // uint128_kind
+  {has_int128, true, true, has_int128, true,
+          has_int128 ? integer_presentations : "", has_int128 ? "c" : ""}, // int128_kind
+  {has_int128, true, true, false, true,
+          has_int128 ? integer_presentations : "", has_int128 ? "c" : ""}, // uint128_kind
   {true,  true,  true,   false, true,  integer_presentations, "s"},   // bool_kind
   {true,  true,  true,   true,  true,  integer_presentations, "c?"},  // char_kind
   {true,  false, true,   true,  false, float_presentations,   ""},    // float_kind
@@ -142,10 +154,14 @@ template <typename Char>
 class basic_format_parse_context;
 template <typename Output, typename Char>
 class basic_format_context;
-
-// The context of a formatting call whose output is a buffer of Char.
+// Defined in zant/core.h.
 template <typename Char>
-using buffer_context = basic_format_context<internal::buffer<Char>, Char>;
+class buffer_appender;
+
+// The context of a formatting call whose output is a buffer of Char: its iterator
+// appends to the buffer.
+template <typename Char>
+using buffer_context = basic_format_context<buffer_appender<Char>, Char>;
 using format_context = buffer_context<char>;
 using wformat_context = buffer_context<wchar_t>;
 
@@ -193,6 +209,10 @@ union arg_value {
   unsigned as_uint;
   long long as_long_long;
   unsigned long long as_ulong_long;
+#if ZANT_HAS_INT128
+  int128_t as_int128;
+  uint128_t as_uint128;
+#endif
   bool as_bool;
   char_type as_char;
   float as_float;
@@ -243,12 +263,18 @@ class basic_format_arg {
   const internal::arg_value<Context>& value() const noexcept { return value_; }
   explicit operator bool() const noexcept { return kind_ != none_kind; }
 
+  // Calls vis with the value and returns what it returns, as visit_format_arg(vis,
+  // *this) does.
+  template <typename Visitor>
+  decltype(auto) visit(Visitor&& vis) const;
+
  private:
   internal::arg_value<Context> value_;
   arg_kind kind_;
 };
 
-// Stands for "no value" in visits of none_kind and the reserved 128-bit kinds.
+// Stands for "no value" in visits of none_kind (and of the 128-bit kinds where the
+// compiler has no such integers, which never produces them).
 struct monostate {};
 
 namespace internal {
@@ -331,6 +357,47 @@ struct kind_slot<Context, double_kind>
 template <typename Context>
 struct kind_slot<Context, long_double_kind>
     : float_slot_member<Context, long double, &arg_value<Context>::as_long_double> {};
+
+#if ZANT_HAS_INT128
+// The writers of the 128-bit integers are linked by use as the float writers are:
+// the markers below are defined beside them, and a slot of theirs refers to them.
+ZANT_API extern const char narrow_int128_writers;
+ZANT_API extern const char wide_int128_writers;
+
+#if ZANT_INT128_LINKED_BY_USE
+template <typename Char>
+struct int128_writers_link {
+  [[gnu::used]] static inline const char* const anchor =
+      std::is_same<Char, char>::value ? &narrow_int128_writers : &wide_int128_writers;
+};
+#endif
+
+// Makes the program link the writers of 128-bit integers of Char output where they
+// are linked by use: called by the code that stores one into a slot. Costs no
+// instruction.
+template <typename Char>
+inline void link_int128_writers() noexcept {
+#if ZANT_INT128_LINKED_BY_USE
+  static_cast<void>(&int128_writers_link<Char>::anchor);
+#endif
+}
+
+template <typename Context, typename T, T arg_value<Context>::*Member>
+struct int128_slot_member : slot_member<Context, T, Member> {
+  static void set(arg_value<Context>& v, T x) {
+    link_int128_writers<typename Context::char_type>();
+    v.*Member = x;
+  }
+};
+
+template <typename Context>
+struct kind_slot<Context, int128_kind>
+    : int128_slot_member<Context, int128_t, &arg_value<Context>::as_int128> {};
+template <typename Context>
+struct kind_slot<Context, uint128_kind>
+    : int128_slot_member<Context, uint128_t, &arg_value<Context>::as_uint128> {};
+#endif
+
 template <typename Context>
 struct kind_slot<Context, cstring_kind>
     : slot_member<Context, const typename Context::char_type*,
@@ -367,9 +434,17 @@ decltype(auto) dispatch_kind(arg_kind k, const arg_value<Context>& v, Visitor&& 
       ZANT_ASSERT(false, "invalid argument type");
       break;
     case none_kind:
+      break;
+#if ZANT_HAS_INT128
+    case int128_kind:
+      return vis(kind_slot<Context, int128_kind>::get(v));
+    case uint128_kind:
+      return vis(kind_slot<Context, uint128_kind>::get(v));
+#else
     case int128_kind:
     case uint128_kind:
       break;
+#endif
     case int_kind:
       return vis(kind_slot<Context, int_kind>::get(v));
     case uint_kind:
@@ -410,15 +485,60 @@ struct arg_ref {
   const arg_value<Context>* value;  // null for none_kind
 };
 
+template <typename Context, typename T>
+void format_custom_arg(const void* object,
+                       basic_format_parse_context<typename Context::char_type>& parse_ctx,
+                       Context& ctx);
+
+// What a visitor of the API sees: the values of the standard's alternatives as they
+// are, and a 128-bit integer, which is none of them, as a handle (the standard's
+// alternative for every other type), which formats it by its spec. So a visitor
+// written for the standard's alternatives compiles whatever the compiler's
+// integers, and every program's visitor is called with the same types.
+template <typename Context, typename Visitor>
+struct standard_visitor {
+  Visitor& vis;
+  const arg_value<Context>& slot;
+
+  template <typename T>
+  decltype(auto) operator()(T value) {
+    return vis(value);
+  }
+#if ZANT_HAS_INT128
+  decltype(auto) operator()(int128_t) {
+    return vis(handle_of<int128_t>(&slot.as_int128));
+  }
+  decltype(auto) operator()(uint128_t) {
+    return vis(handle_of<uint128_t>(&slot.as_uint128));
+  }
+
+  template <typename T>
+  static typename basic_format_arg<Context>::handle handle_of(const T* value) {
+    return typename basic_format_arg<Context>::handle(
+        custom_value<Context>{value, &format_custom_arg<Context, T>});
+  }
+#endif
+};
+
 }  // namespace internal
 
 // Calls vis with the typed value of arg: the slot's member for numbers, characters,
 // C strings and pointers, a basic_string_view for a string, a handle for a custom
-// argument; monostate for the kinds that carry no value. A named_arg_kind argument is
-// a broken invariant (they are unwrapped when selected).
+// argument and for a 128-bit integer (as the standard's visit gives every type outside
+// its alternatives); monostate for the kinds that carry no value. A named_arg_kind
+// argument is a broken invariant (they are unwrapped when selected).
 template <typename Visitor, typename Context>
 decltype(auto) visit_format_arg(Visitor&& vis, const basic_format_arg<Context>& arg) {
-  return internal::dispatch_kind(arg.kind(), arg.value(), vis);
+  return internal::dispatch_kind(
+      arg.kind(), arg.value(),
+      internal::standard_visitor<Context, std::remove_reference_t<Visitor>>{vis,
+                                                                            arg.value()});
+}
+
+template <typename Context>
+template <typename Visitor>
+decltype(auto) basic_format_arg<Context>::visit(Visitor&& vis) const {
+  return internal::dispatch_kind(kind_, value_, vis);
 }
 
 // A view of an argument list: a 64-bit descriptor and a pointer to the entries. In
@@ -559,6 +679,26 @@ using type_identity_t = typename type_identity<T>::type;
 template <typename S>
 using remove_cvref_t = std::remove_cv_t<std::remove_reference_t<S>>;
 
+// The hook of a type without a formatter of its own: a function to_formattable(v),
+// declared in the type's namespace and found by argument-dependent lookup only, that
+// returns a value of a formattable type, which is what format writes for v (a scoped
+// enum's name or number, a class type's representation).
+namespace formattable_hook {
+// Stops unqualified lookup here, so that only argument-dependent lookup finds one.
+void to_formattable() = delete;
+template <typename T>
+constexpr auto call(const T& value) -> decltype(to_formattable(value)) {
+  return to_formattable(value);
+}
+}  // namespace formattable_hook
+
+template <typename T, typename = void>
+struct has_to_formattable : std::false_type {};
+template <typename T>
+struct has_to_formattable<
+    T, std::void_t<decltype(formattable_hook::call(std::declval<const T&>()))>>
+    : std::integral_constant<bool, std::is_class<T>::value || std::is_enum<T>::value> {};
+
 // Any narrow or wide text type, whatever its code unit.
 template <typename T>
 struct text_char {
@@ -596,6 +736,18 @@ struct is_code_unit
           > {
 };
 
+// Calls f.format(value, ctx) and continues ctx's output at the iterator it returns. A
+// format that returns nothing, or the buffer (as formatters once did), leaves the
+// output where it was: the context's iterator appends to the same buffer either way.
+template <typename F, typename T, typename Context>
+void call_format(F& f, const T& value, Context& ctx) {
+  using result = decltype(f.format(value, ctx));
+  if constexpr (std::is_same<remove_cvref_t<result>, typename Context::iterator>::value)
+    ctx.advance_to(f.format(value, ctx));
+  else
+    f.format(value, ctx);
+}
+
 // Formats a user-defined value: its formatter parses the field's spec from parse_ctx
 // (which starts after the ':', or at the '}' of a field without a spec) and must stop
 // at the field's closing '}'. Any other position throws format_error "unknown format
@@ -611,7 +763,18 @@ void format_custom_arg(const void* object,
   if (end == parse_ctx.end() || *end != Char('}'))
     format_fault::unknown_format_specifier();
   parse_ctx.advance_to(end);
-  f.format(*static_cast<const T*>(object), ctx);
+  call_format(f, *static_cast<const T*>(object), ctx);
+}
+
+// The kind of U when it is a 128-bit integer, else none_kind. (Under strict language
+// modes std::is_integral does not count them as integers; under the GNU ones it does.)
+template <typename U>
+constexpr arg_kind wide_integer_kind() {
+#if ZANT_HAS_INT128
+  if constexpr (std::is_same<U, int128_t>::value) return int128_kind;
+  if constexpr (std::is_same<U, uint128_t>::value) return uint128_kind;
+#endif
+  return none_kind;
 }
 
 // The kind of a value of a built-in type U (cv-unqualified) in a call of Char text, or
@@ -623,6 +786,8 @@ template <typename U, typename Char>
 constexpr arg_kind builtin_kind() {
   if constexpr (std::is_same<U, bool>::value) {
     return bool_kind;
+  } else if constexpr (wide_integer_kind<U>() != none_kind) {
+    return wide_integer_kind<U>();
   } else if constexpr (std::is_same<U, Char>::value ||
                        (std::is_same<U, char>::value &&
                         !std::is_same<Char, char>::value)) {
@@ -677,10 +842,17 @@ struct arg_mapper {
           "zant: a character of another code-unit type cannot be formatted here "
           "(mixing character types is disallowed)");
       return none_kind;
+    } else if constexpr (std::is_same<U, std::byte>::value) {
+      // As in the standard: a byte is no number and no character.
+      static_assert(sizeof(U) == 0,
+                    "zant: std::byte is not formattable; format "
+                    "std::to_integer<unsigned>(b) instead");
+      return none_kind;
     } else if constexpr (std::is_enum<U>::value) {
       static_assert(std::is_convertible<U, int>::value,
                     "zant: a scoped enum needs a formatter<T, Char> specialisation "
-                    "(or cast it to its underlying type)");
+                    "or a to_formattable(T) function in its namespace (or cast it to "
+                    "its underlying type)");
       return kind_of<std::underlying_type_t<U>>();
     } else if constexpr (!std::is_void<typename text_char<U>::type>::value &&
                          is_code_unit<typename text_char<U>::type>::value) {
@@ -708,7 +880,9 @@ struct arg_mapper {
     constexpr arg_kind k = kind_of<U>();
     using stored = typename kind_slot<Context, k>::type;
     if constexpr (k == custom_kind) {
-      return stored{&v, &format_custom_arg<Context, U>};
+      // The object's address even where its type has an operator& of its own (the
+      // proxy of a bit of some std::vector<bool> has one).
+      return stored{__builtin_addressof(v), &format_custom_arg<Context, U>};
     } else if constexpr (k == char_kind && !std::is_same<U, Char>::value) {
       // A narrow character in a wide call: its code unit, not its signed value.
       return static_cast<Char>(static_cast<std::make_unsigned_t<U>>(v));

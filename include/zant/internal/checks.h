@@ -59,6 +59,13 @@ struct checked_arg {
   const Char* (*parse)(basic_format_parse_context<Char>&);
 };
 
+// A named argument as a check at run time knows it: its name and its index.
+template <typename Char>
+struct checked_name {
+  basic_string_view<Char> name;
+  int index;
+};
+
 // What a check of a format string knows of the arguments of its call, and the checks
 // it makes of them: the parse context of the check points to it (see
 // basic_format_parse_context::checks), so that its numbering and the formatters'
@@ -70,6 +77,20 @@ struct arg_checks {
   const checked_arg<Char>* args;
   int count;
   bool has_names;  // whether some argument has a name
+  // The named arguments in the order of the list, where a check knows them (at run
+  // time, for the try forms); null in a compile-time check, where a name selects an
+  // argument that only the run time knows.
+  const checked_name<Char>* names = nullptr;
+  int name_count = 0;
+
+  // The index of the argument a name selects (the first of that name) when the names
+  // are known, refusing a name that none has as a lookup does; -1 when they are not.
+  constexpr int find_name(basic_string_view<Char> name) const {
+    if (!names) return -1;
+    for (int i = 0; i < name_count; ++i)
+      if (names[i].name == name) return names[i].index;
+    format_fault::argument_not_found();
+  }
 
   // Refuses an index without an argument.
   constexpr void check_index(int index) const {
@@ -111,6 +132,14 @@ constexpr void check_precision_arg(const basic_format_parse_context<Char>& ctx,
 template <typename Char>
 constexpr void check_arg_name(const basic_format_parse_context<Char>& ctx) {
   if (const arg_checks<Char>* c = ctx.checks()) c->check_name();
+}
+// The index of the argument that name selects in ctx's check, where it knows the
+// names; -1 otherwise.
+template <typename Char>
+constexpr int checked_name_index(const basic_format_parse_context<Char>& ctx,
+                                 basic_string_view<Char> name) {
+  const arg_checks<Char>* c = ctx.checks();
+  return c ? c->find_name(name) : -1;
 }
 
 // The target of a built-in formatter's parse: fills a dynamic_field_spec, and records
@@ -156,15 +185,24 @@ class spec_store {
   };
   constexpr nested_id nested() const { return nested_id{{ctx_, {}}}; }
   constexpr void on_dynamic_width(const nested_id& id) {
-    if (id.ref.source == count_source::index) check_width_arg(*ctx_, id.ref.index);
+    int index = selected_index(id.ref);
+    if (index >= 0) check_width_arg(*ctx_, index);
     out_->width = id.ref;
   }
   constexpr void on_dynamic_precision(const nested_id& id) {
-    if (id.ref.source == count_source::index) check_precision_arg(*ctx_, id.ref.index);
+    int index = selected_index(id.ref);
+    if (index >= 0) check_precision_arg(*ctx_, index);
     out_->precision = id.ref;
   }
 
  private:
+  // The argument a nested field selects, where the check knows it; -1 otherwise.
+  constexpr int selected_index(const count_ref<Char>& ref) const {
+    if (ref.source == count_source::index) return ref.index;
+    if (ref.source == count_source::name) return checked_name_index(*ctx_, ref.name);
+    return -1;
+  }
+
   dynamic_field_spec<Char>* out_;
   basic_format_parse_context<Char>* ctx_;
 };
@@ -194,8 +232,9 @@ class format_checker {
  public:
   constexpr format_checker(basic_string_view<Char> format_str,
                            const checked_arg<Char>* args, int count, bool has_names,
-                           bool opaque_names) noexcept
-      : checks_{args, count, has_names},
+                           bool opaque_names, const checked_name<Char>* names = nullptr,
+                           int name_count = 0) noexcept
+      : checks_{args, count, has_names, names, name_count},
         ctx_(format_str, &checks_),
         opaque_names_(opaque_names) {}
 
@@ -211,10 +250,11 @@ class format_checker {
     check_arg_index(ctx_, index);
     current_ = index;
   }
-  // Which argument a name selects is known at run time only.
-  constexpr void on_name(basic_string_view<Char>) {
+  // Which argument a name selects is known at run time only, unless the check was
+  // given the names.
+  constexpr void on_name(basic_string_view<Char> name) {
     check_arg_name(ctx_);
-    current_ = -1;
+    current_ = checks_.find_name(name);
   }
 
   // A field without a spec: a custom argument's formatter parses the field's '}'.
@@ -379,6 +419,37 @@ template <typename Char, typename S,
 constexpr basic_string_view<Char> to_format_view(const S&) {
   return S::view();
 }
+
+// The kind of an argument of type T as check_dynamic_spec<T> names it: one of the
+// types the standard lists for it (bool, Char, the four integers, the three floats,
+// const Char*, a string view of Char, const void*), or none_kind for any other type.
+template <typename T, typename Char>
+constexpr arg_kind dynamic_spec_kind() {
+  if constexpr (std::is_same<T, const Char*>::value) {
+    return cstring_kind;
+  } else if constexpr (std::is_same<T, basic_string_view<Char>>::value ||
+                       std::is_same<T, std::basic_string_view<Char>>::value) {
+    return string_kind;
+  } else if constexpr (std::is_same<T, const void*>::value) {
+    return pointer_kind;
+  } else if constexpr (std::is_same<T, bool>::value || std::is_same<T, Char>::value ||
+                       std::is_same<T, int>::value || std::is_same<T, unsigned>::value ||
+                       std::is_same<T, long long>::value ||
+                       std::is_same<T, unsigned long long>::value ||
+                       std::is_floating_point<T>::value) {
+    return builtin_kind<T, Char>();
+  } else {
+    return none_kind;
+  }
+}
+
+// Whether no two of Ts are the same type.
+template <typename... Ts>
+struct distinct_types : std::true_type {};
+template <typename T, typename... Ts>
+struct distinct_types<T, Ts...>
+    : std::integral_constant<bool, !(std::is_same<T, Ts>::value || ...) &&
+                                       distinct_types<Ts...>::value> {};
 
 }  // namespace internal
 

@@ -36,6 +36,19 @@
 #define ZANT_FLOATS_LINKED_BY_USE 0
 #endif
 
+// The same holds for the writers of the 128-bit integers (ZANT_HAS_INT128): a
+// program that formats no __int128 carries none of their code.
+#define ZANT_INT128_LINKED_BY_USE ZANT_FLOATS_LINKED_BY_USE
+
+// Whether the compiler has the 128-bit integers __int128 and unsigned __int128 (g++
+// and clang on 64-bit targets): they are formatted as integers of their own kinds,
+// int128_kind and uint128_kind.
+#if defined(__SIZEOF_INT128__)
+#define ZANT_HAS_INT128 1
+#else
+#define ZANT_HAS_INT128 0
+#endif
+
 #if defined(__GNUC__) || defined(__clang__)
 #define ZANT_LIKELY(x) __builtin_expect(!!(x), 1)
 #define ZANT_UNLIKELY(x) __builtin_expect(!!(x), 0)
@@ -90,9 +103,68 @@
 #define ZANT_CONSTEVAL_CHECKS 0
 #endif
 
+// Whether the code being compiled has exceptions: off under -fno-exceptions (g++,
+// clang++, mingw-w64) and /EHs- (MSVC). Without them the headers neither throw nor
+// catch: what would throw ends the process with a report instead (ZANT_RAISE).
+#if defined(__cpp_exceptions) || (defined(_MSC_VER) && defined(_CPPUNWIND))
+#define ZANT_HAS_EXCEPTIONS 1
+#else
+#define ZANT_HAS_EXCEPTIONS 0
+#endif
+
+// A try block and its catch-all handler that compile without exceptions too:
+//   ZANT_TRY { work(); } ZANT_CATCH_ALL { undo(); ZANT_RETHROW(); }
+// Without exceptions nothing can leave the block by throwing, so the handler is
+// never run (it is still compiled, as the branch of an if that is never taken).
+#if ZANT_HAS_EXCEPTIONS
+#define ZANT_TRY try
+#define ZANT_CATCH_ALL catch (...)
+#define ZANT_RETHROW() throw
+#else
+#define ZANT_TRY if (true)
+#define ZANT_CATCH_ALL else
+#define ZANT_RETHROW() static_cast<void>(0)
+#endif
+
 namespace zant {
 inline namespace v6 {
 namespace internal {
+
+// Prints "FILE:LINE: KIND: MESSAGE" to stderr (no line break), the form of an
+// assertion report with the exception's type in place of "assertion failed", and
+// aborts. What a throw becomes in code built without exceptions.
+[[noreturn]] ZANT_API void report_uncaught(const char* file, int line, const char* kind,
+                                           const char* message) noexcept;
+
+// A program and the library it links must agree on exceptions: the library raises
+// its errors as the code it was built as can (by throwing, or by a report and
+// abort), and a program's handlers see only the one kind. Every unit that includes
+// zant's headers refers to the function of its own kind, and the library defines the
+// one of its build (the CMake option ZANT_EXCEPTIONS), so that a program built the
+// other way stops at link time, with the option in the missing function's name. A
+// function, not a variable: its address is a link-time constant even through a DLL's
+// import library (the stub), so no unit has code to run for it.
+#if defined(ZANT_SHARED) && defined(_WIN32) && !defined(ZANT_EXPORTS)
+#define ZANT_BUILD_MARKER_API
+#else
+#define ZANT_BUILD_MARKER_API ZANT_API
+#endif
+#if ZANT_HAS_EXCEPTIONS
+ZANT_BUILD_MARKER_API void
+code_with_exceptions_needs_zant_built_with_ZANT_EXCEPTIONS_ON();
+#define ZANT_BUILD_MARKER code_with_exceptions_needs_zant_built_with_ZANT_EXCEPTIONS_ON
+#else
+ZANT_BUILD_MARKER_API void
+code_without_exceptions_needs_zant_built_with_ZANT_EXCEPTIONS_OFF();
+#define ZANT_BUILD_MARKER \
+  code_without_exceptions_needs_zant_built_with_ZANT_EXCEPTIONS_OFF
+#endif
+#if defined(__GNUC__) || defined(__clang__)
+// One object in the whole program (an inline variable), kept though nothing reads it.
+[[maybe_unused]] inline void (*const build_marker)()
+    __attribute__((used)) = &ZANT_BUILD_MARKER;
+#endif
+#undef ZANT_BUILD_MARKER
 
 // Prints "FILE:LINE: assertion failed: MESSAGE" to stderr (no line break) and aborts.
 // Called only when an internal invariant is broken; never returns.
@@ -108,5 +180,18 @@ namespace internal {
   ((condition)                          \
        ? static_cast<void>(0)           \
        : ::zant::internal::report_assertion_failure(__FILE__, __LINE__, (message)))
+
+// Raises an exception of type Type made from the arguments: throws it, or, without
+// exceptions, makes it and reports its what() with report_uncaught, naming Type as
+// written (ZANT_RAISE(system_error, error, "cannot write to file")).
+#if ZANT_HAS_EXCEPTIONS
+#define ZANT_RAISE(Type, ...) throw Type(__VA_ARGS__)
+#define ZANT_RAISE_BAD_ALLOC() throw ::std::bad_alloc()
+#else
+#define ZANT_RAISE(Type, ...) \
+  ::zant::internal::report_uncaught(__FILE__, __LINE__, #Type, Type(__VA_ARGS__).what())
+#define ZANT_RAISE_BAD_ALLOC() \
+  ::zant::internal::report_uncaught(__FILE__, __LINE__, "bad_alloc", "out of memory")
+#endif
 
 #endif  // ZANT_INTERNAL_CONFIG_H_

@@ -59,7 +59,9 @@ namespace internal {
   X(cannot_combine_foreground_colors, "cannot combine two foreground colors")          \
   X(cannot_combine_background_colors, "cannot combine two background colors")          \
   X(invalid_color, "invalid color")                                                    \
-  X(cannot_write_through_ostream, "cannot write value through operator<<")
+  X(cannot_write_through_ostream, "cannot write value through operator<<")             \
+  X(invalid_format_specifier_for_type, "invalid format specifier for this type")      \
+  X(invalid_dynamic_spec_type, "dynamic spec argument has an invalid type")
 
 // Whether a fault's function carries its message as a template argument: g++ prints
 // the value of a class-type template argument (C++20) in the function's name, as text.
