@@ -445,7 +445,9 @@ struct describe {
       return v ? "bool:true" : "bool:false";
     } else if constexpr (std::is_same<T, Char>::value) {
       return "char:" + std::to_string(static_cast<int>(v));
-    } else if constexpr (std::is_integral<T>::value) {
+    } else if constexpr (std::is_integral<T>::value && sizeof(T) <= 8) {
+      // (A 128-bit integer counts as integral with some standard libraries; the
+      // table has none, and std::to_string cannot write one.)
       return (std::is_signed<T>::value ? "int" : "uint") + std::to_string(sizeof(T) * 8) +
              ":" + std::to_string(v);
     } else if constexpr (std::is_floating_point<T>::value) {
