@@ -185,6 +185,20 @@ TYPED_TEST(BoundedOutputTest, HugeChronoFieldsAreCountedNotHeld) {
                    std::chrono::seconds(3661));
 }
 
+TYPED_TEST(BoundedOutputTest, HugeFractionsOfFloatingDurationsAreCounted) {
+  using Char = TypeParam;
+  check_rows<Char>(
+      {{__LINE__, "{:." ZANT_TEST_HUGE "%S}", huge + 3, "01.5000000000000"},
+       {__LINE__, "{:." ZANT_TEST_HUGE "%H:%M:%S}", huge + 9, "00:00:01.5000000"},
+       {__LINE__, "{:*>" ZANT_TEST_HUGE ".5000000%T}", huge, "****************"},
+       {__LINE__, "{:<" ZANT_TEST_HUGE ".5000000%S}", huge, "01.5000000000000"},
+       {__LINE__, "{:*^5000100.5000000%S}", 5000100, "****************"},
+       {__LINE__, "{:.{}%S}", huge + 3, "01.5000000000000"}},
+      std::chrono::duration<double>(1.5), huge);
+  check_rows<Char>({{__LINE__, "{:." ZANT_TEST_HUGE "%S}", huge + 3, "00.0015000000000"}},
+                   std::chrono::duration<float, std::milli>(1.5f));
+}
+
 TYPED_TEST(BoundedOutputTest, HugeRangeFieldsAreCountedNotHeld) {
   using Char = TypeParam;
   std::vector<int> v{1, 2, 3};
@@ -272,6 +286,35 @@ string_t<Char> text_to_escape() {
   string_t<Char> text;
   for (int i = 0; i < 300; ++i) text += unit;
   return text;
+}
+
+TYPED_TEST(BoundedOutputTest, FloatingDurationsInPiecesAreTheStartOfTheWholeText) {
+  using Char = TypeParam;
+  for (const char* format :
+       {"{:.3000%S}", "{:>9000.3000%T}", "{:*^5001.2000%S}", "{:.{}%S}", "{:<{}%T}"}) {
+    SCOPED_TRACE(format);
+    check_starts<Char>(test::widen<Char>(format), std::chrono::duration<double>(0.1),
+                       1777);
+    check_starts<Char>(test::widen<Char>(format),
+                       std::chrono::duration<double, std::milli>(100.5), 1777);
+  }
+}
+
+// The seconds of a floating duration are its value's exact decimals (at most 69 for
+// these values), and zeros past them: printf's, which are exact where nothing is left
+// to round.
+TEST(BoundedOutputTest, FractionsOfFloatingDurationsMatchPrintf) {
+  std::vector<char> expected(2000);
+  for (double v : {0.1, 1.5, 59.999, 1e-5}) {
+    for (int p : {69, 70, 80, 1000, 1100}) {
+      SCOPED_TRACE(testing::Message() << v << " at " << p);
+      int n = std::snprintf(expected.data(), expected.size(), "%.*f", p, v);
+      ASSERT_GT(n, 0);
+      EXPECT_EQ(zant::format("{:.{}%S}", std::chrono::duration<double>(v), p),
+                (v < 10 ? "0" : "") +
+                    std::string(expected.data(), static_cast<std::size_t>(n)));
+    }
+  }
 }
 
 TYPED_TEST(BoundedOutputTest, EscapedAndPaddedFieldsInPiecesAreTheStartOfTheWholeText) {
