@@ -227,16 +227,30 @@ constexpr bool is_padded(const composite_spec<Char>& spec) {
   return spec.padding.spec.width != 0 || spec.padding.width.source != count_source::none;
 }
 
+// A write of put_padded, called through one pointer: each formatter's own loop is
+// then written out once in it, and the formatter's unpadded path keeps it inline.
+template <typename Context>
+struct padded_write {
+  void (*run)(void*, Context&);
+  void* write;
+  void operator()(Context& ctx) const { run(write, ctx); }
+};
+template <typename Context, typename Write>
+void run_padded_write(void* write, Context& ctx) {
+  (*static_cast<Write*>(write))(ctx);
+}
+
+template <typename Char, typename Context>
+void put_padded_in_bounds(Context& ctx, const dynamic_field_spec<Char>& spec,
+                          padded_write<Context> write);
+
 // Writes what write(ctx) writes, padded as a whole by spec (its fill, alignment and
 // width; text is left-aligned by default): into a buffer of its own, then into a
 // field of ctx.out() as a text is. What was written before an exception stays in the
 // output, as in every call.
 template <typename Char, typename Context, typename Write>
-void put_padded_in_bounds(Context& ctx, const dynamic_field_spec<Char>& spec,
-                          Write& write);
-
-template <typename Char, typename Context, typename Write>
-void put_padded(Context& ctx, const dynamic_field_spec<Char>& spec, Write write) {
+void put_padded(Context& ctx, const dynamic_field_spec<Char>& spec, Write write_in) {
+  padded_write<Context> write{&run_padded_write<Context, Write>, &write_in};
   auto out = ctx.out();
   if (ZANT_UNLIKELY(out.container().claim_limit() != SIZE_MAX)) {
     put_padded_in_bounds(ctx, spec, write);
@@ -280,10 +294,10 @@ size_t padded_empty_size(Context& ctx, const dynamic_field_spec<Char>& spec) {
 // output, each fill as the field of an empty text of that width. write is called
 // twice, so what it writes must not change between the calls, as for every
 // formatter; a fault in the count leaves nothing of it in the output.
-template <typename Char, typename Context, typename Write>
+template <typename Char, typename Context>
 ZANT_NOINLINE void put_padded_in_bounds(Context& ctx,
                                         const dynamic_field_spec<Char>& spec,
-                                        Write& write) {
+                                        padded_write<Context> write) {
   auto out = ctx.out();
   size_t size = 0;
   {

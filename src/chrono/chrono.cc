@@ -1203,13 +1203,13 @@ ZANT_CHRONO_INLINE void put_fields(buffer<Char>& out, const chrono_spec<Char>& s
       case chrono_subject::tm:
       case chrono_subject::local_time:
         steps = {default_codes, default_literals, 2, default_form, default_form + 5};
-        room = 28 + 1 + 8 + 1 + fields.fraction_size + 1;  // "%F %T.fraction" and 1
+        room = 28 + 1 + 8 + 1 + fields.fraction_length() + 1;  // "%F %T.fraction" and 1
         break;
       case chrono_subject::hh_mm_ss:
         // "%T", after the '-' of a negative value: hours of up to 39 digits.
         steps = {default_codes + 1, default_literals + 1, 1, default_form + 3,
                  default_form + 5};
-        room = 1 + 39 + 6 + 1 + fields.fraction_size + 1;
+        room = 1 + 39 + 6 + 1 + fields.fraction_length() + 1;
         break;
       default: {  // the calendar types
         calendar_text text(value, fields);
