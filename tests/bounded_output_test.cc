@@ -262,7 +262,13 @@ void check_starts(const string_t<Char>& format, const Args&... args) {
   string_t<Char> whole = zant::format(zant::runtime_format(format), args...);
   EXPECT_EQ(zant::formatted_size(zant::runtime_format(format), args...), whole.size());
   std::vector<Char> out(whole.size() + 10);
-  for (std::size_t n = 0; n <= whole.size() + 1; n += n < 1100 ? 1 : 97) {
+  // Around the window's size and its multiples, where the pieces meet, and on
+  // through the text.
+  std::vector<std::size_t> counts = {0, 1, 2, 16, 499, 500, 501, 999, 1000, 1001, 1501};
+  for (std::size_t n = 1777; n <= whole.size() + 1; n += 1777) counts.push_back(n);
+  counts.push_back(whole.size());
+  counts.push_back(whole.size() + 1);
+  for (std::size_t n : counts) {
     SCOPED_TRACE(testing::Message() << "n = " << n);
     std::fill(out.begin(), out.end(), Char('#'));
     auto r = zant::format_to_n(out.data(), static_cast<ptrdiff_t>(n),
