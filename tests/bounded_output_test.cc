@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "tests/allocation_counting.h"
@@ -26,8 +28,20 @@ namespace {
 template <typename Char>
 constexpr std::size_t slack = 64 * 1024 * sizeof(Char);
 
-// The widths and precisions that no call may hold in memory.
-constexpr int huge = 100000000;
+// The widths and precisions that no call may hold in memory: under a sanitizer,
+// whose checks make each unit written costly, a tenth of them, still far above the
+// bound of a call.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZANT_TEST_HUGE "10000000"
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZANT_TEST_HUGE "10000000"
+#endif
+#endif
+#ifndef ZANT_TEST_HUGE
+#define ZANT_TEST_HUGE "100000000"
+#endif
+constexpr int huge = sizeof(ZANT_TEST_HUGE) == 10 ? 100000000 : 10000000;
 
 template <typename Char>
 using string_t = std::basic_string<Char>;
@@ -87,68 +101,79 @@ TYPED_TEST_SUITE(BoundedOutputTest, test::char_types, test::char_type_names);
 
 TYPED_TEST(BoundedOutputTest, HugeIntegerFieldsAreCountedNotHeld) {
   using Char = TypeParam;
-  check_rows<Char>({{__LINE__, "{:>100000000}", huge, "                "},
-                    {__LINE__, "{:<100000000}", huge, "42              "},
-                    {__LINE__, "{:*^100000000}", huge, "****************"},
-                    {__LINE__, "{:0100000000}", huge, "0000000000000000"},
-                    {__LINE__, "ab{:>100000000}cd", huge + 4, "ab              "},
-                    {__LINE__, "{:#0100000000x}", huge, "0x00000000000000"},
-                    {__LINE__, "{:+0100000000}", huge, "+000000000000000"},
-                    {__LINE__, "{:>{}}", huge, "                "}},
-                   42, huge);
-  check_rows<Char>({{__LINE__, "{:0100000000}", huge, "-000000000000000"},
-                    {__LINE__, "{:<100000000b}", huge, "-101010         "}},
+  check_rows<Char>(
+      {{__LINE__, "{:>" ZANT_TEST_HUGE "}", huge, "                "},
+       {__LINE__, "{:<" ZANT_TEST_HUGE "}", huge, "42              "},
+       {__LINE__, "{:*^" ZANT_TEST_HUGE "}", huge, "****************"},
+       {__LINE__, "{:0" ZANT_TEST_HUGE "}", huge, "0000000000000000"},
+       {__LINE__, "ab{:>" ZANT_TEST_HUGE "}cd", huge + 4, "ab              "},
+       {__LINE__, "{:#0" ZANT_TEST_HUGE "x}", huge, "0x00000000000000"},
+       {__LINE__, "{:+0" ZANT_TEST_HUGE "}", huge, "+000000000000000"},
+       {__LINE__, "{:>{}}", huge, "                "}},
+      42, huge);
+  check_rows<Char>({{__LINE__, "{:0" ZANT_TEST_HUGE "}", huge, "-000000000000000"},
+                    {__LINE__, "{:<" ZANT_TEST_HUGE "b}", huge, "-101010         "}},
                    -42);
-  check_rows<Char>({{__LINE__, "{:>100000000}", huge, "                "},
-                    {__LINE__, "{:<100000000}", huge, "x               "},
-                    {__LINE__, "{:<100000000d}", huge, "120             "}},
+  check_rows<Char>({{__LINE__, "{:>" ZANT_TEST_HUGE "}", huge, "                "},
+                    {__LINE__, "{:<" ZANT_TEST_HUGE "}", huge, "x               "},
+                    {__LINE__, "{:<" ZANT_TEST_HUGE "d}", huge, "120             "}},
                    Char('x'));
-  check_rows<Char>({{__LINE__, "{:_<100000000}", huge, "true____________"}}, true);
-  check_rows<Char>({{__LINE__, "{:<100000000}", huge, "0x0             "}}, nullptr);
+  check_rows<Char>({{__LINE__, "{:_<" ZANT_TEST_HUGE "}", huge, "true____________"}},
+                   true);
+  check_rows<Char>({{__LINE__, "{:<" ZANT_TEST_HUGE "}", huge, "0x0             "}},
+                   nullptr);
   // The pointer forms padded as integers: upper case, and zeros after the prefix.
   check_rows<Char>({{__LINE__, "{:P}", 4, "0XAB"},
                     {__LINE__, "{:018p}", 18, "0x00000000000000"},
-                    {__LINE__, "{:0100000000p}", huge, "0x00000000000000"},
-                    {__LINE__, "{:0100000000P}", huge, "0X00000000000000"},
-                    {__LINE__, "{:<100000000P}", huge, "0XAB            "},
-                    {__LINE__, "{:*>100000000P}", huge, "****************"}},
+                    {__LINE__, "{:0" ZANT_TEST_HUGE "p}", huge, "0x00000000000000"},
+                    {__LINE__, "{:0" ZANT_TEST_HUGE "P}", huge, "0X00000000000000"},
+                    {__LINE__, "{:<" ZANT_TEST_HUGE "P}", huge, "0XAB            "},
+                    {__LINE__, "{:*>" ZANT_TEST_HUGE "P}", huge, "****************"}},
                    reinterpret_cast<const void*>(0xab));
 }
 
 TYPED_TEST(BoundedOutputTest, HugeFloatFieldsAreCountedFromTheirLayout) {
   using Char = TypeParam;
   // Precisions far beyond the exact digits of the type: the rest are zeros.
-  check_rows<Char>({{__LINE__, "{:.100000000f}", huge + 2, "1.50000000000000"},
-                    {__LINE__, "{:.100000000e}", huge + 6, "1.50000000000000"},
-                    {__LINE__, "{:#.100000000g}", huge + 1, "1.50000000000000"},
-                    {__LINE__, "{:.100000000g}", 3, "1.5"},
-                    {__LINE__, "{:>100000000}", huge, "                "},
-                    {__LINE__, "{:<100000000.3f}", huge, "1.500           "},
-                    {__LINE__, "{:0100000000.3f}", huge, "0000000000000000"},
-                    {__LINE__, "{:0100000000}", huge, "0000000000000000"},
-                    {__LINE__, "{:<100000000a}", huge, "0x1.8p+0        "},
-                    {__LINE__, "{:0100000000a}", huge, "0x00000000000000"},
-                    {__LINE__, "{:>100000000.100000000f}", huge + 2, "1.50000000000000"},
-                    {__LINE__, "{:0100000000.100000000f}", huge + 2, "1.50000000000000"}},
+  check_rows<Char>({{__LINE__, "{:." ZANT_TEST_HUGE "f}", huge + 2, "1.50000000000000"},
+                    {__LINE__, "{:." ZANT_TEST_HUGE "e}", huge + 6, "1.50000000000000"},
+                    {__LINE__, "{:#." ZANT_TEST_HUGE "g}", huge + 1, "1.50000000000000"},
+                    {__LINE__, "{:." ZANT_TEST_HUGE "g}", 3, "1.5"},
+                    {__LINE__, "{:>" ZANT_TEST_HUGE "}", huge, "                "},
+                    {__LINE__, "{:<" ZANT_TEST_HUGE ".3f}", huge, "1.500           "},
+                    {__LINE__, "{:0" ZANT_TEST_HUGE ".3f}", huge, "0000000000000000"},
+                    {__LINE__, "{:0" ZANT_TEST_HUGE "}", huge, "0000000000000000"},
+                    {__LINE__, "{:<" ZANT_TEST_HUGE "a}", huge, "0x1.8p+0        "},
+                    {__LINE__, "{:0" ZANT_TEST_HUGE "a}", huge, "0x00000000000000"},
+                    {__LINE__, "{:." ZANT_TEST_HUGE "a}", huge + 7, "0x1.800000000000"},
+                    {__LINE__, "{:+." ZANT_TEST_HUGE "A}", huge + 8, "+0X1.80000000000"},
+                    {__LINE__, "{:0" ZANT_TEST_HUGE "." ZANT_TEST_HUGE "a}", huge + 7,
+                     "0x1.800000000000"},
+                    {__LINE__, "{:>" ZANT_TEST_HUGE ".3a}", huge, "                "},
+                    {__LINE__, "{:>" ZANT_TEST_HUGE "." ZANT_TEST_HUGE "f}", huge + 2,
+                     "1.50000000000000"},
+                    {__LINE__, "{:0" ZANT_TEST_HUGE "." ZANT_TEST_HUGE "f}", huge + 2,
+                     "1.50000000000000"}},
                    1.5);
-  check_rows<Char>({{__LINE__, "{:.100000000f}", huge + 3, "-0.1000000000000"},
-                    {__LINE__, "{:0100000000.100000000f}", huge + 3, "-0.1000000000000"},
-                    {__LINE__, "{:+.100000000e}", huge + 7, "-1.0000000000000"}},
+  check_rows<Char>({{__LINE__, "{:." ZANT_TEST_HUGE "f}", huge + 3, "-0.1000000000000"},
+                    {__LINE__, "{:0" ZANT_TEST_HUGE "." ZANT_TEST_HUGE "f}", huge + 3,
+                     "-0.1000000000000"},
+                    {__LINE__, "{:+." ZANT_TEST_HUGE "e}", huge + 7, "-1.0000000000000"}},
                    -0.1);
-  check_rows<Char>({{__LINE__, "{:.100000000f}", huge + 2, "1.50000000000000"},
-                    {__LINE__, "{:>100000000}", huge, "                "}},
+  check_rows<Char>({{__LINE__, "{:." ZANT_TEST_HUGE "f}", huge + 2, "1.50000000000000"},
+                    {__LINE__, "{:>" ZANT_TEST_HUGE "}", huge, "                "}},
                    1.5f);
-  check_rows<Char>({{__LINE__, "{:.100000000f}", huge + 2, "1.50000000000000"},
-                    {__LINE__, "{:.100000000e}", huge + 6, "1.50000000000000"},
-                    {__LINE__, "{:^100000000}", huge, "                "}},
+  check_rows<Char>({{__LINE__, "{:." ZANT_TEST_HUGE "f}", huge + 2, "1.50000000000000"},
+                    {__LINE__, "{:." ZANT_TEST_HUGE "e}", huge + 6, "1.50000000000000"},
+                    {__LINE__, "{:^" ZANT_TEST_HUGE "}", huge, "                "}},
                    1.5L);
 }
 
 TYPED_TEST(BoundedOutputTest, HugeTextFieldsAreCopiedInPieces) {
   using Char = TypeParam;
-  check_rows<Char>({{__LINE__, "{:>100000000}", huge, "                "},
-                    {__LINE__, "{:<100000000}", huge, "abc             "},
-                    {__LINE__, "{:^100000000.2}", huge, "                "}},
+  check_rows<Char>({{__LINE__, "{:>" ZANT_TEST_HUGE "}", huge, "                "},
+                    {__LINE__, "{:<" ZANT_TEST_HUGE "}", huge, "abc             "},
+                    {__LINE__, "{:^" ZANT_TEST_HUGE ".2}", huge, "                "}},
                    ZANT_TEST_TEXT(Char, "abc"));
   // A text longer than any claim of a bounded buffer, with and without a field.
   string_t<Char> text(5000000, Char('t'));
@@ -162,17 +187,31 @@ TYPED_TEST(BoundedOutputTest, HugeTextFieldsAreCopiedInPieces) {
 
 TYPED_TEST(BoundedOutputTest, HugeChronoFieldsAreCountedNotHeld) {
   using Char = TypeParam;
-  check_rows<Char>({{__LINE__, "{:*>100000000%T}", huge, "****************"},
-                    {__LINE__, "{:<100000000%H:%M}", huge, "01:01           "},
-                    {__LINE__, "{:>100000000}", huge, "                "}},
+  check_rows<Char>({{__LINE__, "{:*>" ZANT_TEST_HUGE "%T}", huge, "****************"},
+                    {__LINE__, "{:<" ZANT_TEST_HUGE "%H:%M}", huge, "01:01           "},
+                    {__LINE__, "{:>" ZANT_TEST_HUGE "}", huge, "                "}},
                    std::chrono::seconds(3661));
+}
+
+TYPED_TEST(BoundedOutputTest, HugeFractionsOfFloatingDurationsAreCounted) {
+  using Char = TypeParam;
+  check_rows<Char>(
+      {{__LINE__, "{:." ZANT_TEST_HUGE "%S}", huge + 3, "01.5000000000000"},
+       {__LINE__, "{:." ZANT_TEST_HUGE "%H:%M:%S}", huge + 9, "00:00:01.5000000"},
+       {__LINE__, "{:*>" ZANT_TEST_HUGE ".5000000%T}", huge, "****************"},
+       {__LINE__, "{:<" ZANT_TEST_HUGE ".5000000%S}", huge, "01.5000000000000"},
+       {__LINE__, "{:*^5000100.5000000%S}", 5000100, "****************"},
+       {__LINE__, "{:.{}%S}", huge + 3, "01.5000000000000"}},
+      std::chrono::duration<double>(1.5), huge);
+  check_rows<Char>({{__LINE__, "{:." ZANT_TEST_HUGE "%S}", huge + 3, "00.0015000000000"}},
+                   std::chrono::duration<float, std::milli>(1.5f));
 }
 
 TYPED_TEST(BoundedOutputTest, HugeRangeFieldsAreCountedNotHeld) {
   using Char = TypeParam;
   std::vector<int> v{1, 2, 3};
-  check_rows<Char>({{__LINE__, "{:>100000000}", huge, "                "},
-                    {__LINE__, "{:<100000000}", huge, "[1, 2, 3]       "},
+  check_rows<Char>({{__LINE__, "{:>" ZANT_TEST_HUGE "}", huge, "                "},
+                    {__LINE__, "{:<" ZANT_TEST_HUGE "}", huge, "[1, 2, 3]       "},
                     {__LINE__, "{::>10000000}", 3 * 10000000 + 6, "[               "}},
                    v);
 }
@@ -289,6 +328,140 @@ TYPED_TEST(BoundedOutputTest, FillsOfSeveralCodeUnitsGoInWholeCharacters) {
   }
 }
 
+TYPED_TEST(BoundedOutputTest, HugeEscapedTextIsEscapedInPieces) {
+  using Char = TypeParam;
+  // "ab\n" escapes to the four units ab\n: after the opening quote, pieces of one,
+  // one and two units, so a precision of 1000000 keeps the quote, 249999 groups and
+  // "ab"; one of 1000001 a whole 250000 groups.
+  string_t<Char> text;
+  for (int i = 0; i < 1000000; ++i) text += test::widen<Char>("ab\n");
+  zant::basic_string_view<Char> view(text.data(), text.size());
+  check_rows<Char>(
+      {{__LINE__, "{:?}", 4000002, "\"ab\\nab\\nab\\nab\\"},
+       {__LINE__, "{:>6000000?}", 6000000, "                "},
+       {__LINE__, "{:<6000000?}", 6000000, "\"ab\\nab\\nab\\nab\\"},
+       {__LINE__, "{:.1000000?}", 999999, "\"ab\\nab\\nab\\nab\\"},
+       {__LINE__, "{:.1000001?}", 1000001, "\"ab\\nab\\nab\\nab\\"},
+       {__LINE__, "{:*^3000000.1000000?}", 3000000, "****************"},
+       {__LINE__, "{:." ZANT_TEST_HUGE "?}", 4000002, "\"ab\\nab\\nab\\nab\\"}},
+      view);
+}
+
+TYPED_TEST(BoundedOutputTest, RangesPaddedAsAWholeAreCountedNotHeld) {
+  using Char = TypeParam;
+  // Elements of a million units each, written escaped.
+  std::vector<string_t<Char>> big(3, string_t<Char>(1000000, Char('e')));
+  check_rows<Char>({{__LINE__, "{}", 3000012, "[\"eeeeeeeeeeeeee"},
+                    {__LINE__, "{:>" ZANT_TEST_HUGE "}", huge, "                "},
+                    {__LINE__, "{:<" ZANT_TEST_HUGE "}", huge, "[\"eeeeeeeeeeeeee"},
+                    {__LINE__, "{:^{}}", huge, "                "},
+                    {__LINE__, "{:*^50}", 3000012, "[\"eeeeeeeeeeeeee"}},
+                   big, huge);
+  // A padded range of padded elements, each element far wider than the range's width
+  // or not.
+  std::vector<int> v{1, 2, 3};
+  check_rows<Char>({{__LINE__, "{:*^50:>10000000}", 30000006, "[               "},
+                    {__LINE__, "{:*^30000100:>10000000}", 30000100, "****************"},
+                    {__LINE__, "{:*>30000100:<10000000}", 30000100, "****************"},
+                    {__LINE__, "{:*<30000100:<10000000}", 30000100, "[1              "}},
+                   v);
+  // A tuple padded as a whole.
+  std::tuple<int, string_t<Char>> t(7, string_t<Char>(1000000, Char('e')));
+  check_rows<Char>({{__LINE__, "{}", 1000007, "(7, \"eeeeeeeeeee"},
+                    {__LINE__, "{:>" ZANT_TEST_HUGE "}", huge, "                "},
+                    {__LINE__, "{:<" ZANT_TEST_HUGE "}", huge, "(7, \"eeeeeeeeeee"}},
+                   t);
+}
+
+// What format_to_n writes of the fields above at sizes format can give whole, for n
+// around the window's size and the fields' pieces, is the start of what format gives,
+// and the returned size and formatted_size are its length.
+template <typename Char, typename... Args>
+void check_starts(const string_t<Char>& format, const Args&... args) {
+  SCOPED_TRACE(testing::Message() << "format of " << format.size() << " units");
+  string_t<Char> whole = zant::format(zant::runtime_format(format), args...);
+  EXPECT_EQ(zant::formatted_size(zant::runtime_format(format), args...), whole.size());
+  std::vector<Char> out(whole.size() + 10);
+  // Around the window's size and its multiples, where the pieces meet, and on
+  // through the text.
+  std::vector<std::size_t> counts = {0, 1, 2, 16, 499, 500, 501, 999, 1000, 1001, 1501};
+  for (std::size_t n = 1777; n <= whole.size() + 1; n += 1777) counts.push_back(n);
+  counts.push_back(whole.size());
+  counts.push_back(whole.size() + 1);
+  for (std::size_t n : counts) {
+    SCOPED_TRACE(testing::Message() << "n = " << n);
+    std::fill(out.begin(), out.end(), Char('#'));
+    auto r = zant::format_to_n(out.data(), static_cast<ptrdiff_t>(n),
+                               zant::runtime_format(format), args...);
+    std::size_t written = n < whole.size() ? n : whole.size();
+    ASSERT_EQ(r.size, static_cast<ptrdiff_t>(whole.size()));
+    ASSERT_TRUE(string_t<Char>(out.data(), written) == whole.substr(0, written));
+    ASSERT_EQ(out[written], Char('#'));
+  }
+}
+
+// Some 3000 units with every kind of escape: one of its own (\t \"), a control, a
+// character written as itself beyond ASCII, and an ill-formed unit.
+template <typename Char>
+string_t<Char> text_to_escape() {
+  string_t<Char> unit;
+  if constexpr (std::is_same<Char, char>::value)
+    unit = "ab\t\"\x01\xc3\xa9\xff q\\";
+  else
+    unit = L"ab\t\"\x01\u00e9\xd800 q\\";
+  string_t<Char> text;
+  for (int i = 0; i < 300; ++i) text += unit;
+  return text;
+}
+
+TYPED_TEST(BoundedOutputTest, FloatingDurationsInPiecesAreTheStartOfTheWholeText) {
+  using Char = TypeParam;
+  for (const char* format :
+       {"{:.3000%S}", "{:>9000.3000%T}", "{:*^5001.2000%S}", "{:.{}%S}", "{:<{}%T}"}) {
+    SCOPED_TRACE(format);
+    check_starts<Char>(test::widen<Char>(format), std::chrono::duration<double>(0.1),
+                       1777);
+    check_starts<Char>(test::widen<Char>(format),
+                       std::chrono::duration<double, std::milli>(100.5), 1777);
+  }
+}
+
+// The seconds of a floating duration are its value's exact decimals (at most 69 for
+// these values), and zeros past them: printf's, which are exact where nothing is left
+// to round.
+TEST(BoundedOutputTest, FractionsOfFloatingDurationsMatchPrintf) {
+  std::vector<char> expected(2000);
+  for (double v : {0.1, 1.5, 59.999, 1e-5}) {
+    for (int p : {69, 70, 80, 1000, 1100}) {
+      SCOPED_TRACE(testing::Message() << v << " at " << p);
+      int n = std::snprintf(expected.data(), expected.size(), "%.*f", p, v);
+      ASSERT_GT(n, 0);
+      EXPECT_EQ(zant::format("{:.{}%S}", std::chrono::duration<double>(v), p),
+                (v < 10 ? "0" : "") +
+                    std::string(expected.data(), static_cast<std::size_t>(n)));
+    }
+  }
+}
+
+TYPED_TEST(BoundedOutputTest, EscapedAndPaddedFieldsInPiecesAreTheStartOfTheWholeText) {
+  using Char = TypeParam;
+  string_t<Char> text = text_to_escape<Char>();
+  zant::basic_string_view<Char> view(text.data(), text.size());
+  for (const char* format : {"{:?}", "{:>9000?}", "{:*^9001?}", "{:.1234?}", "{:.2345?}",
+                             "{:<2000.1501?}", "[{:.40?}]"}) {
+    SCOPED_TRACE(format);
+    check_starts<Char>(test::widen<Char>(format), view);
+  }
+  std::vector<string_t<Char>> strings(3, text);
+  std::vector<int> v(200, 42);
+  for (const char* format : {"{:>12000}", "{:*^12001}", "{:<11000}", "{:^{}}",
+                             "{:*^50:>1000}", "{:>3000:<7}"}) {
+    SCOPED_TRACE(format);
+    check_starts<Char>(test::widen<Char>(format), strings, 12345);
+    check_starts<Char>(test::widen<Char>(format), v, 1234);
+  }
+}
+
 // A type whose formatter writes a huge amount through ctx.out(): a field of its own
 // and code units one by one.
 struct verbose {};
@@ -299,7 +472,8 @@ template <typename Char>
 struct zant::formatter<verbose, Char> {
   const Char* parse(zant::basic_format_parse_context<Char>& ctx) { return ctx.begin(); }
   void format(const verbose&, zant::buffer_context<Char>& ctx) {
-    zant::format_to(ctx.out(), zant::runtime_format(test::widen<Char>("<{:>100000000}>")),
+    zant::format_to(ctx.out(),
+                    zant::runtime_format(test::widen<Char>("<{:>" ZANT_TEST_HUGE "}>")),
                     7);
     for (int i = 0; i < 3000000; ++i) ctx.out().push_back(Char('v'));
   }
@@ -367,9 +541,9 @@ TYPED_TEST(BoundedOutputTest, TextInTheDestinationOfAHugeFieldReadsAsACopy) {
   zant::format_to_n_result<Char*> r{nullptr, 0};
   {
     allocation_counter c;
-    r = zant::format_to_n(array + 2, 20,
-                          zant::runtime_format(test::widen<Char>("{}{:>100000000}")),
-                          view, view);
+    r = zant::format_to_n(
+        array + 2, 20,
+        zant::runtime_format(test::widen<Char>("{}{:>" ZANT_TEST_HUGE "}")), view, view);
     bytes = c.bytes();
   }
   EXPECT_LE(bytes, 20 * sizeof(Char) + slack<Char>);
@@ -388,10 +562,10 @@ TEST(BoundedOutputTest, PrecisionsAroundTheExactDigitsMatchPrintf) {
     const char* printf;
     int from, to;
   };
-  const style styles[] = {{"{:.{}f}", "%.*f", 1068, 1080},
-                          {"{:.{}e}", "%.*e", 1378, 1390},
-                          {"{:#.{}g}", "%#.*g", 1379, 1391},
-                          {"{:.{}g}", "%.*g", 1379, 1391}};
+  const style styles[] = {
+      {"{:.{}f}", "%.*f", 1068, 1080},   {"{:.{}e}", "%.*e", 1378, 1390},
+      {"{:#.{}g}", "%#.*g", 1379, 1391}, {"{:.{}g}", "%.*g", 1379, 1391},
+      {"{:.{}a}", "%.*a", 28, 40},       {"{:.{}A}", "%.*A", 1000, 1001}};
   std::vector<char> expected(4000);
   for (const style& st : styles) {
     for (double v : values) {
@@ -413,6 +587,15 @@ TEST(BoundedOutputTest, PrecisionsAroundTheExactDigitsMatchPrintf) {
       int n = std::snprintf(long_expected.data(), long_expected.size(), "%.*Lf", p, v);
       ASSERT_GT(n, 0);
       EXPECT_EQ(zant::format("{:.{}f}", v, p),
+                std::string(long_expected.data(), static_cast<std::size_t>(n)));
+    }
+  }
+  for (long double v : {1.5L, 0.1L, LDBL_TRUE_MIN, LDBL_MAX}) {
+    for (int p : {15, 16, 17, 31, 32, 33, 1000}) {
+      SCOPED_TRACE(testing::Message() << "long double at " << p);
+      int n = std::snprintf(long_expected.data(), long_expected.size(), "%.*La", p, v);
+      ASSERT_GT(n, 0);
+      EXPECT_EQ(zant::format("{:.{}a}", v, p),
                 std::string(long_expected.data(), static_cast<std::size_t>(n)));
     }
   }

@@ -227,13 +227,35 @@ constexpr bool is_padded(const composite_spec<Char>& spec) {
   return spec.padding.spec.width != 0 || spec.padding.width.source != count_source::none;
 }
 
+// A write of put_padded, called through one pointer: each formatter's own loop is
+// then written out once in it, and the formatter's unpadded path keeps it inline.
+template <typename Context>
+struct padded_write {
+  void (*run)(void*, Context&);
+  void* write;
+  void operator()(Context& ctx) const { run(write, ctx); }
+};
+template <typename Context, typename Write>
+void run_padded_write(void* write, Context& ctx) {
+  (*static_cast<Write*>(write))(ctx);
+}
+
+template <typename Char, typename Context>
+void put_padded_in_bounds(Context& ctx, const dynamic_field_spec<Char>& spec,
+                          padded_write<Context> write);
+
 // Writes what write(ctx) writes, padded as a whole by spec (its fill, alignment and
 // width; text is left-aligned by default): into a buffer of its own, then into a
 // field of ctx.out() as a text is. What was written before an exception stays in the
 // output, as in every call.
 template <typename Char, typename Context, typename Write>
-void put_padded(Context& ctx, const dynamic_field_spec<Char>& spec, Write write) {
+void put_padded(Context& ctx, const dynamic_field_spec<Char>& spec, Write write_in) {
+  padded_write<Context> write{&run_padded_write<Context, Write>, &write_in};
   auto out = ctx.out();
+  if (ZANT_UNLIKELY(out.container().claim_limit() != SIZE_MAX)) {
+    put_padded_in_bounds(ctx, spec, write);
+    return;
+  }
   basic_memory_buffer<Char> own;
   ctx.advance_to(buffer_appender<Char>(own));
   ZANT_TRY { write(ctx); }
@@ -246,6 +268,71 @@ void put_padded(Context& ctx, const dynamic_field_spec<Char>& spec, Write write)
   arg_value<buffer_context<Char>> slot;
   slot.as_string = {own.data(), own.size()};
   format_builtin(ctx, string_kind, slot, spec);
+}
+
+// The size of the text of a text field of spec around an empty text: the width the
+// spec's nested width reads, or the spec's own.
+template <typename Char, typename Context>
+size_t padded_empty_size(Context& ctx, const dynamic_field_spec<Char>& spec) {
+  auto out = ctx.out();
+  bounded_buffer<Char, count_sink<Char>> counter{count_sink<Char>()};
+  ctx.advance_to(buffer_appender<Char>(counter));
+  arg_value<buffer_context<Char>> slot;
+  slot.as_string = {};
+  ZANT_TRY { format_builtin(ctx, string_kind, slot, spec); }
+  ZANT_CATCH_ALL {
+    ctx.advance_to(out);
+    ZANT_RETHROW();
+  }
+  ctx.advance_to(out);
+  return counter.finish();
+}
+
+// put_padded into a bounded buffer (format_to_n, formatted_size), whose memory must
+// not grow with the text: what write writes is counted first through a counting
+// buffer, then the fill before it, its text and the fill after go straight to the
+// output, each fill as the field of an empty text of that width. write is called
+// twice, so what it writes must not change between the calls, as for every
+// formatter; a fault in the count leaves nothing of it in the output.
+template <typename Char, typename Context>
+ZANT_NOINLINE void put_padded_in_bounds(Context& ctx,
+                                        const dynamic_field_spec<Char>& spec,
+                                        padded_write<Context> write) {
+  auto out = ctx.out();
+  size_t size = 0;
+  {
+    bounded_buffer<Char, count_sink<Char>> counter{count_sink<Char>()};
+    ctx.advance_to(buffer_appender<Char>(counter));
+    ZANT_TRY { write(ctx); }
+    ZANT_CATCH_ALL {
+      ctx.advance_to(out);
+      ZANT_RETHROW();
+    }
+    ctx.advance_to(out);
+    size = counter.finish();
+  }
+  size_t width = padded_empty_size<Char>(ctx, spec);
+  size_t fill_count = width > size ? width - size : 0;
+  alignment align = spec.spec.align;
+  size_t before = align == alignment::right    ? fill_count
+                  : align == alignment::center ? fill_count / 2
+                                               : 0;
+  dynamic_field_spec<Char> fill_spec = spec;
+  fill_spec.width = count_ref<Char>();
+  fill_spec.precision = count_ref<Char>();
+  fill_spec.spec.precision = -1;
+  arg_value<buffer_context<Char>> slot;
+  slot.as_string = {};
+  if (before != 0) {
+    fill_spec.spec.width = static_cast<int>(before);
+    format_builtin(ctx, string_kind, slot, fill_spec);
+  }
+  write(ctx);
+  ctx.advance_to(out);
+  if (fill_count != before) {
+    fill_spec.spec.width = static_cast<int>(fill_count - before);
+    format_builtin(ctx, string_kind, slot, fill_spec);
+  }
 }
 
 // Appends text (a bracket, a separator) to the output of ctx: the one place where the

@@ -176,6 +176,10 @@ struct chrono_fields {
   // The sub-second digits that %S and %T show, ASCII.
   const char* fraction = nullptr;
   size_t fraction_size = 0;
+  // Zeros after those digits: the decimals of a precision past the exact ones of a
+  // floating duration, which are counted rather than made.
+  size_t fraction_zeros = 0;
+  size_t fraction_length() const { return fraction_size + fraction_zeros; }
   bool negative = false;  // a negative duration: written as its magnitude after a '-'
   // What a calendar value lets its conversions read: its weekday (false for the
   // weekday of a date that is not valid), its day (false for the day of a
@@ -267,11 +271,18 @@ void split_floating_duration(const chrono_value& v, int precision, chrono_fields
   int shift = 0;
   long double magnitude = floating_magnitude(v, shift);
   int width = precision >= 0 ? precision : v.fraction_width;
+  // The decimals of the seconds past those of the exact expansion of magnitude (see
+  // split_floating_seconds) and its shift are zeros.
+  int exponent = 0;
+  std::frexp(magnitude, &exponent);
+  int exact = (magnitude == 0 || exponent >= 64 ? 0 : 64 - exponent) + shift;
+  int made = width > exact ? exact : width;
   uint64_t whole = 0;
-  split_floating_seconds(magnitude, shift, width, whole, fraction);
+  split_floating_seconds(magnitude, shift, made, whole, fraction);
   set_clock_from_seconds(to_uint128(whole), f);
   f.fraction = fraction.data();
   f.fraction_size = fraction.size();
+  f.fraction_zeros = static_cast<size_t>(width - made);
 }
 
 ZANT_CHRONO_INLINE void set_date_from_days(int64_t days, chrono_fields& f) {
@@ -665,7 +676,7 @@ class chrono_writer {
   // which a step's literal copy may write past the end.
   size_t room_for(const chrono_spec<Char>& spec) const {
     return spec.max_size +
-           static_cast<size_t>(spec.fraction_fields) * (1 + f_.fraction_size) +
+           static_cast<size_t>(spec.fraction_fields) * (1 + f_.fraction_length()) +
            (f_.negative ? 1 : 0) + 1;
   }
 
@@ -734,9 +745,10 @@ class chrono_writer {
     }
     Char scratch[max_conversion_size];
     out.append(scratch, convert<false>(scratch, letter, modified));
-    if ((letter == 'S' || letter == 'T') && f_.fraction_size != 0) {
+    if ((letter == 'S' || letter == 'T') && f_.fraction_length() != 0) {
       out.push_back(Char('.'));
       out.append(f_.fraction, f_.fraction + f_.fraction_size);
+      append_fill_units(out, f_.fraction_zeros, Char('0'));
     }
   }
 
@@ -782,7 +794,9 @@ class chrono_writer {
 
   Char* write_fraction(Char* p) const {
     p = write_char(p, '.');  // the classic locale's decimal point
-    return write_ascii(p, f_.fraction, f_.fraction_size);
+    p = write_ascii(p, f_.fraction, f_.fraction_size);
+    fill_units(p, f_.fraction_zeros, Char('0'));
+    return p + f_.fraction_zeros;
   }
   Char* write_hours(Char* p) const {
     if (f_.hours.fits_64() && f_.hours.lo < 100)
@@ -941,12 +955,12 @@ class chrono_writer {
         return write2(p, f_.minute);
       case 'S':
         p = write2(p, f_.second);
-        return fraction && f_.fraction_size != 0 ? write_fraction(p) : p;
+        return fraction && f_.fraction_length() != 0 ? write_fraction(p) : p;
       case 't':
         return write_char(p, '\t');
       case 'T':
         p = write_time(p);
-        return fraction && f_.fraction_size != 0 ? write_fraction(p) : p;
+        return fraction && f_.fraction_length() != 0 ? write_fraction(p) : p;
       case 'X':  // the classic locale's time is "%H:%M:%S", without sub-second digits
         return write_time(p);
       case 'u':
@@ -1200,13 +1214,13 @@ ZANT_CHRONO_INLINE void put_fields(buffer<Char>& out, const chrono_spec<Char>& s
       case chrono_subject::tm:
       case chrono_subject::local_time:
         steps = {default_codes, default_literals, 2, default_form, default_form + 5};
-        room = 28 + 1 + 8 + 1 + fields.fraction_size + 1;  // "%F %T.fraction" and 1
+        room = 28 + 1 + 8 + 1 + fields.fraction_length() + 1;  // "%F %T.fraction" and 1
         break;
       case chrono_subject::hh_mm_ss:
         // "%T", after the '-' of a negative value: hours of up to 39 digits.
         steps = {default_codes + 1, default_literals + 1, 1, default_form + 3,
                  default_form + 5};
-        room = 1 + 39 + 6 + 1 + fields.fraction_size + 1;
+        room = 1 + 39 + 6 + 1 + fields.fraction_length() + 1;
         break;
       default: {  // the calendar types
         calendar_text text(value, fields);
@@ -1230,21 +1244,47 @@ ZANT_CHRONO_INLINE void put_fields(buffer<Char>& out, const chrono_spec<Char>& s
   if (width != 0) pad_chrono_field(out, start, width, spec);
 }
 
-// put_fields into a bounded buffer: the text is written into memory of its own, then
-// placed in its padded field as a text is, the fill in pieces.
+// The text of a value whose fields are ready, unpadded, as a field body: written
+// anew where it goes, through the window of a bounded buffer where that is room
+// already claimed, so that it is never held whole (a precision may make it long).
+template <typename Char>
+struct chrono_text_body {
+  const chrono_spec<Char>* spec;
+  const chrono_value* value;
+  const chrono_fields* fields;
+  int precision;
+  size_t length;
+
+  size_t size() const noexcept { return length; }
+  void write(Char* p) const {
+    struct to_place {
+      Char* p;
+      void operator()(const Char* q, size_t n) noexcept { p = copy_units(q, n, p); }
+    };
+    bounded_buffer<Char, to_place> window{to_place{p}};
+    put_fields(window, *spec, *value, *fields, 0, precision);
+    window.finish();
+  }
+  void append_to(buffer<Char>& out) const {
+    put_fields(out, *spec, *value, *fields, 0, precision);
+  }
+};
+
+// put_fields into a bounded buffer: the text is counted first, then placed in its
+// padded field as a text is, the fill in pieces.
 template <typename Char>
 ZANT_NOINLINE void put_fields_in_pieces(buffer<Char>& out, const chrono_spec<Char>& spec,
                                         const chrono_value& value,
                                         const chrono_fields& fields, int width,
                                         int precision) {
-  basic_memory_buffer<Char> text;
-  put_fields(text, spec, value, fields, 0, precision);
+  bounded_buffer<Char, count_sink<Char>> counter{count_sink<Char>()};
+  put_fields(counter, spec, value, fields, 0, precision);
+  chrono_text_body<Char> text{&spec, &value, &fields, precision, counter.finish()};
   field_spec<Char> field;
   field.width = width;
   field.set_fill(spec.fill, spec.fill_size);
   field.align = spec.align;
-  output_writer<Char>(out).emit_field(field, text_body<Char>{text.data(), text.size()},
-                                      alignment::none);
+  output_writer<Char>(out).emit_field(field, text, alignment::none);
 }
 
 // A floating duration taken apart: its sub-second digits may be many (a precision),

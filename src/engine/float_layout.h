@@ -379,7 +379,12 @@ struct zero_extended_body {
   }
 };
 
-// Hexadecimal text as printf wrote it, after its sign. The fill of numeric
+// The most hex digits after the point that a value of any floating-point type has
+// (28 of the 128-bit formats, 16 of the 80-bit one): past them all are zeros.
+constexpr int hex_exact_digits = 32;
+
+// Hexadecimal text as printf wrote it, after its sign, and zeros more digits (of a
+// precision beyond hex_exact_digits) before its exponent. The fill of numeric
 // alignment goes after the "0x", as printf's %012a puts its zeros: in front of it,
 // zeros would end the number at the x ("-000000x1p+0").
 template <typename Char>
@@ -389,14 +394,26 @@ struct hex_body {
   size_t length;
   size_t fill_count;  // fill characters, of fill->fill_size code units each
   const field_spec<Char>* fill;
+  size_t zeros = 0;
 
-  size_t size() const { return sign_size(sign) + length + fill_count * fill->fill_size; }
+  size_t size() const {
+    return sign_size(sign) + length + fill_count * fill->fill_size + zeros;
+  }
+  // Where the exponent starts ('p' or 'P'); length without one.
+  size_t exponent() const {
+    size_t i = length;
+    while (i != 0 && text[i - 1] != 'p' && text[i - 1] != 'P') --i;
+    return i != 0 ? i - 1 : length;
+  }
   void write(Char* p) const {
     p = write_sign(p, sign);
     size_t prefix = length >= 2 ? 2 : length;
     for (size_t i = 0; i < prefix; ++i) *p++ = static_cast<Char>(text[i]);
     p = write_fill(p, fill_count, *fill);
-    for (size_t i = prefix; i < length; ++i) *p++ = static_cast<Char>(text[i]);
+    size_t digits_end = zeros != 0 ? exponent() : length;
+    for (size_t i = prefix; i < digits_end; ++i) *p++ = static_cast<Char>(text[i]);
+    for (size_t i = 0; i < zeros; ++i) *p++ = Char('0');
+    for (size_t i = digits_end; i < length; ++i) *p++ = static_cast<Char>(text[i]);
   }
   void append_to(buffer<Char>& out) const {
     Char s[1];
@@ -404,7 +421,10 @@ struct hex_body {
     size_t prefix = length >= 2 ? 2 : length;
     out.append(text, text + prefix);
     append_fill(out, fill_count, *fill);
-    out.append(text + prefix, text + length);
+    size_t digits_end = zeros != 0 ? exponent() : length;
+    out.append(text + prefix, text + digits_end);
+    append_fill_units(out, zeros, Char('0'));
+    out.append(text + digits_end, text + length);
   }
 };
 

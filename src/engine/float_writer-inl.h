@@ -145,9 +145,19 @@ void put_float_field(output_writer<Char>& w, T value, field_spec<Char>& spec,
 
   basic_memory_buffer<char, inline_buffer_size> digits;
   if (fs.style == float_style::hex) {
-    printf_float_digits(value, spec.precision, fs, digits);
+    // Past hex_exact_digits every further hex digit is a zero: the text is made up to
+    // there, and the rest of the precision goes in as zeros (counted, in a bounded
+    // buffer, rather than made).
+    int precision = spec.precision;
+    size_t zeros = 0;
+    if (ZANT_UNLIKELY(precision > hex_exact_digits)) {
+      if (precision > max_float_precision) format_fault::number_is_too_big();
+      zeros = static_cast<size_t>(precision - hex_exact_digits);
+      precision = hex_exact_digits;
+    }
+    printf_float_digits(value, precision, fs, digits);
     sign_mode sign = numeric ? numeric_sign : fs.sign;
-    hex_body<Char> body{sign, digits.data(), digits.size(), 0, &spec};
+    hex_body<Char> body{sign, digits.data(), digits.size(), 0, &spec, zeros};
     if (numeric) {
       body.fill_count = numeric_fill_count(spec, body.size());
       output_writer<Char>::append_body(w.out(), body);

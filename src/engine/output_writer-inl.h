@@ -142,9 +142,75 @@ void output_writer<Char>::put_escaped_char(Char value, const field_spec<Char>& s
   emit_field(spec, text_body<Char>{escaped.data(), escaped.size()}, alignment::none);
 }
 
+// The escaped text of s cut to length code units (a prefix escaped_prefix_size
+// gives, or all of it) as a field body, escaped anew where it is written, through a
+// window of a bounded buffer: a long text's escaped form is never held whole.
+template <typename Char>
+struct escaped_text_body {
+  basic_string_view<Char> s;
+  size_t length;
+
+  size_t size() const noexcept { return length; }
+  void write(Char* p) const {
+    struct to_place {
+      Char* p;
+      size_t left;
+      void operator()(const Char* q, size_t n) noexcept {
+        if (n > left) n = left;
+        p = copy_units(q, n, p);
+        left -= n;
+      }
+    };
+    escape(to_place{p, length});
+  }
+  void append_to(buffer<Char>& out) const {
+    struct to_buffer {
+      buffer<Char>* out;
+      size_t left;
+      void operator()(const Char* q, size_t n) {
+        if (n > left) n = left;
+        out->append(q, q + n);
+        left -= n;
+      }
+    };
+    escape(to_buffer{&out, length});
+  }
+  template <typename Sink>
+  void escape(Sink sink) const {
+    bounded_buffer<Char, Sink> window{sink};
+    append_escaped_string(window, s);
+    window.finish();
+  }
+};
+
+// put_escaped_text into a bounded buffer: the escaped text is counted (and where the
+// precision cuts it, its cut found) in one pass, then written in the field by another.
+template <typename Char>
+ZANT_NOINLINE void put_escaped_text_in_pieces(output_writer<Char>& w,
+                                              basic_string_view<Char> s,
+                                              const field_spec<Char>& spec) {
+  size_t limit = spec.precision >= 0 ? static_cast<size_t>(spec.precision) : SIZE_MAX;
+  escaped_prefix_counter<Char> cut(limit);
+  struct measure {
+    escaped_prefix_counter<Char>* cut;
+    void operator()(const Char* p, size_t n) noexcept { (*cut)(p, n); }
+  };
+  bounded_buffer<Char, measure> counter{measure{&cut}};
+  append_escaped_string(counter, s);
+  size_t length = counter.finish();
+  if (limit < length) length = cut.kept();
+  w.emit_field(spec, escaped_text_body<Char>{s, length}, alignment::none);
+}
+
 template <typename Char>
 void output_writer<Char>::put_escaped_text(basic_string_view<Char> s,
                                            const field_spec<Char>& spec) {
+  // A text whose escaped form may be longer than the window of a bounded buffer.
+  if (ZANT_UNLIKELY(out_->claim_limit() != SIZE_MAX) &&
+      s.size() > inline_buffer_size / 16) {
+    put_escaped_text_in_pieces(*this, s, spec);
+    return;
+  }
   basic_memory_buffer<Char> escaped;
   append_escaped_string(escaped, s);
   size_t length = escaped.size();

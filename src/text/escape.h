@@ -3,6 +3,10 @@
 #ifndef ZANT_SRC_TEXT_ESCAPE_H_
 #define ZANT_SRC_TEXT_ESCAPE_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
 #include "zant/core.h"
 
 namespace zant {
@@ -40,6 +44,66 @@ void append_escaped_char(buffer<Char>& out, Char c);
 // precision cuts escaped text without leaving half an escape or half a character.
 template <typename Char>
 size_t escaped_prefix_size(basic_string_view<Char> escaped, size_t limit);
+
+// escaped_prefix_size for escaped text given in pieces, as a sink of a bounded
+// buffer sees it: kept() is escaped_prefix_size(the text so far, limit) once the
+// text ends between two of its pieces.
+template <typename Char>
+class escaped_prefix_counter {
+ public:
+  explicit escaped_prefix_counter(size_t limit) noexcept : limit_(limit) {}
+  void operator()(const Char* p, size_t n) noexcept {
+    for (size_t i = 0; i < n && !done_; ++i) take(p[i]);
+  }
+  size_t kept() const noexcept { return kept_; }
+
+ private:
+  enum class state { start, backslash, braces, rest };
+  void take(Char c) noexcept {
+    ++seen_;
+    switch (state_) {
+      case state::start: {
+        uint32_t u = static_cast<uint32_t>(static_cast<std::make_unsigned_t<Char>>(c));
+        if (u == '\\') {
+          state_ = state::backslash;
+          return;
+        }
+        rest_ = 0;
+        if constexpr (sizeof(Char) == 1)
+          rest_ = u < 0xC0 ? 0 : u < 0xE0 ? 1 : u < 0xF0 ? 2 : 3;
+        else if constexpr (sizeof(Char) == 2)
+          rest_ = u >= 0xD800 && u < 0xDC00 ? 1 : 0;
+        if (rest_ == 0) break;
+        state_ = state::rest;
+        return;
+      }
+      case state::backslash:
+        if (c == Char('u') || c == Char('x')) {
+          state_ = state::braces;
+          return;
+        }
+        break;
+      case state::braces:
+        if (c != Char('}')) return;
+        break;
+      case state::rest:
+        if (--rest_ != 0) return;
+        break;
+    }
+    state_ = state::start;  // a piece ends at seen_
+    if (seen_ <= limit_)
+      kept_ = seen_;
+    else
+      done_ = true;
+  }
+
+  size_t limit_;
+  size_t seen_ = 0;
+  size_t kept_ = 0;
+  int rest_ = 0;
+  state state_ = state::start;
+  bool done_ = false;
+};
 
 }  // namespace internal
 }  // namespace v6
