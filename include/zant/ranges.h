@@ -311,7 +311,8 @@ ZANT_NOINLINE void put_padded_in_bounds(Context& ctx,
     ctx.advance_to(out);
     size = counter.finish();
   }
-  size_t width = padded_empty_size<Char>(ctx, spec);
+  // The empty field is all fill: its code units over a fill character's are the width.
+  size_t width = padded_empty_size<Char>(ctx, spec) / spec.spec.fill_size;
   size_t fill_count = width > size ? width - size : 0;
   alignment align = spec.spec.align;
   size_t before = align == alignment::right    ? fill_count
