@@ -101,7 +101,7 @@ class format_driver {
   // closing '}'. A spec that does not end at a '}' throws: "missing '}' in format
   // string", or for a user-defined type, whose formatter decides where its spec ends,
   // "unknown format specifier".
-  const Char* put_field_with_spec(const Char* first, const Char* last) {
+  ZANT_ALWAYS_INLINE const Char* put_field_with_spec(const Char* first, const Char* last) {
     parse_ctx_.advance_to(first);
     arg_kind kind = current_.kind;
     if (kind == custom_kind) {
