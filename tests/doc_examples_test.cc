@@ -80,7 +80,9 @@ struct zant::formatter<celsius> {
   using trap_safe_parse = formatter;
   zant::formatter<double> number;
 
-  constexpr const char* parse(zant::format_parse_context& ctx) { return number.parse(ctx); }
+  constexpr const char* parse(zant::format_parse_context& ctx) {
+    return number.parse(ctx);
+  }
   auto format(celsius c, zant::format_context& ctx) const -> decltype(ctx.out()) {
     ctx.advance_to(number.format(c.degrees, ctx));
     return zant::format_to(ctx.out(), " C");
@@ -1199,9 +1201,10 @@ TEST(DocExamplesTest, AFormatterThatOptsInHasItsSpecChecked) {
   celsius warm{21.5};
   auto temps = zant::make_format_args(warm);
   std::string shown = zant::try_vformat("{:.2f}", temps).value();  // shown == "21.50 C"
-  std::string refused = zant::try_vformat("{:x} {}", temps).error();  // refused == "invalid type specifier"
+  auto refused = zant::try_vformat("{:x} {}", temps);
+  std::string why = refused.error();  // why == "invalid type specifier"
   EXPECT_EQ(shown, "21.50 C");
-  EXPECT_EQ(refused, "invalid type specifier");
+  EXPECT_EQ(why, "invalid type specifier");
 }
 
 // ----- Code blocks of docs/chrono.md

@@ -130,10 +130,9 @@ void run_try_rows(const std::vector<try_row>& rows) {
 // 6: int 4, 7: the vector joined by "-".
 inline std::vector<try_row> custom_rows() {
   return {
-      {__LINE__, "{0:%H:%M:%S}|{1}|{1::#x}|{2:n}|{2:m}|{3:>3}|{4}|{5:%M:%S}|{0:>{6}%H}|{7:02}",
-       "01:02:03|[1, 2]|[0x1, 0x2]|3, 'x'|3: 'x'|optional(  7)|\x1b[31m5\x1b[0m|01:30|  01|"
-       "01-02",
-       false},
+      {__LINE__, "{0:%H:%M:%S}|{1}|{1::#x}|{2:n}|{2:m}|{3:>3}|{4}",
+       "01:02:03|[1, 2]|[0x1, 0x2]|3, 'x'|3: 'x'|optional(  7)|\x1b[31m5\x1b[0m", false},
+      {__LINE__, "{5:%M:%S}|{0:>{6}%H}|{7:02}", "01:30|  01|01-02", false},
       {__LINE__, "{0:%Q}", "chrono conversion not applicable to this type", true},
       {__LINE__, "{5:%K}", "unknown chrono conversion", true},
       {__LINE__, "{5:%Y}", "chrono conversion not applicable to this type", true},
@@ -168,8 +167,8 @@ void run_custom_rows(const std::vector<try_row>& rows) {
   text dash = widen<Char>("-");
   auto joined = zant::join(numbers.begin(), numbers.end(),
                            zant::basic_string_view<Char>(dash.data(), dash.size()));
-  auto store = zant::make_format_args<zant::buffer_context<Char>>(when, numbers, pair, maybe,
-                                                                  red, span, 4, joined);
+  auto store = zant::make_format_args<zant::buffer_context<Char>>(
+      when, numbers, pair, maybe, red, span, 4, joined);
   zant::basic_format_args<zant::buffer_context<Char>> args(store);
   for (const try_row& r : rows) {
     SCOPED_TRACE(testing::Message() << "row at line " << r.line << ": " << r.format);

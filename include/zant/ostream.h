@@ -136,6 +136,7 @@ template <typename Char = char>
 struct ostream_formatter {
   // The parse may run under a fault trap (see internal::parse_is_trap_safe).
   using trap_safe_parse = ostream_formatter;
+
   // Reads the spec at ctx.begin() as a string's and returns where it ends (the
   // field's '}' unless the spec is malformed there).
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {

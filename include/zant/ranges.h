@@ -346,6 +346,7 @@ class tuple_formatter {
 
   // The parse may run under a fault trap where the inner formatters' may.
   using trap_safe_parse = trap_safe_if<tuple_formatter, element_formatter<Ts, Char>...>;
+
   // Reads the spec at ctx.begin(), and the empty spec of each element's formatter
   // (which writes strings and characters escaped). Returns where the spec ends, the
   // field's '}' unless it is malformed there.
@@ -464,8 +465,9 @@ class range_formatter {
   }
 
   // The parse may run under a fault trap where the inner formatters' may.
-  using trap_safe_parse = internal::trap_safe_if<range_formatter,
-      internal::element_formatter<T, Char>>;
+  using trap_safe_parse =
+      internal::trap_safe_if<range_formatter, internal::element_formatter<T, Char>>;
+
   // Reads the range spec at ctx.begin() (see above) and the element spec; returns where
   // the spec ends, the field's '}' unless it is malformed there. A type the elements
   // cannot take ('s' but T is no character of the call, 'm' but T is no pair) throws
@@ -615,8 +617,8 @@ class range_default_formatter {
   }
 
   // The parse may run under a fault trap where the inner formatters' may.
-  using trap_safe_parse = trap_safe_if<range_default_formatter,
-      range_formatter<element, Char>>;
+  using trap_safe_parse =
+      trap_safe_if<range_default_formatter, range_formatter<element, Char>>;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return underlying_.parse(ctx);
   }
@@ -803,8 +805,8 @@ struct formatter<internal::join_view<It, Sentinel, Char>, Char> {
   }
 
   // The parse may run under a fault trap where the inner formatters' may.
-  using trap_safe_parse = internal::trap_safe_if<formatter,
-      internal::element_formatter<element, Char>>;
+  using trap_safe_parse =
+      internal::trap_safe_if<formatter, internal::element_formatter<element, Char>>;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return element_.parse(ctx);
   }

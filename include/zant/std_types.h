@@ -198,8 +198,9 @@ struct type_list {};
 template <typename T, typename Char>
 struct formatter<std::optional<T>, Char> {
   // The parse may run under a fault trap where the inner formatters' may.
-  using trap_safe_parse = internal::trap_safe_if<formatter,
-      internal::held_formatter<std::remove_cv_t<T>, Char>>;
+  using trap_safe_parse =
+      internal::trap_safe_if<formatter,
+                             internal::held_formatter<std::remove_cv_t<T>, Char>>;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return value_.parse(ctx);
   }
@@ -241,8 +242,9 @@ struct formatter<std::monostate, Char> {
 template <typename... Ts, typename Char>
 struct formatter<std::variant<Ts...>, Char> {
   // The parse may run under a fault trap where the inner formatters' may.
-  using trap_safe_parse = internal::trap_safe_if<formatter,
-      internal::held_formatter<std::remove_cv_t<Ts>, Char>...>;
+  using trap_safe_parse =
+      internal::trap_safe_if<formatter,
+                             internal::held_formatter<std::remove_cv_t<Ts>, Char>...>;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     const Char* p = internal::parse_empty_spec(ctx);
     parse_each(ctx, std::index_sequence_for<Ts...>());
