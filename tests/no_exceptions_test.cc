@@ -157,6 +157,14 @@ TEST(NoExceptionsTest, TheSpecsOfReferredAndOptedInFormattersAreChecked) {
     constexpr const char* parse(zant::format_parse_context& ctx) { return ctx.begin(); }
   };
   static_assert(!zant::internal::parse_is_trap_safe<derived>());
+  // One that keeps the parse it inherits is, unless a member of its own has a
+  // destructor.
+  struct kept : zant::formatter<int> {};
+  struct holding : zant::formatter<int> {
+    std::string prefix;
+  };
+  static_assert(zant::internal::parse_is_trap_safe<kept>());
+  static_assert(!zant::internal::parse_is_trap_safe<holding>());
   static_assert(zant::internal::parse_is_trap_safe<zant::formatter<int>>());
 }
 

@@ -781,18 +781,22 @@ struct trap_safe_marker<F, std::void_t<typename F::trap_safe_parse>> {
 // Whether the parse of formatter F may run under a fault trap, where a fault jumps
 // out of it without running destructors: the class that declares F's parse says so
 // by a member trap_safe_parse naming itself (so a formatter that replaces the parse
-// it inherits does not inherit the promise), and F is trivially destructible.
+// it inherits does not inherit the promise), and F is trivially destructible. The
+// class that says so must be; one derived from it that keeps its parse but is not
+// trivially destructible (it has a member with a destructor) is not trap-safe.
 template <typename F>
 constexpr bool parse_is_trap_safe() {
   using marker = typename trap_safe_marker<F>::type;
   if constexpr (std::is_void<marker>::value ||
                 !std::is_same<marker, typename parse_class<F>::type>::value) {
     return false;
-  } else {
+  } else if constexpr (std::is_same<marker, F>::value) {
     static_assert(std::is_trivially_destructible<F>::value,
                   "zant: a formatter whose parse is marked trap_safe_parse must be "
                   "trivially destructible");
     return true;
+  } else {
+    return std::is_trivially_destructible<F>::value;
   }
 }
 
