@@ -71,6 +71,24 @@ struct zant::formatter<rgb> {
   }
 };
 
+struct celsius {
+  double degrees;
+};
+
+template <>
+struct zant::formatter<celsius> {
+  using trap_safe_parse = formatter;
+  zant::formatter<double> number;
+
+  constexpr const char* parse(zant::format_parse_context& ctx) {
+    return number.parse(ctx);
+  }
+  auto format(celsius c, zant::format_context& ctx) const -> decltype(ctx.out()) {
+    ctx.advance_to(number.format(c.degrees, ctx));
+    return zant::format_to(ctx.out(), " C");
+  }
+};
+
 struct point {
   double x, y;
 };
@@ -1205,6 +1223,16 @@ TEST(DocExamplesTest, TryFormatGivesTheTextOrTheMessage) {
   std::string why = bad.error();  // why == "missing '}' in format string"
   EXPECT_EQ(text, "[  42  ]");
   EXPECT_EQ(why, "missing '}' in format string");
+}
+
+TEST(DocExamplesTest, AFormatterThatOptsInHasItsSpecChecked) {
+  celsius warm{21.5};
+  auto temps = zant::make_format_args(warm);
+  std::string shown = zant::try_vformat("{:.2f}", temps).value();  // shown == "21.50 C"
+  auto refused = zant::try_vformat("{:x} {}", temps);
+  std::string why = refused.error();  // why == "invalid type specifier"
+  EXPECT_EQ(shown, "21.50 C");
+  EXPECT_EQ(why, "invalid type specifier");
 }
 
 // ----- Code blocks of docs/chrono.md

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "tests/char_types.h"
@@ -90,6 +91,7 @@ TYPED_TEST(NoExceptionsTest, GoodStringsFormat) {
   }
   test::run_try_rows<Char>(test::grammar_rows());
   test::run_rows_without_names<Char>(test::rows_without_names());
+  test::run_custom_rows<Char>(test::custom_rows());
 }
 
 TEST(NoExceptionsTest, DynamicArgumentsAndPrinting) {
@@ -106,6 +108,66 @@ TEST(NoExceptionsTest, DynamicArgumentsAndPrinting) {
   EXPECT_EQ(path.read(), "printed 1\n");
 }
 
+// A formatter of the program's own that says its parse may run under the check's
+// fault trap: its spec is checked before the call formats.
+namespace {
+struct tagged {
+  int value;
+};
+struct opaque {
+  int value;
+};
+}  // namespace
+
+template <>
+struct zant::formatter<tagged> : zant::formatter<int> {
+  using trap_safe_parse = formatter;
+  constexpr const char* parse(zant::format_parse_context& ctx) {
+    const char* p = ctx.begin();
+    if (p != ctx.end() && *p == 't') ++p;
+    return p;
+  }
+  auto format(tagged t, zant::format_context& ctx) const -> decltype(ctx.out()) {
+    return zant::formatter<int>::format(t.value, ctx);
+  }
+};
+
+// One that does not: its parse runs only where the call formats.
+template <>
+struct zant::formatter<opaque> {
+  constexpr const char* parse(zant::format_parse_context& ctx) { return ctx.begin(); }
+  auto format(opaque o, zant::format_context& ctx) const -> decltype(ctx.out()) {
+    return zant::format_to(ctx.out(), "{}", o.value);
+  }
+};
+
+TEST(NoExceptionsTest, TheSpecsOfReferredAndOptedInFormattersAreChecked) {
+  zant::dynamic_args args;
+  int referred = 7;
+  args.push_back(std::cref(referred));
+  args.push_back(tagged{3});
+  EXPECT_EQ(zant::try_vformat("{0:>3}|{1}|{1:t}", args).value(), "  7|3|3");
+  EXPECT_EQ(zant::try_vformat("{0:s}", args).error(), "invalid type specifier");
+  EXPECT_EQ(zant::try_vformat("{1:x}", args).error(), "unknown format specifier");
+  EXPECT_EQ(zant::try_vformat("{1:t} {0:q}", args).error(), "invalid type specifier");
+  static_assert(zant::internal::parse_is_trap_safe<zant::formatter<tagged>>());
+  static_assert(!zant::internal::parse_is_trap_safe<zant::formatter<opaque>>());
+  // A formatter derived from one that opted in, with a parse of its own, has not.
+  struct derived : zant::formatter<int> {
+    constexpr const char* parse(zant::format_parse_context& ctx) { return ctx.begin(); }
+  };
+  static_assert(!zant::internal::parse_is_trap_safe<derived>());
+  // One that keeps the parse it inherits is, unless a member of its own has a
+  // destructor.
+  struct kept : zant::formatter<int> {};
+  struct holding : zant::formatter<int> {
+    std::string prefix;
+  };
+  static_assert(zant::internal::parse_is_trap_safe<kept>());
+  static_assert(!zant::internal::parse_is_trap_safe<holding>());
+  static_assert(zant::internal::parse_is_trap_safe<zant::formatter<int>>());
+}
+
 using NoExceptionsDeathTest = testing::Test;
 
 TEST(NoExceptionsDeathTest, ABadRunTimeStringReportsAndAborts) {
@@ -120,6 +182,11 @@ TEST(NoExceptionsDeathTest, ABadRunTimeStringReportsAndAborts) {
 TEST(NoExceptionsDeathTest, WhatOnlyTheValuesShowReportsInATryFormToo) {
   EXPECT_DEATH(zant::try_vformat("{:{}}", zant::make_format_args(1, -1)),
                report("format_error.cc", "format_error", "negative width"));
+}
+
+TEST(NoExceptionsDeathTest, ABadSpecOfAFormatterThatDidNotOptInReportsInATryForm) {
+  EXPECT_DEATH(zant::try_vformat("{} {:x}", zant::make_format_args(1, opaque{2})),
+               report("format_error.cc", "format_error", "unknown format specifier"));
 }
 
 TEST(NoExceptionsDeathTest, AFailedWriteReportsAndAborts) {

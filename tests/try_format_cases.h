@@ -6,10 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "zant/chrono.h"
+#include "zant/color.h"
 #include "zant/format.h"
+#include "zant/ranges.h"
+#include "zant/std_types.h"
 
 namespace test {
 
@@ -111,6 +118,73 @@ void run_try_rows(const std::vector<try_row>& rows) {
       EXPECT_TRUE(result.has_value()) << result.error();
       EXPECT_EQ(result.error(), "");
       EXPECT_EQ(got, before + widen<Char>(r.expected));
+      ASSERT_TRUE(made.has_value()) << made.error();
+      EXPECT_EQ(made.value(), widen<Char>(r.expected));
+    }
+  }
+}
+
+// The library's own formatters, whose spec the check reads too: over the arguments
+// 0: the time point 2000-01-01 01:02:03 (system clock, seconds), 1: the vector
+// {1, 2}, 2: the tuple (3, 'x'), 3: the optional 7, 4: 5 in red, 5: 90 seconds,
+// 6: int 4, 7: the vector joined by "-".
+inline std::vector<try_row> custom_rows() {
+  return {
+      {__LINE__, "{0:%H:%M:%S}|{1}|{1::#x}|{2:n}|{2:m}|{3:>3}|{4}",
+       "01:02:03|[1, 2]|[0x1, 0x2]|3, 'x'|3: 'x'|optional(  7)|\x1b[31m5\x1b[0m", false},
+      {__LINE__, "{5:%M:%S}|{0:>{6}%H}|{7:02}", "01:30|  01|01-02", false},
+      {__LINE__, "{0:%Q}", "chrono conversion not applicable to this type", true},
+      {__LINE__, "{5:%K}", "unknown chrono conversion", true},
+      {__LINE__, "{5:%Y}", "chrono conversion not applicable to this type", true},
+      {__LINE__, "{0:%H%}", "missing chrono conversion after '%'", true},
+      {__LINE__, "{0:{3}%H}", "width is not integer", true},
+      {__LINE__, "{0:>{9}%H}", "argument index out of range", true},
+      {__LINE__, "{1::>{9}}", "argument index out of range", true},
+      {__LINE__, "{1:?x}", "unknown format specifier", true},
+      {__LINE__, "{1::s}", "invalid type specifier", true},
+      {__LINE__, "{2:x}", "unknown format specifier", true},
+      {__LINE__, "{3:s}", "invalid type specifier", true},
+      {__LINE__, "{4:.2}", "precision not allowed for this argument type", true},
+      {__LINE__, "{7:s}", "invalid type specifier", true},
+      // The rest of the string after such a field is checked as well.
+      {__LINE__, "written first {0:%H} {1} {0:s}", "invalid chrono specifier", true},
+      {__LINE__, "{1} {2} {0:x}", "invalid chrono specifier", true},
+  };
+}
+
+// Runs rows through the try forms over the arguments of custom_rows.
+template <typename Char>
+void run_custom_rows(const std::vector<try_row>& rows) {
+  using namespace std::chrono;
+  using text = std::basic_string<Char>;
+  time_point<system_clock, seconds> when{seconds(946688523)};
+  std::vector<int> numbers{1, 2};
+  std::tuple<int, char> pair{3, 'x'};
+  std::optional<int> maybe(7);
+  int five = 5;
+  auto red = zant::with_style(five, zant::foreground(zant::ansi_color::red));
+  seconds span(90);
+  text dash = widen<Char>("-");
+  auto joined = zant::join(numbers.begin(), numbers.end(),
+                           zant::basic_string_view<Char>(dash.data(), dash.size()));
+  auto store = zant::make_format_args<zant::buffer_context<Char>>(
+      when, numbers, pair, maybe, red, span, 4, joined);
+  zant::basic_format_args<zant::buffer_context<Char>> args(store);
+  for (const try_row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "row at line " << r.line << ": " << r.format);
+    text fmt = widen<Char>(r.format);
+    zant::basic_string_view<Char> view(fmt.data(), fmt.size());
+    zant::basic_memory_buffer<Char> buf;
+    zant::format_result<> result = zant::try_vformat_to(buf, view, args);
+    zant::format_result<text> made = zant::try_vformat(view, args);
+    if (r.fails) {
+      EXPECT_EQ(result.error(), r.expected);
+      EXPECT_EQ(buf.size(), 0u);
+      EXPECT_FALSE(made.has_value());
+      EXPECT_EQ(made.error(), r.expected);
+    } else {
+      EXPECT_EQ(result.error(), "");
+      EXPECT_EQ(text(buf.data(), buf.size()), widen<Char>(r.expected));
       ASSERT_TRUE(made.has_value()) << made.error();
       EXPECT_EQ(made.value(), widen<Char>(r.expected));
     }

@@ -48,6 +48,7 @@ TYPED_TEST_SUITE(TryFormatTest, test::char_types, test::char_type_names);
 TYPED_TEST(TryFormatTest, EveryFaultOfTheGrammarIsReturned) {
   test::run_try_rows<TypeParam>(test::grammar_rows());
   test::run_rows_without_names<TypeParam>(test::rows_without_names());
+  test::run_custom_rows<TypeParam>(test::custom_rows());
 }
 
 TYPED_TEST(TryFormatTest, FaultsOfValuesAndOfFormattersAreReturned) {

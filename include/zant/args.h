@@ -239,21 +239,27 @@ struct shown_type<T, true> {
 // enum) type T: the object is read when the field is written, by T's built-in
 // formatter, and a spec that does not end at the field's '}' is "missing '}' in format
 // string", as it is for a value of T itself.
+// Without ctx, only the parse and its check (the built-in formatter's parse is
+// trap-safe).
 template <typename Context, typename T>
-void format_referred_builtin(
+bool format_referred_builtin(
     const void* object,
-    basic_format_parse_context<typename Context::char_type>& parse_ctx, Context& ctx) {
+    basic_format_parse_context<typename Context::char_type>& parse_ctx, Context* ctx) {
   using Char = typename Context::char_type;
   using shown = typename shown_type<T>::type;
+  static_assert(parse_is_trap_safe<formatter<shown, Char>>(),
+                "the built-in formatters' parse runs under a fault trap");
   formatter<shown, Char> f;
   const Char* end = f.parse(parse_ctx);
   if (end == parse_ctx.end() || *end != Char('}')) format_fault::missing_closing_brace();
   parse_ctx.advance_to(end);
+  if (!ctx) return true;
   const T& value = *static_cast<const T*>(object);
   if constexpr (std::is_enum<T>::value)
-    ctx.advance_to(f.format(static_cast<shown>(value), ctx));
+    ctx->advance_to(f.format(static_cast<shown>(value), *ctx));
   else
-    ctx.advance_to(f.format(value, ctx));
+    ctx->advance_to(f.format(value, *ctx));
+  return true;
 }
 
 }  // namespace internal

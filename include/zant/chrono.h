@@ -783,6 +783,8 @@ ZANT_API void format_chrono(buffer_context<wchar_t>& ctx,
 // otherwise the conversions of a time of day and %Q, %q, %j (whole days).
 template <typename Rep, typename Period, typename Char>
 struct formatter<std::chrono::duration<Rep, Period>, Char> {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     const Char* end =
         internal::parse_chrono_spec<subject>(ctx.begin(), ctx.end(), spec_, ctx);
@@ -811,6 +813,8 @@ struct formatter<std::chrono::duration<Rep, Period>, Char> {
 // A system_clock time point, in UTC: "%F %T" without conversion specs.
 template <typename Duration, typename Char>
 struct formatter<std::chrono::time_point<std::chrono::system_clock, Duration>, Char> {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     const Char* end = internal::parse_chrono_spec<internal::chrono_subject::sys_time>(
         ctx.begin(), ctx.end(), spec_, ctx);
@@ -838,6 +842,8 @@ struct formatter<std::chrono::time_point<std::chrono::system_clock, Duration>, C
 // year are worked out from the date, so tm_wday and tm_yday need only be in range.
 template <typename Char>
 struct formatter<std::tm, Char> {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     const Char* end = internal::parse_chrono_spec<internal::chrono_subject::tm>(
         ctx.begin(), ctx.end(), spec_, ctx);
@@ -920,6 +926,8 @@ inline chrono_calendar calendar_of(const std::chrono::year_month_weekday_last& y
 // its fields written by the compiled writer.
 template <typename T, typename Char, chrono_subject subject>
 struct calendar_formatter {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = calendar_formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     const Char* end = parse_chrono_spec<subject>(ctx.begin(), ctx.end(), spec_, ctx);
     check_chrono_counts(ctx, spec_);
@@ -945,6 +953,8 @@ struct calendar_formatter {
 // that %Z names.
 template <typename Char, chrono_subject subject>
 struct clock_time_formatter {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = clock_time_formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     const Char* end = parse_chrono_spec<subject>(ctx.begin(), ctx.end(), spec_, ctx);
     check_chrono_counts(ctx, spec_);
@@ -1015,6 +1025,8 @@ ZANT_CHRONO_CALENDAR_FORMATTER(year_month_weekday_last)
 // as many as there are, and the sub-second digits of its precision.
 template <typename Duration, typename Char>
 struct formatter<std::chrono::hh_mm_ss<Duration>, Char> {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     const Char* end = internal::parse_chrono_spec<internal::chrono_subject::hh_mm_ss>(
         ctx.begin(), ctx.end(), spec_, ctx);

@@ -265,6 +265,9 @@ constexpr styled_value<T> with_style(const T& value, const text_style& style) no
 template <typename T, typename Char>
 struct formatter<styled_value<T>, Char,
                  std::enable_if_t<internal::has_formatter<T, Char>::value>> {
+  // The parse may run under a fault trap where the inner formatters' may.
+  using trap_safe_parse = internal::trap_safe_if<formatter, formatter<T, Char>>;
+
   // The value's spec, read by the value's formatter (and checked at compile time when
   // that formatter's parse can be).
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {

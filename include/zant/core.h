@@ -774,6 +774,9 @@ template <typename T, typename Char>
 struct formatter<
     T, Char,
     std::enable_if_t<internal::builtin_kind<std::remove_cv_t<T>, Char>() != none_kind>> {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = formatter;
+
   // Reads the spec at ctx.begin(); returns where it ends, the field's '}' unless the
   // spec is malformed there.
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
@@ -1149,6 +1152,7 @@ struct formatter<
 
  private:
   struct no_formatter {
+    using trap_safe_parse = no_formatter;
     constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
       return ctx.begin();
     }
@@ -1160,6 +1164,9 @@ struct formatter<
   using inner_type = std::conditional_t<internal::has_formatter<result, Char>::value,
                                         formatter<result, Char>, no_formatter>;
   inner_type inner_;
+
+ public:
+  using trap_safe_parse = internal::trap_safe_if<formatter, inner_type>;
 };
 
 // The underlying value of the enum e (C++23's std::to_underlying).

@@ -134,6 +134,9 @@ void vprint_to_stream(std::basic_ostream<Char>& stream,
 // through a std::wostream.
 template <typename Char = char>
 struct ostream_formatter {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = ostream_formatter;
+
   // Reads the spec at ctx.begin() as a string's and returns where it ends (the
   // field's '}' unless the spec is malformed there).
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
@@ -186,6 +189,8 @@ struct formatter<streamed_value<T>, Char> : private ostream_formatter<Char> {
                 "zant: via_ostream needs an operator<<(std::basic_ostream<Char>&, "
                 "const T&) for the code-unit type of the call");
 
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return ostream_formatter<Char>::parse(ctx);
   }

@@ -368,6 +368,8 @@ inline void format_element(const F& f, const T& value, Context& ctx) {
 // the composite's formatter is still whole, so that the assertion is the only error.
 template <typename Char>
 struct missing_formatter {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = missing_formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return ctx.begin();
   }
@@ -429,6 +431,9 @@ class tuple_formatter {
     opening_ = opening;
     closing_ = closing;
   }
+
+  // The parse may run under a fault trap where the inner formatters' may.
+  using trap_safe_parse = trap_safe_if<tuple_formatter, element_formatter<Ts, Char>...>;
 
   // Reads the spec at ctx.begin(), and the empty spec of each element's formatter
   // (which writes strings and characters escaped). Returns where the spec ends, the
@@ -546,6 +551,10 @@ class range_formatter {
   constexpr const internal::element_formatter<T, Char>& underlying() const noexcept {
     return underlying_;
   }
+
+  // The parse may run under a fault trap where the inner formatters' may.
+  using trap_safe_parse =
+      internal::trap_safe_if<range_formatter, internal::element_formatter<T, Char>>;
 
   // Reads the range spec at ctx.begin() (see above) and the element spec; returns where
   // the spec ends, the field's '}' unless it is malformed there. A type the elements
@@ -695,6 +704,9 @@ class range_default_formatter {
     underlying_.set_brackets(opening, closing);
   }
 
+  // The parse may run under a fault trap where the inner formatters' may.
+  using trap_safe_parse =
+      trap_safe_if<range_default_formatter, range_formatter<element, Char>>;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return underlying_.parse(ctx);
   }
@@ -722,6 +734,8 @@ class range_text_formatter {
                   "character type");
   }
 
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = range_text_formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     const Char* p = underlying_.parse(ctx);
     if (K == range_format::debug_string) underlying_.set_debug_format();
@@ -826,6 +840,10 @@ struct formatter<T, Char, std::enable_if_t<internal::is_range_to_format<T, Char>
 // its container as a sequence, in the container's order, by the spec of a range.
 template <typename T, typename Char>
 struct formatter<T, Char, std::enable_if_t<internal::is_container_adaptor<T>::value>> {
+  // The parse may run under a fault trap where the inner formatters' may.
+  using trap_safe_parse = internal::trap_safe_if<
+      formatter, internal::range_default_formatter<range_format::sequence,
+                                                   typename T::container_type, Char>>;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return underlying_.parse(ctx);
   }
@@ -874,6 +892,9 @@ struct formatter<internal::join_view<It, Sentinel, Char>, Char> {
                   "specialise zant::formatter<T, Char> for the element type");
   }
 
+  // The parse may run under a fault trap where the inner formatters' may.
+  using trap_safe_parse =
+      internal::trap_safe_if<formatter, internal::element_formatter<element, Char>>;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return element_.parse(ctx);
   }

@@ -133,6 +133,8 @@ struct has_debug_format<F, std::void_t<decltype(std::declval<F&>().set_debug_for
 // that holds it is still whole and held_formatter's assertion is the only error.
 template <typename Char>
 struct no_held_formatter {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = no_held_formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return ctx.begin();
   }
@@ -156,6 +158,8 @@ struct held_formatter {
                   "has no formatter; specialise zant::formatter<T, Char> for it");
   }
 
+  // The parse may run under a fault trap where the inner formatters' may.
+  using trap_safe_parse = trap_safe_if<held_formatter, inner>;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     bool given_spec = ctx.begin() != ctx.end() && *ctx.begin() != Char('}');
     const Char* p = f.parse(ctx);
@@ -193,6 +197,10 @@ struct type_list {};
 // ("{:>4}" of 7 gives "optional(   7)"); "none" ignores it.
 template <typename T, typename Char>
 struct formatter<std::optional<T>, Char> {
+  // The parse may run under a fault trap where the inner formatters' may.
+  using trap_safe_parse =
+      internal::trap_safe_if<formatter,
+                             internal::held_formatter<std::remove_cv_t<T>, Char>>;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return value_.parse(ctx);
   }
@@ -217,6 +225,8 @@ struct formatter<std::optional<T>, Char> {
 // "monostate"; the spec must be empty.
 template <typename Char>
 struct formatter<std::monostate, Char> {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return internal::parse_empty_spec(ctx);
   }
@@ -231,6 +241,10 @@ struct formatter<std::monostate, Char> {
 // to an exception gives "variant(valueless by exception)". The spec must be empty.
 template <typename... Ts, typename Char>
 struct formatter<std::variant<Ts...>, Char> {
+  // The parse may run under a fault trap where the inner formatters' may.
+  using trap_safe_parse =
+      internal::trap_safe_if<formatter,
+                             internal::held_formatter<std::remove_cv_t<Ts>, Char>...>;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     const Char* p = internal::parse_empty_spec(ctx);
     parse_each(ctx, std::index_sequence_for<Ts...>());
@@ -277,6 +291,11 @@ struct formatter<std::variant<Ts...>, Char> {
 // must be empty.
 template <typename T, typename E, typename Char>
 struct formatter<std::expected<T, E>, Char> {
+  // The parse may run under a fault trap where the inner formatters' may.
+  using trap_safe_parse = internal::trap_safe_if<
+      formatter, internal::held_formatter<std::remove_cv_t<E>, Char>,
+      std::conditional_t<std::is_void<T>::value, internal::no_held_formatter<Char>,
+                         internal::held_formatter<std::remove_cv_t<T>, Char>>>;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     const Char* p = internal::parse_empty_spec(ctx);
     if constexpr (!std::is_void<T>::value) value_.parse(ctx);
@@ -315,6 +334,8 @@ struct formatter<std::expected<T, E>, Char> {
 // generic form (with '/' separators on Windows).
 template <typename Char>
 struct formatter<std::filesystem::path, Char> {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return padding_.parse(ctx, "?g", [this](char c) {
       if (c == '?')
@@ -350,6 +371,8 @@ struct formatter<std::filesystem::path, Char> {
 // [[fill] align] [width].
 template <typename Char>
 struct formatter<std::error_code, Char> {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return padding_.parse(ctx);
   }
@@ -372,6 +395,8 @@ struct formatter<std::error_code, Char> {
 // What the id's operator<< writes. The spec is [[fill] align] [width].
 template <typename Char>
 struct formatter<std::thread::id, Char> {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return padding_.parse(ctx);
   }
@@ -393,6 +418,8 @@ struct formatter<std::thread::id, Char> {
 // [[fill] align] [width].
 template <size_t N, typename Char>
 struct formatter<std::bitset<N>, Char> {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return padding_.parse(ctx);
   }
@@ -424,6 +451,8 @@ struct is_exception_to_format
 // (what() has no encoding the standard names). The spec is [[fill] align] [width].
 template <typename T, typename Char>
 struct formatter<T, Char, std::enable_if_t<internal::is_exception_to_format<T>::value>> {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return padding_.parse(ctx);
   }
@@ -450,6 +479,8 @@ struct formatter<T, Char, std::enable_if_t<internal::is_exception_to_format<T>::
 // "file:line:column: function". The spec is [[fill] align] [width].
 template <typename Char>
 struct formatter<std::source_location, Char> {
+  // The parse may run under a fault trap (see internal::parse_is_trap_safe).
+  using trap_safe_parse = formatter;
   constexpr const Char* parse(basic_format_parse_context<Char>& ctx) {
     return padding_.parse(ctx);
   }

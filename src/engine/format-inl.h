@@ -280,7 +280,8 @@ const char* trapped_call_check(const call_check<Char>& c) {
 
 // The check of format_str against args that a compile-time check makes (format_checker
 // over each argument's kind, and here the arguments' names too; a custom argument's
-// spec is left to the formatting, as there): the message of the first fault, or null.
+// spec by its formatter's parse where that may run under the trap, else left to the
+// formatting): the message of the first fault, or null.
 template <typename Char>
 const char* check_call(basic_string_view<Char> format_str,
                        basic_format_args<buffer_context<Char>> args) {
@@ -295,7 +296,9 @@ const char* check_call(basic_string_view<Char> format_str,
       if (r.kind == custom_kind) opaque_names = true;
       names.push_back(checked_name<Char>{args.raw_named(i)->name, i});
     }
-    kinds.push_back(checked_arg<Char>{r.kind, false, nullptr});
+    const custom_value<buffer_context<Char>>* custom =
+        r.kind == custom_kind ? &r.value->as_custom : nullptr;
+    kinds.push_back(checked_arg<Char>{r.kind, false, nullptr, custom});
   }
   int count = static_cast<int>(kinds.size());
   kinds.push_back(checked_arg<Char>{none_kind, false, nullptr});

@@ -150,9 +150,11 @@ struct zant::formatter<user::cell_ref, Char> {
   }
 };
 
-// A formatter that holds a built-in one and forwards its parse.
+// A formatter that holds a built-in one and forwards its parse, which may run under
+// the try forms' check.
 template <>
 struct zant::formatter<user::reading> {
+  using trap_safe_parse = formatter;
   zant::formatter<int> value_;
 
   constexpr const char* parse(zant::format_parse_context& ctx) {
@@ -286,6 +288,11 @@ int main() {
   s += tried ? tried.value() : tried.error();
   zant::wmemory_buffer tried_wide;
   if (!zant::try_vformat_to(tried_wide, L"{m:}", wlist)) w += L"?";
+  user::reading sample{"id", 7};
+  std::vector<int> tried_numbers{1, 2};
+  zant::format_result<std::string> tried_custom =
+      zant::try_vformat("{:x}|{::#x}", zant::make_format_args(sample, tried_numbers));
+  s += tried_custom ? tried_custom.value() : tried_custom.error();
 
   // ranges.h: containers, tuples, pairs and join.
   std::vector<int> numbers{1, 2, 3};

@@ -182,11 +182,13 @@ struct named_arg_record {
 namespace internal {
 
 // Formats the object a custom argument refers to: parses its spec from the parse
-// context and writes through the format context.
+// context and writes through the format context, and returns true. Given no format
+// context, it only checks the spec, when its formatter's parse may run under a fault
+// trap (parse_is_trap_safe), and returns whether it did.
 template <typename Context>
 using custom_format_fn =
-    void (*)(const void* object, basic_format_parse_context<typename Context::char_type>&,
-             Context&);
+    bool (*)(const void* object, basic_format_parse_context<typename Context::char_type>&,
+             Context*);
 
 template <typename Char>
 struct string_value {
@@ -248,7 +250,7 @@ class basic_format_arg {
    public:
     explicit handle(internal::custom_value<Context> v) : value_(v) {}
     void format(basic_format_parse_context<char_type>& parse_ctx, Context& ctx) const {
-      value_.format(value_.object, parse_ctx, ctx);
+      value_.format(value_.object, parse_ctx, &ctx);
     }
 
    private:
@@ -486,9 +488,9 @@ struct arg_ref {
 };
 
 template <typename Context, typename T>
-void format_custom_arg(const void* object,
+bool format_custom_arg(const void* object,
                        basic_format_parse_context<typename Context::char_type>& parse_ctx,
-                       Context& ctx);
+                       Context* ctx);
 
 // What a visitor of the API sees: the values of the standard's alternatives as they
 // are, and a 128-bit integer, which is none of them, as a handle (the standard's
@@ -748,22 +750,92 @@ void call_format(F& f, const T& value, Context& ctx) {
     f.format(value, ctx);
 }
 
+// The class that declares F's parse, or void where &F::parse names no one function.
+template <typename M>
+struct member_class {
+  using type = void;
+};
+template <typename R, typename C>
+struct member_class<R C::*> {
+  using type = C;
+};
+template <typename F, typename = void>
+struct parse_class {
+  using type = void;
+};
+template <typename F>
+struct parse_class<F, std::void_t<decltype(&F::parse)>> {
+  using type = typename member_class<decltype(&F::parse)>::type;
+};
+
+// F's trap_safe_parse, or void.
+template <typename F, typename = void>
+struct trap_safe_marker {
+  using type = void;
+};
+template <typename F>
+struct trap_safe_marker<F, std::void_t<typename F::trap_safe_parse>> {
+  using type = typename F::trap_safe_parse;
+};
+
+// Whether the parse of formatter F may run under a fault trap, where a fault jumps
+// out of it without running destructors: the class that declares F's parse says so
+// by a member trap_safe_parse naming itself (so a formatter that replaces the parse
+// it inherits does not inherit the promise), and F is trivially destructible. The
+// class that says so must be; one derived from it that keeps its parse but is not
+// trivially destructible (it has a member with a destructor) is not trap-safe.
+template <typename F>
+constexpr bool parse_is_trap_safe() {
+  using marker = typename trap_safe_marker<F>::type;
+  if constexpr (std::is_void<marker>::value ||
+                !std::is_same<marker, typename parse_class<F>::type>::value) {
+    return false;
+  } else if constexpr (std::is_same<marker, F>::value) {
+    static_assert(std::is_trivially_destructible<F>::value,
+                  "zant: a formatter whose parse is marked trap_safe_parse must be "
+                  "trivially destructible");
+    return true;
+  } else {
+    return std::is_trivially_destructible<F>::value;
+  }
+}
+
+// Self when the parse of every formatter in Inner is trap-safe, else void: the
+// trap_safe_parse of a formatter whose parse runs theirs.
+template <typename Self, typename... Inner>
+using trap_safe_if =
+    std::conditional_t<(true && ... && parse_is_trap_safe<Inner>()), Self, void>;
+
 // Formats a user-defined value: its formatter parses the field's spec from parse_ctx
 // (which starts after the ':', or at the '}' of a field without a spec) and must stop
 // at the field's closing '}'. Any other position throws format_error "unknown format
 // specifier" before anything of the field is written; on success parse_ctx is left
-// at the '}'.
+// at the '}'. Without ctx, only the parse and its check, if trap-safe.
 template <typename Context, typename T>
-void format_custom_arg(const void* object,
+bool format_custom_arg(const void* object,
                        basic_format_parse_context<typename Context::char_type>& parse_ctx,
-                       Context& ctx) {
+                       Context* ctx) {
   using Char = typename Context::char_type;
-  formatter<T, Char> f;
+  using F = formatter<T, Char>;
+  if (!ctx) {
+    if constexpr (parse_is_trap_safe<F>()) {
+      F f;
+      const Char* end = f.parse(parse_ctx);
+      if (end == parse_ctx.end() || *end != Char('}'))
+        format_fault::unknown_format_specifier();
+      parse_ctx.advance_to(end);
+      return true;
+    } else {
+      return false;
+    }
+  }
+  F f;
   const Char* end = f.parse(parse_ctx);
   if (end == parse_ctx.end() || *end != Char('}'))
     format_fault::unknown_format_specifier();
   parse_ctx.advance_to(end);
-  call_format(f, *static_cast<const T*>(object), ctx);
+  call_format(f, *static_cast<const T*>(object), *ctx);
+  return true;
 }
 
 // The kind of U when it is a 128-bit integer, else none_kind. (Under strict language

@@ -52,11 +52,16 @@ constexpr void check_presentation(arg_kind kind, const field_spec<Char>& spec) {
 // function that runs that parse (null otherwise). has_parse says which: a function
 // address is no constant that may be compared with null where code is instrumented
 // (g++ with -fsanitize), so the check never compares parse itself.
+//
+// A check at run time (the try forms' without exceptions) knows a custom argument's
+// value instead: its function parses the spec, where its formatter's parse is
+// trap-safe (see format_custom_arg).
 template <typename Char>
 struct checked_arg {
   arg_kind kind;
   bool has_parse;
   const Char* (*parse)(basic_format_parse_context<Char>&);
+  const custom_value<buffer_context<Char>>* custom = nullptr;
 };
 
 // A named argument as a check at run time knows it: its name and its index.
@@ -96,13 +101,15 @@ struct arg_checks {
   constexpr void check_index(int index) const {
     if (index >= count) format_fault::argument_index_out_of_range();
   }
-  // Refuses a nested width or precision whose argument can give none, as
-  // width_from_arg and precision_from_arg do when a call formats (index has been
-  // checked against the count).
+  // Refuses a nested width or precision without an argument, or whose argument can
+  // give none, as width_from_arg and precision_from_arg do when a call formats (a
+  // formatter's parse at run time has not had its index checked by the numbering).
   constexpr void check_width(int index) const {
+    check_index(index);
     if (!kind_is_count(args[index].kind)) format_fault::width_is_not_integer();
   }
   constexpr void check_precision(int index) const {
+    check_index(index);
     if (!kind_is_count(args[index].kind)) format_fault::precision_is_not_integer();
   }
   // Refuses an argument name in a call without named arguments, where no lookup can
@@ -264,6 +271,8 @@ class format_checker {
     if (checks_.args[current_].has_parse) {
       const Char* p = checks_.args[current_].parse(ctx_);
       if (p == ctx_.end() || *p != Char('}')) format_fault::unknown_format_specifier();
+    } else {
+      check_custom_value(checks_.args[current_]);
     }
   }
 
@@ -274,7 +283,7 @@ class format_checker {
     if (arg.kind == custom_kind) {
       // A formatter whose parse only the run time can run may read anything as its
       // spec, and take arguments for it.
-      if (!arg.has_parse) return last - 1;
+      if (!arg.has_parse) return check_custom_value(arg) ? ctx_.begin() : last - 1;
       const Char* p = arg.parse(ctx_);
       if (p == last || *p != Char('}')) format_fault::unknown_format_specifier();
       return p;
@@ -286,6 +295,13 @@ class format_checker {
   }
 
  private:
+  // Runs the parse of the value of arg, a custom argument at run time, from ctx_ when
+  // it is trap-safe, refusing a spec that does not end at a '}', and returns whether
+  // it ran.
+  constexpr bool check_custom_value(const checked_arg<Char>& arg) {
+    return arg.custom && arg.custom->format(arg.custom->object, ctx_, nullptr);
+  }
+
   // The spec of a field selected by name, whose argument, and so what its spec may
   // say, is known at run time only. Without nested fields it ends at the first '}',
   // and the scan goes on after it. A nested field (whose id may take part in the
