@@ -523,6 +523,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < count; ++i) specs.push_back(read_spec(in));
   std::string narrow = fuzz::narrow_of(data + in.pos(), size - in.pos());
   run<char>(specs, narrow);
-  run<wchar_t>(specs, fuzz::widen_bytes(narrow));
+  // The wide run compares texts narrowed unit by unit, which a wide character written
+  // by "c}" or a fill of several UTF-8 bytes need not allow.
+  if (fuzz::wide_mirrors_narrow(narrow)) run<wchar_t>(specs, fuzz::widen_bytes(narrow));
   return 0;
 }

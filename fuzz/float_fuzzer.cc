@@ -54,6 +54,8 @@ result format_both_in(const std::string& fmt, T value, fuzz::c_locale locale) {
       n.capped = true;
     }
   }
+  // A fill of several UTF-8 bytes has no byte-by-byte wide twin.
+  if (!fuzz::wide_mirrors_narrow(fmt)) return n;
   {
     std::wstring wfmt = fuzz::widen_bytes(fmt);
     fuzz::capped_scope cap;

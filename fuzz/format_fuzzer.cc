@@ -306,10 +306,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       static_cast<fuzz::c_locale>(size > 0 ? data[size - 1] % fuzz::c_locale_count : 0);
   unsigned char count_byte = size > 1 ? data[size - 2] : 0;
   outcome n[call_count], w[call_count];
+  const bool mirrored = fuzz::wide_mirrors_narrow(narrow);
   {
     fuzz::c_locale_scope scope(locale);
     run_all(narrow, count_byte, true, n);
-    run_all(wide, count_byte, true, w);
+    if (mirrored) run_all(wide, count_byte, true, w);
   }
   if (locale != fuzz::c_locale::classic) {
     // The iterator forms run the engine the first three calls run: they are left out.
@@ -328,6 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "vformat_to_n into an exact array"};
   // The iterator forms give what vformat gives, and fail where it fails.
   for (const outcome* o : {n, w}) {
+    if (o == w && !mirrored) break;
     for (int i = 3; i < call_count; ++i) {
       if (o[0].capped || o[i].capped) continue;
       if (o[i].failed != o[0].failed || o[i].text != o[0].text)
@@ -335,7 +337,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    std::string("it gives ") + o[i].text + "\nvformat gives " + o[0].text);
     }
   }
-  for (int i = 0; i < call_count; ++i) {
+  for (int i = 0; i < call_count && mirrored; ++i) {
     if (n[i].capped || w[i].capped) continue;  // the cap depends on the unit size
     if (n[i].failed != w[i].failed || n[i].text != w[i].text)
       fuzz::fail(call_names[i], std::string("narrow ") +

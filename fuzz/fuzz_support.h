@@ -108,6 +108,17 @@ class c_locale_scope {
 inline std::string narrow_of(const uint8_t* data, size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }
+// Whether the wide call of s widened byte by byte (widen_bytes) must give what the
+// narrow call gives. Not when s holds a byte above 0x7f, which with those after it may
+// be one UTF-8 fill character in the narrow string but is several fill units in the
+// wide one, nor when it may write an integer as a character ("c}"), whose value the
+// wide output can hold and the narrow one may refuse.
+inline bool wide_mirrors_narrow(const std::string& s) {
+  for (unsigned char c : s)
+    if (c > 0x7f) return false;
+  return s.find("c}") == std::string::npos;
+}
+
 inline std::wstring widen_bytes(const std::string& s) {
   std::wstring w(s.size(), L'\0');
   for (size_t i = 0; i < s.size(); ++i)
