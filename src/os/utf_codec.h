@@ -211,6 +211,24 @@ class utf8_sink {
   bool fits_ = true;  // and so count_ <= out_size_
 };
 
+// A character of a UTF-16 text: its code point and the units it takes.
+struct utf16_char {
+  uint32_t value;
+  size_t length;
+};
+
+// Reads the character that starts at s[i] of the size units s, i < size. Only the low
+// 16 bits of each unit are read; an unpaired surrogate reads as U+FFFD, one unit long.
+template <typename Unit>
+inline utf16_char read_utf16(const Unit* s, size_t i, size_t size) noexcept {
+  uint32_t cp = static_cast<uint32_t>(s[i]) & 0xFFFF;
+  if (cp < 0xD800 || cp > 0xDFFF) return {cp, 1};
+  uint32_t next = i + 1 < size ? static_cast<uint32_t>(s[i + 1]) & 0xFFFF : 0;
+  if (cp <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF)
+    return {0x10000 + ((cp - 0xD800) << 10) + (next - 0xDC00), 2};
+  return {replacement_character, 1};
+}
+
 // Encodes the UTF-16 code units [s, s + size) as UTF-8. Like WideCharToMultiByte without
 // flags it never rejects its input: an unpaired surrogate becomes U+FFFD (EF BF BD).
 // Only the low 16 bits of each unit are read. With out == nullptr it only counts;
@@ -221,18 +239,10 @@ template <typename Unit>
 codec_result encode_utf8(const Unit* s, size_t size, char* out, size_t out_size,
                          size_t max_count = SIZE_MAX) noexcept {
   utf8_sink sink(out, out_size);
-  for (size_t i = 0; i < size; ++i) {
-    uint32_t cp = static_cast<uint32_t>(s[i]) & 0xFFFF;
-    if (cp >= 0xD800 && cp <= 0xDFFF) {
-      uint32_t next = i + 1 < size ? static_cast<uint32_t>(s[i + 1]) & 0xFFFF : 0;
-      if (cp <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (next - 0xDC00);
-        ++i;
-      } else {
-        cp = replacement_character;
-      }
-    }
-    sink.put(cp);
+  for (size_t i = 0; i < size;) {
+    utf16_char c = read_utf16(s, i, size);
+    i += c.length;
+    sink.put(c.value);
     if (sink.count() > max_count) return {codec_status::too_long, 0};
   }
   return sink.result();

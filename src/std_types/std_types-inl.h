@@ -67,21 +67,16 @@ void append_text_of(buffer<Char>& out, const char* s, size_t size) {
 // that is no scalar value, becomes U+FFFD.
 template <typename Char>
 void append_text_of(buffer<Char>& out, const wchar_t* s, size_t size) {
-  for (size_t i = 0; i < size; ++i) {
-    uint32_t cp = static_cast<uint32_t>(s[i]);
+  for (size_t i = 0; i < size;) {
+    uint32_t cp;
     if constexpr (sizeof(wchar_t) == 2) {
-      cp &= 0xFFFF;
-      if (cp >= 0xD800 && cp <= 0xDFFF) {
-        uint32_t next = i + 1 < size ? static_cast<uint32_t>(s[i + 1]) & 0xFFFF : 0;
-        if (cp <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
-          cp = 0x10000 + ((cp - 0xD800) << 10) + (next - 0xDC00);
-          ++i;
-        } else {
-          cp = utf::replacement_character;
-        }
-      }
-    } else if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      cp = utf::replacement_character;
+      utf::utf16_char c = utf::read_utf16(s, i, size);
+      cp = c.value;
+      i += c.length;
+    } else {
+      cp = static_cast<uint32_t>(s[i++]);
+      if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        cp = utf::replacement_character;
     }
     append_code_point(out, cp);
   }
