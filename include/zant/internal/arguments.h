@@ -342,13 +342,21 @@ inline void link_float_writers() noexcept {
 #endif
 }
 
-template <typename Context, typename T, T arg_value<Context>::*Member>
-struct float_slot_member : slot_member<Context, T, Member> {
+// A slot whose writers are linked by use: storing a value into it calls Link, which
+// makes the program link them.
+template <typename Context, typename T, T arg_value<Context>::*Member,
+          void (*Link)() noexcept>
+struct linked_slot_member : slot_member<Context, T, Member> {
   static void set(arg_value<Context>& v, T x) {
-    link_float_writers<typename Context::char_type>();
+    Link();
     v.*Member = x;
   }
 };
+
+template <typename Context, typename T, T arg_value<Context>::*Member>
+using float_slot_member =
+    linked_slot_member<Context, T, Member,
+                       &link_float_writers<typename Context::char_type>>;
 
 template <typename Context>
 struct kind_slot<Context, float_kind>
@@ -385,12 +393,9 @@ inline void link_int128_writers() noexcept {
 }
 
 template <typename Context, typename T, T arg_value<Context>::*Member>
-struct int128_slot_member : slot_member<Context, T, Member> {
-  static void set(arg_value<Context>& v, T x) {
-    link_int128_writers<typename Context::char_type>();
-    v.*Member = x;
-  }
-};
+using int128_slot_member =
+    linked_slot_member<Context, T, Member,
+                       &link_int128_writers<typename Context::char_type>>;
 
 template <typename Context>
 struct kind_slot<Context, int128_kind>
