@@ -218,7 +218,8 @@ void run_all(const std::basic_string<Char>& fmt, unsigned char count_byte,
   // names of the full pack, and its steps run: what they give must be what vformat
   // gives. A spec that only a run-time parse reads may hold no nested field (which
   // preparing refuses); a string that does not prepare must fail in vformat too, with
-  // the same fault unless vformat met a fault of a value first.
+  // the same fault unless vformat met a fault of a value (or of a formatter's format)
+  // first, which comes before the faults of the rest of the string there.
   if (with_iterators) {
     bool unpreparable = false;
     outcome prepared = classify([&] {
@@ -227,16 +228,20 @@ void run_all(const std::basic_string<Char>& fmt, unsigned char count_byte,
         std::basic_string<Char> s = steps.format(full_args);
         return narrowed(s.data(), s.size());
       } catch (const zant::format_error& e) {
-        unpreparable = std::strcmp(e.what(), zant::internal::fault_message::
-                                                 nested_field_not_preparable) == 0;
+        unpreparable =
+            std::strcmp(e.what(),
+                        zant::internal::fault_message::nested_field_not_preparable) == 0;
         throw;
       }
     });
-    bool value_fault = out[0].text == "negative width" ||
-                       out[0].text == "negative precision" ||
-                       out[0].text == "number is too big" ||
-                       out[0].text == "string pointer is null" ||
-                       out[0].text == "chrono value out of range";
+    // (The point formatter's format looks an index up: "argument index out of range"
+    // is then a fault of the call, not of the string.)
+    bool value_fault =
+        out[0].text == "negative width" || out[0].text == "argument index out of range" ||
+        out[0].text == "negative precision" || out[0].text == "number is too big" ||
+        out[0].text == "string pointer is null" ||
+        out[0].text == "integer out of range for a character" ||
+        out[0].text == "chrono value out of range";
     if (!unpreparable && !prepared.capped && !out[0].capped &&
         (prepared.failed != out[0].failed ||
          (prepared.text != out[0].text && !(out[0].failed && value_fault))))

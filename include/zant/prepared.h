@@ -118,7 +118,7 @@ class format_preparer {
     if (s.kind == step_kind::named) {
       // Its argument, and so what its spec may say, is known at run time only: the
       // spec is parsed then, and must end at the first '}'.
-      p = opaque_spec_end(first, last);
+      p = opaque_spec_end(first, last, false);
     } else if (s.kind == step_kind::custom) {
       p = parse_custom(s, last);
     } else {
@@ -160,23 +160,43 @@ class format_preparer {
   // A custom field's spec: parsed here by its formatter's parse where that can run
   // in a constant evaluation (which checks it, as a check does; the executor runs it
   // again, from the same numbering, to keep the parsed formatter), else kept to be
-  // parsed at run time, when it must end at the first '}' and hold no nested field,
-  // whose argument numbering only that parse could tell. Returns the spec's end.
+  // parsed when the call runs; then, unless the value's parse can run here, the spec
+  // must end at the first '}' and hold no nested field, whose argument numbering only
+  // that parse could tell. Returns the spec's end.
   constexpr const Char* parse_custom(prepared_step<Char>& s, const Char* last) {
     s.numbering = ctx_.numbering_state();
     const checked_arg<Char>& arg = checks_.args[s.index];
-    if (!arg.has_parse) return opaque_spec_end(s.first, last);
+    if (!arg.has_parse) {
+      // At run time the value's own parse may run here, where it can (a trap-safe
+      // one: it only parses), in a context of its own that, as a call's, checks no
+      // arguments (the call reads them when it formats): its faults are the call's,
+      // and it tells where the spec ends and what the numbering is after it.
+      if (arg.custom) {
+        basic_format_parse_context<Char> own(
+            basic_string_view<Char>(s.first, static_cast<size_t>(last - s.first)));
+        own.resume_numbering(s.numbering);
+        if (arg.custom->format(arg.custom->object, own, nullptr)) {
+          ctx_.resume_numbering(own.numbering_state());
+          return own.begin();
+        }
+      }
+      return opaque_spec_end(s.first, last, true);
+    }
     const Char* p = arg.parse(ctx_);
     if (p == last || *p != Char('}')) format_fault::unknown_format_specifier();
     return p;
   }
 
-  // The first '}' from first: the end of a spec parsed at run time.
-  constexpr const Char* opaque_spec_end(const Char* first, const Char* last) const {
+  // The first '}' from first: the end of a spec parsed at run time. Without one the
+  // fault is the field's: a formatter's parse would end at the string's end ("unknown
+  // format specifier"), the spec parser would miss its '}'.
+  constexpr const Char* opaque_spec_end(const Char* first, const Char* last,
+                                        bool custom) const {
     for (const Char* p = first; p != last; ++p) {
       if (*p == Char('}')) return p;
       if (*p == Char('{')) format_fault::nested_field_not_preparable();
     }
+    if (custom) format_fault::unknown_format_specifier();
     format_fault::missing_closing_brace();
   }
 
@@ -506,7 +526,9 @@ class runtime_prepared {
         has_names = true;
         names.push_back(checked_name<Char>{args.raw_named(i)->name, i});
       }
-      kinds.push_back(checked_arg<Char>{r.kind, false, nullptr});
+      const custom_value<buffer_context<Char>>* custom =
+          r.kind == custom_kind ? &r.value->as_custom : nullptr;
+      kinds.push_back(checked_arg<Char>{r.kind, false, nullptr, custom});
     }
     int count = static_cast<int>(kinds.size());
     kinds.push_back(checked_arg<Char>{none_kind, false, nullptr});
