@@ -222,6 +222,15 @@ constexpr size_t prepare_format(basic_string_view<Char> format_str,
   return preparer.size();
 }
 
+// A prepared string as the library's loop takes it: the string and its steps, one
+// constant that a call site hands on by its address.
+template <typename Char>
+struct prepared_steps {
+  basic_string_view<Char> format_str;
+  const prepared_step<Char>* steps;
+  size_t count;
+};
+
 // N steps (at least one entry, so that an empty string has an array too).
 template <typename Char, size_t N>
 struct step_array {
@@ -281,6 +290,7 @@ struct prepared_plan : prepared_input<S, Args...> {
     return a;
   }
   static constexpr step_array<Char, size> steps = make();
+  static constexpr prepared_steps<Char> ref = {S::view(), steps.steps, size};
 
   // Whether a step needs the call's format context: a nested count, a custom field,
   // a name, or an argument list with names (read through the run-time steps).
@@ -291,6 +301,13 @@ struct prepared_plan : prepared_input<S, Args...> {
       if (k == step_kind::dynamic || k == step_kind::custom || k == step_kind::named)
         return true;
     }
+    return false;
+  }
+  // Whether some step is a field with a formatter of its own, whose parse may have run
+  // at compile time.
+  static constexpr bool has_custom_steps() {
+    for (size_t i = 0; i < size; ++i)
+      if (steps.steps[i].kind == step_kind::custom) return true;
     return false;
   }
   // Whether some field writes text (a string or a C string argument), which may lie
@@ -326,6 +343,16 @@ ZANT_API std::string format_prepared(prepared_fill fill, const void* args);
 ZANT_API std::wstring format_prepared(wprepared_fill fill, const void* args);
 ZANT_API void print_prepared(std::FILE* f, prepared_fill fill, const void* args);
 ZANT_API void print_prepared(std::FILE* f, wprepared_fill fill, const void* args);
+// The text of steps run over args as a string, and printed to f: what format and
+// print of a constant string whose steps need no formatter of a program's run, so that
+// their call sites are an argument list and a call, as a run-time string's are.
+ZANT_API std::string format_steps(const prepared_steps<char>& steps, format_args args);
+ZANT_API std::wstring format_steps(const prepared_steps<wchar_t>& steps,
+                                   wformat_args args);
+ZANT_API void print_steps(std::FILE* f, const prepared_steps<char>& steps,
+                          format_args args);
+ZANT_API void print_steps(std::FILE* f, const prepared_steps<wchar_t>& steps,
+                          wformat_args args);
 ZANT_API void run_prepared(buffer<char>& out, string_view format_str,
                            const prepared_step<char>* steps, size_t count,
                            format_args args);
@@ -489,13 +516,29 @@ struct prepared_executor {
     if constexpr (sizeof...(Args) == 1 && (has_integer_kind<Char, Args>() && ...)) {
       if constexpr (is_sole_field(S::view())) return integer_text<Char>(args...);
     }
-    std::tuple<const Args&...> refs(args...);
-    return format_prepared(&fill, &refs);
+    if constexpr (in_library()) {
+      auto store = make_format_args<buffer_context<Char>>(args...);
+      return format_steps(plan::ref, basic_format_args<buffer_context<Char>>(store));
+    } else {
+      std::tuple<const Args&...> refs(args...);
+      return format_prepared(&fill, &refs);
+    }
   }
   static void print(std::FILE* f, const Args&... args) {
-    std::tuple<const Args&...> refs(args...);
-    print_prepared(f, &fill, &refs);
+    if constexpr (in_library()) {
+      auto store = make_format_args<buffer_context<Char>>(args...);
+      print_steps(f, plan::ref, basic_format_args<buffer_context<Char>>(store));
+    } else {
+      std::tuple<const Args&...> refs(args...);
+      print_prepared(f, &fill, &refs);
+    }
   }
+
+  // Whether format and print run the steps in the library's loop: where no step keeps
+  // a formatter parsed at compile time (and the string prepares), the text goes to a
+  // string or a stream anyway, and a call site of an argument list and a call is
+  // smaller than the steps' own code.
+  static constexpr bool in_library() { return plan::ok && !plan::has_custom_steps(); }
 };
 
 template <typename S, typename... Args>

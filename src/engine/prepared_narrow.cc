@@ -35,6 +35,19 @@ void print_prepared(std::FILE* f, prepared_fill fill, const void* args) {
   vprint(f, "{}", format_args(text));
 }
 
+std::string format_steps(const prepared_steps<char>& steps, format_args args) {
+  basic_memory_buffer<char> buf;
+  run_steps(buf, steps.format_str, steps.steps, steps.count, args);
+  return std::string(buf.data(), buf.size());
+}
+
+void print_steps(std::FILE* f, const prepared_steps<char>& steps, format_args args) {
+  basic_memory_buffer<char> buf;
+  run_steps(buf, steps.format_str, steps.steps, steps.count, args);
+  auto text = make_format_args<buffer_context<char>>(string_view(buf.data(), buf.size()));
+  vprint(f, "{}", format_args(text));
+}
+
 }  // namespace internal
 }  // namespace v6
 }  // namespace zant

@@ -36,6 +36,20 @@ void print_prepared(std::FILE* f, wprepared_fill fill, const void* args) {
   vprint(f, L"{}", wformat_args(text));
 }
 
+std::wstring format_steps(const prepared_steps<wchar_t>& steps, wformat_args args) {
+  basic_memory_buffer<wchar_t> buf;
+  run_steps(buf, steps.format_str, steps.steps, steps.count, args);
+  return std::wstring(buf.data(), buf.size());
+}
+
+void print_steps(std::FILE* f, const prepared_steps<wchar_t>& steps, wformat_args args) {
+  basic_memory_buffer<wchar_t> buf;
+  run_steps(buf, steps.format_str, steps.steps, steps.count, args);
+  auto text =
+      make_format_args<buffer_context<wchar_t>>(wstring_view(buf.data(), buf.size()));
+  vprint(f, L"{}", wformat_args(text));
+}
+
 }  // namespace internal
 }  // namespace v6
 }  // namespace zant
