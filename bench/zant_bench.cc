@@ -34,6 +34,7 @@
 
 #include "zant/chrono.h"
 #include "zant/format.h"
+#include "zant/prepared.h"
 #if __has_include(<zant/ranges.h>)
 #include "zant/ranges.h"
 #define ZANT_BENCH_HAVE_RANGES 1
@@ -918,6 +919,51 @@ void add_file(const char* name, const std::vector<T>& in, Check check) {
   };
 }
 
+// ----- Prepared format strings (ZANT_PREPARED): the zant_prepared impls of the cases
+// whose format string is a constant, each the zant impl's call with its string prepared
+// at compile time.
+struct zant_prepared_plain : zant_output {
+  template <typename Number>
+  void put(Number v) {
+    buf.clear();
+    zant::format_to(buf, ZANT_PREPARED("{}"), v);
+  }
+};
+struct zant_prepared_padded : zant_output {
+  void put(const std::string& s) {
+    buf.clear();
+    zant::format_to(buf, ZANT_PREPARED("{:>20}"), s);
+  }
+};
+struct zant_prepared_fixed2 : zant_output {
+  void put(double v) {
+    buf.clear();
+    zant::format_to(buf, ZANT_PREPARED("{:.2f}"), v);
+  }
+};
+struct zant_prepared_mixed : zant_output {
+  void put(const mixed_fields& f) {
+    buf.clear();
+    zant::format_to(buf, ZANT_PREPARED("{:.10f}:{:04}:{:+}:{}:{}:{}:%\n"), f.fixed10,
+                    f.zero4, f.plus, f.text, f.pointer, f.ch);
+  }
+};
+
+void register_prepared(const input_set& in) {
+  add_buffer<zant_prepared_plain>("int32/zant_prepared", in.int32s,
+                                  check_integer<int32_t>);
+  add_buffer<zant_prepared_plain>("double_shortest/zant_prepared", in.any_doubles,
+                                  check_shortest<double>);
+  add_buffer<zant_prepared_plain>("double_short/zant_prepared", in.short_doubles,
+                                  check_shortest<double>);
+  add_buffer<zant_prepared_fixed2>("double_fixed2/zant_prepared", in.fixed_doubles,
+                                   check_fixed2);
+  add_buffer<zant_prepared_mixed>("mixed/zant_prepared", mixed_inputs(), check_mixed);
+  add_buffer<zant_prepared_padded>("padded_string/zant_prepared", in.short_strings,
+                                   check_padded);
+}
+// ----- (end of the prepared impls)
+
 // Registers every CASE/IMPL pair whose impl is compiled in, zant first in each case.
 void register_all() {
   const input_set& in = inputs();
@@ -1063,6 +1109,7 @@ void register_all() {
   add_buffer<snprintf_point>("user_derived/snprintf", in.points, check_point);
 
   add_buffer<zant_padded>("padded_string/zant", in.short_strings, check_padded);
+  register_prepared(in);
   add_buffer<snprintf_padded>("padded_string/snprintf", in.short_strings, check_padded);
   add_buffer<ostringstream_padded>("padded_string/ostringstream", in.short_strings,
                                    check_padded);

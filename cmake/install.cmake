@@ -18,7 +18,7 @@ endif()
 # The headers users include and the internal ones their templates need, named one by
 # one (the library's own headers are in src/ and are not installed).
 set(ZANT_PUBLIC_HEADERS args.h chrono.h color.h core.h file_handles.h format.h
-  memory_buffer.h ostream.h ranges.h std_types.h system.h)
+  memory_buffer.h ostream.h prepared.h ranges.h std_types.h system.h)
 list(TRANSFORM ZANT_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/zant/)
 set(ZANT_INTERNAL_HEADERS arguments.h checks.h config.h faults.h parser.h)
 list(TRANSFORM ZANT_INTERNAL_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/zant/internal/)

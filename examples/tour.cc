@@ -17,6 +17,7 @@
 #include "zant/file_handles.h"
 #include "zant/format.h"
 #include "zant/ostream.h"
+#include "zant/prepared.h"
 #include "zant/ranges.h"
 #include "zant/std_types.h"
 
@@ -120,6 +121,10 @@ int main() {
   // C++20, one written ZANT_CHECKED under C++17): ZANT_CHECKED("{:d}") with a string
   // argument does not compile, and the compiler's message says "invalid type specifier".
   show("a checked format string", zant::format(ZANT_CHECKED("{:>6}|{:#o}"), "ok", 8));
+  // ZANT_PREPARED goes further: the string is parsed into steps as the program
+  // compiles, each spec decoded and checked, and a call runs the steps.
+  show("a prepared format string",
+       zant::format(ZANT_PREPARED("{:>6}|{:#o}|{}"), "ready", 8, point{1, 2}));
   // A string known only at run time goes in through runtime_format (or a v function)
   // and is checked as the call runs.
   std::string pattern = "{} + {} = {}";

@@ -31,6 +31,7 @@
 #include "zant/chrono.h"
 #include "zant/color.h"
 #include "zant/format.h"
+#include "zant/prepared.h"
 #include "zant/ranges.h"
 #include "zant/std_types.h"
 
@@ -360,6 +361,8 @@ template <typename S, typename... Args>
 auto format(const S& format_str, const Args&... args) {
   if constexpr (zant::internal::is_checked_string<S>::value)
     return zant::format(S{}, args...);  // a fresh constant: format_str is none
+  else if constexpr (zant::internal::is_prepared_string<S>::value)
+    return zant::format(format_str, args...);  // prepared: the fault is a value's
   else
     return zant::format(zant::runtime_format(format_str), args...);
 }
@@ -896,6 +899,15 @@ const example chrono_calendar_examples[] = {
 };
 #endif
 
+// The rows of docs/api.md on prepared format strings.
+const example prepared_examples[] = {
+    EXAMPLE(gives("0xff"), format(ZANT_PREPARED("{:#x}"), 255)),
+    EXAMPLE(gives(L"   7"), format(ZANT_PREPARED(L"{:>4}"), 7)),
+    EXAMPLE(gives("   3.14"), format(ZANT_PREPARED("{0:{1}.{2}}"), 3.14159, 7, 3)),
+    EXAMPLE(gives("1/1"), format(ZANT_PREPARED("{n}/{}"), arg("n", 1), 2)),
+    EXAMPLE(fails("negative width"), format(ZANT_PREPARED("{:{}}"), 1, -1)),
+};
+
 // ----- Running the rows
 // -------------------------------------------------------------------
 
@@ -904,6 +916,7 @@ std::vector<const example*> all_examples() {
   for (const example& e : syntax_examples) all.push_back(&e);
   for (const example& e : api_examples) all.push_back(&e);
   for (const example& e : chrono_examples) all.push_back(&e);
+  for (const example& e : prepared_examples) all.push_back(&e);
 #if ZANT_HAS_CHRONO_CALENDAR
   for (const example& e : chrono_calendar_examples) all.push_back(&e);
 #endif
@@ -1012,6 +1025,16 @@ TEST(DocExamplesTest, CheckedAndRunTimeStrings) {
   EXPECT_EQ(s, "  3.14");
   EXPECT_EQ(t, "1/2");
   EXPECT_EQ(u, "3/4");
+}
+
+TEST(DocExamplesTest, PreparedFormatStrings) {
+  auto line = ZANT_PREPARED("{:>8}|{:.2f}|{}\n");
+  std::string s = zant::format(line, "id", 2.5, 42);  // s == "      id|2.50|42\n"
+  zant::memory_buffer buf;
+  zant::format_to(buf, ZANT_PREPARED("{}:{}"), 1, 2);
+  std::string t = zant::to_string(buf);  // t == "1:2"
+  EXPECT_EQ(s, "      id|2.50|42\n");
+  EXPECT_EQ(t, "1:2");
 }
 
 TEST(DocExamplesTest, CheckedWrapper) {

@@ -384,6 +384,12 @@ class basic_format_parse_context {
     if (ZANT_CONSTANT_EVALUATED() && checks_) checks_->check_index(index);
   }
 
+  // The numbering state (0, n after n automatic indices, -1 after a manual index),
+  // and a context set to one: a prepared format string keeps the state at a field
+  // whose formatter parses later, and resumes a context at it for that parse.
+  constexpr int numbering_state() const noexcept { return next_auto_index_; }
+  constexpr void resume_numbering(int state) noexcept { next_auto_index_ = state; }
+
   // The checks of the arguments of the format string's check that this context
   // serves, or null in a formatting call, which finds a missing or unfit argument
   // when it reads it. The library's formatters ask them about the arguments of

@@ -13,6 +13,7 @@
 #include <zant/format.h>
 #include <zant/memory_buffer.h>
 #include <zant/ostream.h>
+#include <zant/prepared.h>
 #include <zant/ranges.h>
 #include <zant/std_types.h>
 #include <zant/system.h>
@@ -433,5 +434,19 @@ int main() {
   zant::println(stderr);
   if (seven != 7 || refs.empty() || appended.size() == 0) return 1;
   zant::print(stdout, zant::text_effect::italic, "{}\n", 8);
+
+  // Prepared format strings, through every entry point that takes them.
+  auto prepared = ZANT_PREPARED("{:>4}|{}|{:.{}f}|{:*}|{n}\n");
+  zant::memory_buffer prepared_out;
+  zant::format_to(prepared_out, prepared, 1, "a", 2.5, 2, user::cell_ref{3},
+                  zant::arg("n", 4));
+  std::string prepared_text = zant::format(ZANT_PREPARED("{}"), 5);
+  zant::format_to(std::back_inserter(prepared_text), ZANT_PREPARED("{:x}"), 255);
+  wchar_t prepared_units[4];
+  zant::format_to_n(prepared_units, 4, ZANT_PREPARED(L"{}"), 6);
+  zant::print(ZANT_PREPARED("{}{}\n"), zant::formatted_size(ZANT_PREPARED("{}"), 7),
+              prepared_text);
+  std::wstring prepared_wide = zant::format(ZANT_PREPARED(L"{:>3}"), L'w');
+  zant::print(stdout, ZANT_PREPARED("{}\n"), prepared_wide.size() + prepared_out.size());
   return 0;
 }

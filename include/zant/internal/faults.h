@@ -61,7 +61,8 @@ namespace internal {
   X(invalid_color, "invalid color")                                                    \
   X(cannot_write_through_ostream, "cannot write value through operator<<")             \
   X(invalid_format_specifier_for_type, "invalid format specifier for this type")      \
-  X(invalid_dynamic_spec_type, "dynamic spec argument has an invalid type")
+  X(invalid_dynamic_spec_type, "dynamic spec argument has an invalid type")           \
+  X(nested_field_not_preparable, "cannot prepare a nested field of a run-time spec")
 
 // Whether a fault's function carries its message as a template argument: g++ prints
 // the value of a class-type template argument (C++20) in the function's name, as text.
