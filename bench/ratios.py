@@ -196,7 +196,9 @@ def table(rows, context):
 COLOURS = {"zant": "#3b6fb6", "zant_prepared": "#e08a1e"}
 OTHER_COLOURS = ["#8e6bbf", "#7f7f7f", "#b5651d"]
 LABELS = {"zant": "zant: format string read at run time",
-          "zant_prepared": "zant_prepared: ZANT_PREPARED, read at compile time"}
+          "zant_prepared": "zant_prepared: ZANT_PREPARED, read at compile time",
+          "zant_to_string": "zant_to_string: zant::to_string(v)",
+          "zant_vector": "zant_vector: a std::vector's"}
 MET, MISSED, EVEN = "#1a9641", "#d7191c", "#444444"
 
 
@@ -314,6 +316,8 @@ def plot(rows, context, path, cases=None):
              f"zant time / peer time (log scale; lower is better), median of "
              f"{context.get('repetitions', 1)} repetitions, measured {date}",
              ha="center", va="bottom", fontsize=8, color=EVEN)
+    if os.path.dirname(path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
     fig.savefig(path)
     plt.close(fig)
     return None

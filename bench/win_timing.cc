@@ -7,8 +7,8 @@
 // `snprintf` is in C++ code built with mingw-w64's libstdc++), std::to_chars and
 // std::to_string; elsewhere the C library's `snprintf` stands for both printf peers.
 //
-// zant's impls are its run-time call (`zant`) and, where <zant/prepared.h> is there, the
-// same call with the format string prepared at compile time (`zant_prepared`).
+// zant's impls are its run-time call (`zant`) and the same call with the format string
+// prepared at compile time (`zant_prepared`, <zant/prepared.h>).
 //
 // Every impl formats the same pre-generated inputs (one fixed seed, 1024 values cycled)
 // into storage it reuses, and each impl's output for every input is checked before any
@@ -36,9 +36,7 @@
 #include <vector>
 
 #include "zant/format.h"
-#if __has_include("zant/prepared.h")
 #include "zant/prepared.h"
-#endif
 
 namespace {
 
@@ -356,8 +354,6 @@ struct zant_padded : zant_output {
 };
 
 // The same calls with the format string prepared at compile time (<zant/prepared.h>).
-#if __has_include("zant/prepared.h")
-#define ZANT_TIMING_HAVE_PREPARED 1
 struct zant_prepared_plain : zant_output {
   template <typename Number>
   void put(Number v) {
@@ -384,7 +380,6 @@ struct zant_prepared_padded : zant_output {
     zant::format_to(buf, ZANT_PREPARED("{:>20}"), s);
   }
 };
-#endif
 
 // The string cases return a new std::string per value, moved into `out` (the old
 // string's storage is freed there).
@@ -472,12 +467,8 @@ void register_all() {
 #else
 #define ZANT_TIMING_C99(case_name, impl, values, check)
 #endif
-#ifdef ZANT_TIMING_HAVE_PREPARED
 #define ZANT_TIMING_PREPARED(case_name, impl, values, check) \
   add<impl>(case_name, "zant_prepared", values, check)
-#else
-#define ZANT_TIMING_PREPARED(case_name, impl, values, check)
-#endif
 
   add<zant_plain>("int32", "zant", in.int32s, check_int32);
   ZANT_TIMING_PREPARED("int32", zant_prepared_plain, in.int32s, check_int32);
