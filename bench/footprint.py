@@ -24,9 +24,9 @@ Markdown tables, ready for bench/README.md:
   members the link pulls in and for what;
 - the bytes of code each call site costs, a run-time format string's and a prepared one's
   (ZANT_PREPARED, when <zant/prepared.h> is there), for `{}` of an int, a string and a
-  double and for the `mixed` line of zant-bench: units of N and 2N sites (default 32)
-  compiled -O2 -c, the difference of their code over N, and what the first N cost once
-  beyond that; --call-sites-only prints only this table (no library build).
+  double and for the `mixed` line of zant-bench: a unit of N sites (default 16) and one of
+  one site, compiled -O2 -c, their code beyond the unit without sites, per site;
+  --call-sites-only prints only this table (no library build).
 
 The target column shows the library's goals beside the figures; this is a report, and
 nothing here fails on a figure.
@@ -333,12 +333,14 @@ def mingw_breakdown(map_file):
 
 # ===== Code per call site =====================================================
 #
-# What each call in a program's code costs: a unit with N call sites of one kind, in one
-# function so that no two sites are merged as identical functions, compiled -O2 -c with
-# N and with 2N sites. The code of the N extra sites over N is what a call site costs;
-# what the first N cost beyond that over an empty unit is paid once per unit (the
-# templates a kind instantiates, shared by its sites). A prepared format string is a
-# type of its own at every site (ZANT_PREPARED), so its sites share less.
+# What each call in a program's code costs: a unit with N call sites of one kind (in one
+# function, so that no two sites can be merged as identical functions) compiled -O2 -c,
+# its code beyond that of the same unit without the sites, divided by N; and the same for
+# a unit with one site, which also pays alone for what the sites of a kind share (the
+# templates they instantiate). A prepared format string is a type of its own at every
+# site (ZANT_PREPARED), with its own plan and runner. Past a few dozen heavy sites in one
+# unit GCC's limits on a unit's growth stop inlining into them, and the bytes per site
+# fall: N is kept below that (default 16).
 
 # The kinds of call: (name, parameter of the unit's function, the call with FMT for the
 # format string, the format string). Every site formats the same object, read again after
@@ -391,38 +393,39 @@ def object_bytes(size_tool, obj):
 
 
 def call_site_costs(cxx, size_tool, std, work, sites):
-    """{(kind name, form name): (code per site, data per site, code once, data once)}."""
+    """{(kind name, form name): (code, data) per site of `sites` and of one site}: each
+    a pair of bytes (code, read-only data)."""
     costs = collections.OrderedDict()
     forms = CALL_FORMS if have_prepared() else CALL_FORMS[:1]
     for kind in CALL_KINDS:
         for form in forms:
-            sizes = []
-            for n in (0, sites, 2 * sites):
+            sizes = {}
+            for n in (0, 1, sites):
                 stem = os.path.join(work, f"sites_{CALL_KINDS.index(kind)}_{form[0]}_{n}")
                 with open(stem + ".cc", "w") as f:
                     f.write(call_site_unit(kind, form, n))
                 run([cxx, f"-std={std}", "-O2", "-I", INCLUDE, "-c", stem + ".cc", "-o",
                      stem + ".o"])
-                sizes.append(object_bytes(size_tool, stem + ".o"))
-            per = [(sizes[2][i] - sizes[1][i]) / sites for i in (0, 1)]
-            once = [sizes[1][i] - sizes[0][i] - per[i] * sites for i in (0, 1)]
-            costs[(kind[0], form[0])] = (per[0], per[1], once[0], once[1])
+                sizes[n] = object_bytes(size_tool, stem + ".o")
+            costs[(kind[0], form[0])] = tuple(
+                tuple((sizes[n][i] - sizes[0][i]) / n for i in (0, 1)) for n in (sites, 1))
     return costs
 
 
 def print_call_sites(columns, sites):
     """columns: [(heading, costs of call_site_costs)]."""
-    print(f"Bytes of code per call site (`-O2 -c`, a unit of {sites} and of {2 * sites} "
-          "sites of one kind; in brackets what the unit pays once, beyond the sites, "
-          "for the first of them):")
+    print(f"Bytes of code per call site (`-O2 -c`; a unit of {sites} sites of one kind "
+          "beyond the same unit without them, divided by "
+          f"{sites}, and in brackets a unit with one site):")
     print()
     print("| call site | format string | " + " | ".join(h for h, _ in columns) +
-          " | read-only data per site, g++ C++17 |")
+          " | read-only data, g++ C++17 |")
     print("|---|---|" + "---|" * len(columns) + "---|")
     for key in columns[0][1]:
-        cells = [f"{c[key][0]:,.0f} ({c[key][2]:+,.0f})" for _, c in columns]
+        cells = [f"{c[key][0][0]:,.0f} ({c[key][1][0]:,.0f})" for _, c in columns]
+        data = columns[0][1][key]
         print(f"| {key[0]} | {key[1]} | " + " | ".join(cells) +
-              f" | {columns[0][1][key][1]:,.0f} |")
+              f" | {data[0][1]:,.0f} ({data[1][1]:,.0f}) |")
 
 
 def measure_call_sites(work, sites, with_mingw):
@@ -454,8 +457,8 @@ def main(argv):
                     help="a mingw-w64 build directory that holds libzant.a")
     ap.add_argument("--no-mingw", action="store_true",
                     help="leave out the mingw-w64 figures")
-    ap.add_argument("--call-sites", type=int, default=32, metavar="N",
-                    help="call sites of a kind in the per-call-site units (default 32)")
+    ap.add_argument("--call-sites", type=int, default=16, metavar="N",
+                    help="call sites of a kind in the per-call-site units (default 16)")
     ap.add_argument("--call-sites-only", action="store_true",
                     help="only the bytes per call site (no library build)")
     args = ap.parse_args(argv[1:])
