@@ -4,16 +4,17 @@ the median time of zant divided by the median time of each peer (lower is better
 
   bench/ratios.py build/bench/bench/zant-bench [extra benchmark flags...]
   bench/ratios.py --json results.json
-  bench/ratios.py --plot ratios.png (BINARY [flags...] | --json results.json)
+  bench/ratios.py --plot FILE.png [--plot-cases=all|CASE,...] (BINARY [flags] | --json FILE)
 
 The run uses --benchmark_repetitions=3 --benchmark_report_aggregates_only=true and keeps
 the raw JSON next to the binary (zant-bench.json); a --benchmark_repetitions=N among
 the extra flags takes more. The table is Markdown, ready for bench/README.md: one row
 per zant impl (zant, zant_prepared, zant_*) and peer of each case, the target where there
 is one and whether it is met, then a count of the targets met and a line for each one
-missed or not measured. --plot FILE.png also draws the table as a chart (matplotlib;
-without it the table is still printed, and a note says why there is no chart). It is a
-report: the exit status does not depend on speed.
+missed or not measured. --plot FILE.png also draws the table as a chart of the cases that
+have targets (--plot-cases names others, or all), with matplotlib: without it the table
+is still printed, and a note on stderr says why there is no chart. It is a report: the
+exit status does not depend on speed.
 """
 import datetime
 import json
