@@ -1,8 +1,10 @@
 // Fuzz target: a format string, narrow and the same bytes widened, against a fixed
 // mixed argument pack. Every call must return or throw format_error (or bad_alloc when
-// the allocation cap refused a huge field); narrow and wide must agree. The input's
-// last byte picks the C runtime's locale of the calls ("C", de_DE.UTF-8 or
-// ps_AF.UTF-8, by its value modulo 3), under which the output must be that of "C".
+// the allocation cap refused a huge field); narrow and wide must agree, and the string
+// prepared at run time (as ZANT_PREPARED prepares a constant one) must give what
+// vformat gives. The input's last byte picks the C runtime's locale of the calls ("C",
+// de_DE.UTF-8 or ps_AF.UTF-8, by its value modulo 3), under which the output must be
+// that of "C".
 #include <cfloat>
 #include <chrono>
 #include <climits>
@@ -19,6 +21,7 @@
 #include "fuzz/fuzz_support.h"
 #include "zant/chrono.h"
 #include "zant/format.h"
+#include "zant/prepared.h"
 #include "zant/ranges.h"
 
 namespace {
@@ -210,6 +213,43 @@ void run_all(const std::basic_string<Char>& fmt, unsigned char count_byte,
       fuzz::fail("vformat_to damaged the text already in the buffer");
     return narrowed(buf.data() + 3, buf.size() - 3);
   });
+
+  // The string prepared at run time, by the preparer of ZANT_PREPARED, for the kinds and
+  // names of the full pack, and its steps run: what they give must be what vformat
+  // gives. A spec that only a run-time parse reads may hold no nested field (which
+  // preparing refuses); a string that does not prepare must fail in vformat too, with
+  // the same fault unless vformat met a fault of a value (or of a formatter's format)
+  // first, which comes before the faults of the rest of the string there.
+  if (with_iterators) {
+    bool unpreparable = false;
+    outcome prepared = classify([&] {
+      try {
+        zant::internal::runtime_prepared<Char> steps(view, full_args);
+        std::basic_string<Char> s = steps.format(full_args);
+        return narrowed(s.data(), s.size());
+      } catch (const zant::format_error& e) {
+        unpreparable =
+            std::strcmp(e.what(),
+                        zant::internal::fault_message::nested_field_not_preparable) == 0;
+        throw;
+      }
+    });
+    // (The point formatter's format looks an index up: "argument index out of range"
+    // is then a fault of the call, not of the string.)
+    bool value_fault =
+        out[0].text == "negative width" || out[0].text == "argument index out of range" ||
+        out[0].text == "negative precision" || out[0].text == "number is too big" ||
+        out[0].text == "string pointer is null" ||
+        out[0].text == "integer out of range for a character" ||
+        out[0].text == "chrono value out of range";
+    if (!unpreparable && !prepared.capped && !out[0].capped &&
+        (prepared.failed != out[0].failed ||
+         (prepared.text != out[0].text && !(out[0].failed && value_fault))))
+      fuzz::fail("the string prepared at run time gives another outcome",
+                 std::string("prepared ") + (prepared.failed ? "error: " : "text: ") +
+                     prepared.text + "\nvformat  " +
+                     (out[0].failed ? "error: " : "text: ") + out[0].text);
+  }
 
   auto packed = zant::make_format_args<context>(
       3, zant::arg(name(t.n), static_cast<Char>('z')), str, pt, 2.5, false, -1LL,

@@ -370,7 +370,8 @@ void compare_random_strings(unsigned seed) {
     // formats, after faults of the string that preparing finds first.
     if (prepared == "error: cannot prepare a nested field of a run-time spec") continue;
     if (runtime == "error: negative width" || runtime == "error: negative precision" ||
-        runtime == "error: number is too big") {
+        runtime == "error: number is too big" ||
+        runtime == "error: integer out of range for a character") {
       EXPECT_EQ(prepared.rfind("error: ", 0), 0u) << s;
       continue;
     }

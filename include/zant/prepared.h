@@ -118,7 +118,7 @@ class format_preparer {
     if (s.kind == step_kind::named) {
       // Its argument, and so what its spec may say, is known at run time only: the
       // spec is parsed then, and must end at the first '}'.
-      p = opaque_spec_end(first, last);
+      p = opaque_spec_end(first, last, false);
     } else if (s.kind == step_kind::custom) {
       p = parse_custom(s, last);
     } else {
@@ -160,23 +160,43 @@ class format_preparer {
   // A custom field's spec: parsed here by its formatter's parse where that can run
   // in a constant evaluation (which checks it, as a check does; the executor runs it
   // again, from the same numbering, to keep the parsed formatter), else kept to be
-  // parsed at run time, when it must end at the first '}' and hold no nested field,
-  // whose argument numbering only that parse could tell. Returns the spec's end.
+  // parsed when the call runs; then, unless the value's parse can run here, the spec
+  // must end at the first '}' and hold no nested field, whose argument numbering only
+  // that parse could tell. Returns the spec's end.
   constexpr const Char* parse_custom(prepared_step<Char>& s, const Char* last) {
     s.numbering = ctx_.numbering_state();
     const checked_arg<Char>& arg = checks_.args[s.index];
-    if (!arg.has_parse) return opaque_spec_end(s.first, last);
+    if (!arg.has_parse) {
+      // At run time the value's own parse may run here, where it can (a trap-safe
+      // one: it only parses), in a context of its own that, as a call's, checks no
+      // arguments (the call reads them when it formats): its faults are the call's,
+      // and it tells where the spec ends and what the numbering is after it.
+      if (arg.custom) {
+        basic_format_parse_context<Char> own(
+            basic_string_view<Char>(s.first, static_cast<size_t>(last - s.first)));
+        own.resume_numbering(s.numbering);
+        if (arg.custom->format(arg.custom->object, own, nullptr)) {
+          ctx_.resume_numbering(own.numbering_state());
+          return own.begin();
+        }
+      }
+      return opaque_spec_end(s.first, last, true);
+    }
     const Char* p = arg.parse(ctx_);
     if (p == last || *p != Char('}')) format_fault::unknown_format_specifier();
     return p;
   }
 
-  // The first '}' from first: the end of a spec parsed at run time.
-  constexpr const Char* opaque_spec_end(const Char* first, const Char* last) const {
+  // The first '}' from first: the end of a spec parsed at run time. Without one the
+  // fault is the field's: a formatter's parse would end at the string's end ("unknown
+  // format specifier"), the spec parser would miss its '}'.
+  constexpr const Char* opaque_spec_end(const Char* first, const Char* last,
+                                        bool custom) const {
     for (const Char* p = first; p != last; ++p) {
       if (*p == Char('}')) return p;
       if (*p == Char('{')) format_fault::nested_field_not_preparable();
     }
+    if (custom) format_fault::unknown_format_specifier();
     format_fault::missing_closing_brace();
   }
 
@@ -284,20 +304,28 @@ struct prepared_plan : prepared_input<S, Args...> {
   }
 };
 
-// The parts of a call that the executor runs in the library: a field of a built-in
-// kind by its spec (no nested counts, no call: the locale of 'L' is the global one);
+// The parts of a call that the executor runs in the library besides put_spec_field:
 // one step of any kind in a call (the format context, the format string whose end a
-// formatter's parse sees); and all of a run-time prepared string's steps.
-ZANT_API void put_prepared_field(buffer<char>& out, arg_kind kind,
-                                 const arg_value<buffer_context<char>>& value,
-                                 const field_spec<char>& spec);
-ZANT_API void put_prepared_field(buffer<wchar_t>& out, arg_kind kind,
-                                 const arg_value<buffer_context<wchar_t>>& value,
-                                 const field_spec<wchar_t>& spec);
+// formatter's parse sees), and all of a run-time prepared string's steps.
+// A field of kind K by its spec (a prepared string's, decoded at compile time), without
+// a call: as put_sole writes a field without one. Compiled into the library for every
+// kind of kind_table that holds a value, custom arguments excepted.
+template <arg_kind K, typename Char>
+ZANT_API void put_spec_field(buffer<Char>& out,
+                             typename kind_slot<buffer_context<Char>, K>::type value,
+                             const field_spec<Char>& spec);
 ZANT_API void run_prepared_step(buffer_context<char>& ctx, string_view format_str,
                                 const prepared_step<char>& step);
 ZANT_API void run_prepared_step(buffer_context<wchar_t>& ctx, wstring_view format_str,
                                 const prepared_step<wchar_t>& step);
+// The text of fill(buffer, args) (the executor of one call) as a string, and printed
+// to f: the memory buffer and the copy are made here, once, rather than at each call.
+using prepared_fill = void (*)(buffer<char>&, const void* args);
+using wprepared_fill = void (*)(buffer<wchar_t>&, const void* args);
+ZANT_API std::string format_prepared(prepared_fill fill, const void* args);
+ZANT_API std::wstring format_prepared(wprepared_fill fill, const void* args);
+ZANT_API void print_prepared(std::FILE* f, prepared_fill fill, const void* args);
+ZANT_API void print_prepared(std::FILE* f, wprepared_fill fill, const void* args);
 ZANT_API void run_prepared(buffer<char>& out, string_view format_str,
                            const prepared_step<char>* steps, size_t count,
                            format_args args);
@@ -312,6 +340,13 @@ constexpr const auto& unnamed(const T& v) {
     return v.value;
   else
     return v;
+}
+
+// Appends a prepared string's literal text: one function that every call site shares,
+// which keeps the steps' code small.
+template <typename Char>
+ZANT_NOINLINE void append_units(buffer<Char>& out, const Char* first, size_t size) {
+  out.append(first, first + size);
 }
 
 // The parse of the formatter F of a custom field, run in a constant evaluation from
@@ -356,16 +391,19 @@ struct prepared_executor {
     if constexpr (s.kind == step_kind::unit) {
       out.push_back(s.unit);
     } else if constexpr (s.kind == step_kind::text) {
-      out.append(s.first, s.first + s.size);
+      append_units(out, s.first, s.size);
     } else if constexpr (s.kind == step_kind::bare || s.kind == step_kind::spec) {
       constexpr arg_kind k = s.arg;
       const auto& v = unnamed(std::get<static_cast<size_t>(s.index)>(args));
       if constexpr (s.kind == step_kind::bare) {
         put_sole<k>(out, mapper::slot_value(v));
       } else {
-        arg_value<buffer_context<Char>> slot;
-        mapper::fill(slot, v);
-        put_prepared_field(out, k, slot, s.spec.spec);
+        auto value = mapper::slot_value(v);
+        // Storing the value into a slot is what links the writers of the kinds that
+        // are linked by use (floats, 128-bit integers); the store itself folds away.
+        arg_value<buffer_context<Char>> link;
+        kind_slot<buffer_context<Char>, k>::set(link, value);
+        put_spec_field<k>(out, value, s.spec.spec);
       }
     }
   }
@@ -438,15 +476,25 @@ struct prepared_executor {
     format_unaliased(out, args...);
   }
 
+  // format_unaliased of the arguments that args points to (a tuple of references):
+  // what the library's format_prepared and print_prepared call.
+  static void fill(buffer<Char>& out, const void* args) {
+    const auto& refs = *static_cast<const std::tuple<const Args&...>*>(args);
+    std::apply([&out](const Args&... a) { format_unaliased(out, a...); }, refs);
+  }
+
   // The text as a string. One integer field alone builds its string directly, as
   // format("{}", n) does.
   static std::basic_string<Char> format(const Args&... args) {
     if constexpr (sizeof...(Args) == 1 && (has_integer_kind<Char, Args>() && ...)) {
       if constexpr (is_sole_field(S::view())) return integer_text<Char>(args...);
     }
-    basic_memory_buffer<Char> buf;
-    format_unaliased(buf, args...);
-    return std::basic_string<Char>(buf.data(), buf.size());
+    std::tuple<const Args&...> refs(args...);
+    return format_prepared(&fill, &refs);
+  }
+  static void print(std::FILE* f, const Args&... args) {
+    std::tuple<const Args&...> refs(args...);
+    print_prepared(f, &fill, &refs);
   }
 };
 
@@ -478,7 +526,9 @@ class runtime_prepared {
         has_names = true;
         names.push_back(checked_name<Char>{args.raw_named(i)->name, i});
       }
-      kinds.push_back(checked_arg<Char>{r.kind, false, nullptr});
+      const custom_value<buffer_context<Char>>* custom =
+          r.kind == custom_kind ? &r.value->as_custom : nullptr;
+      kinds.push_back(checked_arg<Char>{r.kind, false, nullptr, custom});
     }
     int count = static_cast<int>(kinds.size());
     kinds.push_back(checked_arg<Char>{none_kind, false, nullptr});
@@ -603,12 +653,7 @@ template <typename S, typename... Args,
           typename Char = typename internal::remove_cvref_t<S>::char_type,
           typename = internal::if_prepared<S, Char>>
 void print(std::FILE* f, const S&, const Args&... args) {
-  basic_memory_buffer<Char> buf;
-  internal::prepared_for<S, Args...>::format_unaliased(buf, args...);
-  const Char field[] = {Char('{'), Char('}')};
-  vprint(f, basic_string_view<Char>(field, 2),
-         basic_format_args<buffer_context<Char>>(make_format_args<buffer_context<Char>>(
-             basic_string_view<Char>(buf.data(), buf.size()))));
+  internal::prepared_for<S, Args...>::print(f, args...);
 }
 template <typename S, typename... Args,
           typename Char = typename internal::remove_cvref_t<S>::char_type,

@@ -47,6 +47,11 @@ class arg_writer : public output_writer<Char> {
   // for every kind but custom arguments.
   explicit arg_writer(buffer<Char>& out) noexcept
       : output_writer<Char>(out), spec_(nullptr), ctx_(nullptr), parse_ctx_(nullptr) {}
+  // A writer of values with a spec but without a call (a prepared format string's
+  // field, put_spec_field), for every kind but custom arguments: 'L' reads the global
+  // locale, and the writer is called by its operators, not put_argument.
+  arg_writer(buffer<Char>& out, field_spec<Char>* spec) noexcept
+      : output_writer<Char>(out), spec_(spec), ctx_(nullptr), parse_ctx_(nullptr) {}
 
   // Writes arg and returns the output, where the format context continues.
   typename context::iterator put_argument(const basic_format_arg<context>& arg) {

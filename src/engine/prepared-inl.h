@@ -1,5 +1,5 @@
 // The run-time parts of prepared format strings (zant/prepared.h): a built-in field by
-// a spec made at compile time, one step of any kind in a call, and the loop over the
+// a spec decoded at compile time, one step of any kind in a call, and the loop over the
 // steps of a string prepared at run time. Instantiated for char and wchar_t by
 // src/engine/prepared_narrow.cc and src/engine/prepared_wide.cc.
 #ifndef ZANT_SRC_ENGINE_PREPARED_INL_H_
@@ -14,16 +14,43 @@ namespace zant {
 inline namespace v6 {
 namespace internal {
 
-// A field of a built-in kind by spec, which needs nothing of a call: the writer's copy
-// of the spec (the float writer adjusts its own), the global locale for 'L'.
-template <typename Char>
-void put_field_by_spec(buffer<Char>& out, arg_kind kind,
-                       const arg_value<buffer_context<Char>>& value,
-                       const field_spec<Char>& spec) {
+// A field of kind K by a spec decoded at compile time, which needs nothing of a call:
+// the writer's copy of the spec (the float writer adjusts its own), the global locale
+// for 'L'. The value is read through its slot, as the dispatch reads it, except for the
+// kinds whose writers are linked by use: storing one into a slot here would make every
+// program that prepares a string link them, so the value goes to its writer as it is
+// (a float or a 128-bit integer, the slot's own type), and the program's call, which
+// stores it into a slot of its own, links them.
+template <arg_kind K, typename Char>
+void put_spec_field(buffer<Char>& out,
+                    typename kind_slot<buffer_context<Char>, K>::type value,
+                    const field_spec<Char>& spec) {
   field_spec<Char> own = spec;
-  buffer_context<Char> ctx(out, basic_format_args<buffer_context<Char>>());
-  basic_format_parse_context<Char> unused{basic_string_view<Char>()};
-  arg_writer<Char>(ctx, unused, &own).put_argument(kind, value);
+  if constexpr (sole_group_of<K>() != sole_group::common) {
+    arg_writer<Char>(out, &own)(value);
+  } else {
+    arg_value<buffer_context<Char>> slot;
+    kind_slot<buffer_context<Char>, K>::set(slot, value);
+    arg_writer<Char>(out, &own)(kind_slot<buffer_context<Char>, K>::get(slot));
+  }
+}
+
+// The address of put_spec_field<K, Char> for a kind of kind_table with a value of its
+// own, custom arguments excepted; else null. (The float and 128-bit writers that some
+// of them call are linked by use: a program that makes no such argument reaches none.)
+template <size_t K, typename Char>
+constexpr auto spec_writer_of() {
+  if constexpr (kind_table[K].has_value && K != custom_kind)
+    return &put_spec_field<static_cast<arg_kind>(K), Char>;
+  else
+    return nullptr;
+}
+
+// One entry per kind: building it (in a variable the library defines) instantiates
+// put_spec_field for every kind that has one.
+template <typename Char, size_t... K>
+constexpr auto spec_writers(std::index_sequence<K...>) {
+  return std::make_tuple(spec_writer_of<K, Char>()...);
 }
 
 // A field that the format driver writes as it would from the string: a custom
