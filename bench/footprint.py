@@ -4,7 +4,7 @@ translation unit that prints one line, and the size of that program, each beside
 program written with std::printf and with std::cout.
 
   bench/footprint.py [--runs N] [--work DIR] [--linux-build DIR] [--mingw-build DIR]
-                     [--no-mingw]
+                     [--no-mingw] [--call-sites N] [--call-sites-only]
 
 It builds the static library (Release, nothing but the library) for Linux with g++ and
 for 64-bit Windows with mingw-w64, in DIR/linux and DIR/mingw (default
@@ -21,7 +21,12 @@ Markdown tables, ready for bench/README.md:
   with -static -O2;
 - where the zant program's bytes go: its sized symbols grouped by area (Linux), the
   bytes each library contributes (mingw-w64, from the linker map), and which archive
-  members the link pulls in and for what.
+  members the link pulls in and for what;
+- the bytes of code each call site costs, a run-time format string's and a prepared one's
+  (ZANT_PREPARED, when <zant/prepared.h> is there), for `{}` of an int, a string and a
+  double and for the `mixed` line of zant-bench: a unit of N sites (default 16) and one of
+  one site, compiled -O2 -c, their code beyond the unit without sites, per site;
+  --call-sites-only prints only this table (no library build).
 
 The target column shows the library's goals beside the figures; this is a report, and
 nothing here fails on a figure.
@@ -42,6 +47,7 @@ INCLUDE = os.path.join(ROOT, "include")
 LINUX_CXX = "g++"
 MINGW_CXX = "x86_64-w64-mingw32-g++-posix"
 MINGW_STRIP = "x86_64-w64-mingw32-strip"
+MINGW_SIZE = "x86_64-w64-mingw32-size"
 
 # The three hello-worlds; each prints "Hello, world!" and a line break to stdout.
 PROGRAMS = collections.OrderedDict([
@@ -325,6 +331,115 @@ def mingw_breakdown(map_file):
     return groups, pulls
 
 
+# ===== Code per call site =====================================================
+#
+# What each call in a program's code costs: a unit with N call sites of one kind (in one
+# function, so that no two sites can be merged as identical functions) compiled -O2 -c,
+# its code beyond that of the same unit without the sites, divided by N; and the same for
+# a unit with one site, which also pays alone for what the sites of a kind share (the
+# templates they instantiate). A prepared format string is a type of its own at every
+# site (ZANT_PREPARED), with its own plan and runner. Past a few dozen heavy sites in one
+# unit GCC's limits on a unit's growth stop inlining into them, and the bytes per site
+# fall: N is kept below that (default 16).
+
+# The kinds of call: (name, parameter of the unit's function, the call with FMT for the
+# format string, the format string). Every site formats the same object, read again after
+# each call (which may have changed it), so that every site is the same bytes: an index
+# per site would make the later sites' displacements longer.
+CALL_KINDS = [
+    ("`{}` of an int", "const int* v", "zant::format_to(out, FMT, *v);", "{}"),
+    ("`{}` of a std::string", "const std::string* v", "zant::format_to(out, FMT, *v);",
+     "{}"),
+    ("`{}` of a double", "const double* v", "zant::format_to(out, FMT, *v);", "{}"),
+    ("the `mixed` line", "const mixed* v",
+     "zant::format_to(out, FMT, v->f, v->i, v->g, v->s, v->p, v->c);",
+     "{:.10f}:{:04}:{:+}:{}:{}:{}:%\\n"),
+]
+CALL_FORMS = [("run-time", '"S"'), ("prepared", 'ZANT_PREPARED("S")')]
+
+
+def have_prepared():
+    return os.path.isfile(os.path.join(INCLUDE, "zant", "prepared.h"))
+
+
+def call_site_unit(kind, form, sites):
+    _, param, call, fmt_text = kind
+    fmt = form[1].replace("S", fmt_text)
+    lines = ["#include <string>", "", "#include <zant/format.h>"]
+    if form[0] == "prepared":
+        lines.append("#include <zant/prepared.h>")
+    lines += ["", "struct mixed {", "  double f;", "  int i;", "  double g;",
+              "  std::string s;", "  const void* p;", "  char c;", "};", "",
+              f"void call_sites(zant::memory_buffer& out, {param}) {{"]
+    lines += ["  " + call.replace("FMT", fmt)] * sites
+    lines += ["  (void)out;", "  (void)v;", "}", ""]
+    return "\n".join(lines)
+
+
+def object_bytes(size_tool, obj):
+    """(code, read-only data) bytes of an object file: its .text* sections, and its
+    .rodata* / .rdata* / .data.rel.ro* sections."""
+    code = data = 0
+    for line in run([size_tool, "-A", obj]).splitlines():
+        parts = line.split()
+        if len(parts) < 2 or not parts[1].isdigit():
+            continue
+        name, size = parts[0], int(parts[1])
+        if name.startswith(".text"):
+            code += size
+        elif name.startswith((".rodata", ".rdata", ".data.rel.ro")):
+            data += size
+    return code, data
+
+
+def call_site_costs(cxx, size_tool, std, work, sites):
+    """{(kind name, form name): (code, data) per site of `sites` and of one site}: each
+    a pair of bytes (code, read-only data)."""
+    costs = collections.OrderedDict()
+    forms = CALL_FORMS if have_prepared() else CALL_FORMS[:1]
+    for kind in CALL_KINDS:
+        for form in forms:
+            sizes = {}
+            for n in (0, 1, sites):
+                stem = os.path.join(work, f"sites_{CALL_KINDS.index(kind)}_{form[0]}_{n}")
+                with open(stem + ".cc", "w") as f:
+                    f.write(call_site_unit(kind, form, n))
+                run([cxx, f"-std={std}", "-O2", "-I", INCLUDE, "-c", stem + ".cc", "-o",
+                     stem + ".o"])
+                sizes[n] = object_bytes(size_tool, stem + ".o")
+            costs[(kind[0], form[0])] = tuple(
+                tuple((sizes[n][i] - sizes[0][i]) / n for i in (0, 1)) for n in (sites, 1))
+    return costs
+
+
+def print_call_sites(columns, sites):
+    """columns: [(heading, costs of call_site_costs)]."""
+    print(f"Bytes of code per call site (`-O2 -c`; a unit of {sites} sites of one kind "
+          "beyond the same unit without them, divided by "
+          f"{sites}, and in brackets a unit with one site):")
+    print()
+    print("| call site | format string | " + " | ".join(h for h, _ in columns) +
+          " | read-only data, g++ C++17 |")
+    print("|---|---|" + "---|" * len(columns) + "---|")
+    for key in columns[0][1]:
+        cells = [f"{c[key][0][0]:,.0f} ({c[key][1][0]:,.0f})" for _, c in columns]
+        data = columns[0][1][key]
+        print(f"| {key[0]} | {key[1]} | " + " | ".join(cells) +
+              f" | {data[0][1]:,.0f} ({data[1][1]:,.0f}) |")
+
+
+def measure_call_sites(work, sites, with_mingw):
+    print("footprint: compiling the call-site units", file=sys.stderr)
+    sites_dir = os.path.join(work, "call_sites")
+    os.makedirs(sites_dir, exist_ok=True)
+    columns = [("g++, C++17", call_site_costs(LINUX_CXX, "size", "c++17", sites_dir, sites)),
+               ("g++, C++20", call_site_costs(LINUX_CXX, "size", "c++20", sites_dir, sites))]
+    if with_mingw:
+        columns.append(("mingw-w64, C++17", call_site_costs(
+            MINGW_CXX, MINGW_SIZE, "c++17", sites_dir, sites)))
+    return columns
+
+
 # ===== Report =================================================================
 
 
@@ -342,7 +457,20 @@ def main(argv):
                     help="a mingw-w64 build directory that holds libzant.a")
     ap.add_argument("--no-mingw", action="store_true",
                     help="leave out the mingw-w64 figures")
+    ap.add_argument("--call-sites", type=int, default=16, metavar="N",
+                    help="call sites of a kind in the per-call-site units (default 16)")
+    ap.add_argument("--call-sites-only", action="store_true",
+                    help="only the bytes per call site (no library build)")
     args = ap.parse_args(argv[1:])
+    if args.call_sites_only:
+        with_mingw = not args.no_mingw and shutil.which(MINGW_CXX) is not None
+        columns = measure_call_sites(os.path.abspath(args.work), args.call_sites,
+                                     with_mingw)
+        print(f"Measured {time.strftime('%Y-%m-%d')} with g++ "
+              f"{run([LINUX_CXX, '-dumpfullversion']).strip()}.")
+        print()
+        print_call_sites(columns, args.call_sites)
+        return 0
 
     work = os.path.abspath(args.work)
     programs = os.path.join(work, "programs")
@@ -386,6 +514,8 @@ def main(argv):
     if with_mingw:
         print()
         print_mingw_breakdown(programs)
+    print()
+    print_call_sites(measure_call_sites(work, args.call_sites, with_mingw), args.call_sites)
     return 0
 
 

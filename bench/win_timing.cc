@@ -7,6 +7,9 @@
 // `snprintf` is in C++ code built with mingw-w64's libstdc++), std::to_chars and
 // std::to_string; elsewhere the C library's `snprintf` stands for both printf peers.
 //
+// zant's impls are its run-time call (`zant`) and the same call with the format string
+// prepared at compile time (`zant_prepared`, <zant/prepared.h>).
+//
 // Every impl formats the same pre-generated inputs (one fixed seed, 1024 values cycled)
 // into storage it reuses, and each impl's output for every input is checked before any
 // timing; an impl that fails is reported and left out. Timing is in rounds: each round
@@ -33,6 +36,7 @@
 #include <vector>
 
 #include "zant/format.h"
+#include "zant/prepared.h"
 
 namespace {
 
@@ -348,6 +352,35 @@ struct zant_padded : zant_output {
     zant::format_to(buf, "{:>20}", s);
   }
 };
+
+// The same calls with the format string prepared at compile time (<zant/prepared.h>).
+struct zant_prepared_plain : zant_output {
+  template <typename Number>
+  void put(Number v) {
+    buf.clear();
+    zant::format_to(buf, ZANT_PREPARED("{}"), v);
+  }
+};
+struct zant_prepared_fixed2 : zant_output {
+  void put(double v) {
+    buf.clear();
+    zant::format_to(buf, ZANT_PREPARED("{:.2f}"), v);
+  }
+};
+struct zant_prepared_mixed : zant_output {
+  void put(const mixed_fields& f) {
+    buf.clear();
+    zant::format_to(buf, ZANT_PREPARED("{:.10f}:{:04}:{:+}:{}:{}:{}:%\n"), f.fixed10,
+                    f.zero4, f.plus, f.text, f.pointer, f.ch);
+  }
+};
+struct zant_prepared_padded : zant_output {
+  void put(const std::string& s) {
+    buf.clear();
+    zant::format_to(buf, ZANT_PREPARED("{:>20}"), s);
+  }
+};
+
 // The string cases return a new std::string per value, moved into `out` (the old
 // string's storage is freed there).
 struct zant_format_string {
@@ -434,8 +467,11 @@ void register_all() {
 #else
 #define ZANT_TIMING_C99(case_name, impl, values, check)
 #endif
+#define ZANT_TIMING_PREPARED(case_name, impl, values, check) \
+  add<impl>(case_name, "zant_prepared", values, check)
 
   add<zant_plain>("int32", "zant", in.int32s, check_int32);
+  ZANT_TIMING_PREPARED("int32", zant_prepared_plain, in.int32s, check_int32);
   add<to_chars_plain>("int32", "to_chars", in.int32s, check_int32);
   add<crt::int32>("int32", ZANT_TIMING_CRT_NAME, in.int32s, check_int32);
   ZANT_TIMING_C99("int32", int32, in.int32s, check_int32);
@@ -447,49 +483,78 @@ void register_all() {
   ZANT_TIMING_C99("int32_string", int32_string, in.int32s, check_int32);
 
   add<zant_plain>("double_shortest", "zant", in.any_doubles, check_shortest);
+  ZANT_TIMING_PREPARED("double_shortest", zant_prepared_plain, in.any_doubles,
+                       check_shortest);
   add<to_chars_plain>("double_shortest", "to_chars", in.any_doubles, check_shortest);
 
   add<zant_plain>("double_short", "zant", in.short_doubles, check_shortest);
+  ZANT_TIMING_PREPARED("double_short", zant_prepared_plain, in.short_doubles,
+                       check_shortest);
   add<to_chars_plain>("double_short", "to_chars", in.short_doubles, check_shortest);
   add<crt::short_g>("double_short", ZANT_TIMING_CRT_NAME, in.short_doubles, check_short);
   ZANT_TIMING_C99("double_short", short_g, in.short_doubles, check_short);
 
   add<zant_fixed2>("double_fixed2", "zant", in.fixed_doubles, check_fixed2);
+  ZANT_TIMING_PREPARED("double_fixed2", zant_prepared_fixed2, in.fixed_doubles,
+                       check_fixed2);
   add<to_chars_fixed2>("double_fixed2", "to_chars", in.fixed_doubles, check_fixed2);
   add<crt::fixed2>("double_fixed2", ZANT_TIMING_CRT_NAME, in.fixed_doubles, check_fixed2);
   ZANT_TIMING_C99("double_fixed2", fixed2, in.fixed_doubles, check_fixed2);
 
   add<zant_mixed>("mixed", "zant", in.mixed, check_mixed);
+  ZANT_TIMING_PREPARED("mixed", zant_prepared_mixed, in.mixed, check_mixed);
   add<crt::mixed>("mixed", ZANT_TIMING_CRT_NAME, in.mixed, check_mixed);
   ZANT_TIMING_C99("mixed", mixed, in.mixed, check_mixed);
 
   add<zant_padded>("padded_string", "zant", in.short_strings, check_padded);
+  ZANT_TIMING_PREPARED("padded_string", zant_prepared_padded, in.short_strings,
+                       check_padded);
   add<crt::padded>("padded_string", ZANT_TIMING_CRT_NAME, in.short_strings, check_padded);
   ZANT_TIMING_C99("padded_string", padded, in.short_strings, check_padded);
 #undef ZANT_TIMING_C99
+#undef ZANT_TIMING_PREPARED
 }
 
-// (case, peer) -> the ratio every zant impl of the case should reach; the printf peer
-// is the C runtime's (msvcrt's _snprintf on Windows).
+// (case, zant impl, peer) -> the ratio to reach. The impl "zant" stands for every zant
+// impl of the case that has no entry of its own (zant_to_string): the run-time format
+// string's target; zant_prepared, whose format string is prepared at compile time, has
+// its own where it should do better. The printf peer is the C runtime's (msvcrt's
+// _snprintf on Windows).
 struct target {
   const char* case_name;
+  const char* impl;
   const char* peer;
   double ratio;
 };
 const target targets[] = {
-    {"int32", "to_chars", 1.0},
-    {"int32_string", "to_string", 1.1},
-    {"double_shortest", "to_chars", 1.25},
-    {"double_fixed2", "to_chars", 1.0},
-    {"double_short", "to_chars", 0.6},
-    {"mixed", ZANT_TIMING_CRT_NAME, 0.35},
-    {"padded_string", ZANT_TIMING_CRT_NAME, 0.3},
+    {"int32", "zant", "to_chars", 0.75},
+    {"int32", "zant_prepared", "to_chars", 0.6},
+    {"int32_string", "zant", "to_string", 1.1},
+    {"double_shortest", "zant", "to_chars", 1.25},
+    {"double_shortest", "zant_prepared", "to_chars", 1.25},
+    {"double_fixed2", "zant", "to_chars", 1.0},
+#ifdef _WIN32
+    // msvcrt's %.2f is the printf a Windows program would otherwise call.
+    {"double_fixed2", "zant", ZANT_TIMING_CRT_NAME, 0.25},
+#endif
+    {"double_short", "zant", "to_chars", 0.6},
+    {"double_short", "zant_prepared", "to_chars", 0.6},
+    {"mixed", "zant", ZANT_TIMING_CRT_NAME, 0.33},
+    {"mixed", "zant_prepared", ZANT_TIMING_CRT_NAME, 0.25},
+    {"padded_string", "zant", ZANT_TIMING_CRT_NAME, 0.3},
+    {"padded_string", "zant_prepared", ZANT_TIMING_CRT_NAME, 0.2},
 };
 
-double target_of(const std::string& case_name, const std::string& peer) {
-  for (const target& t : targets)
-    if (case_name == t.case_name && peer == t.peer) return t.ratio;
-  return 0;
+// The target of `impl` of the case against `peer`, or 0 where there is none.
+double target_of(const std::string& case_name, const std::string& impl,
+                 const std::string& peer) {
+  double fallback = 0;
+  for (const target& t : targets) {
+    if (case_name != t.case_name || peer != t.peer) continue;
+    if (impl == t.impl) return t.ratio;
+    if (std::string_view(t.impl) == "zant") fallback = t.ratio;
+  }
+  return fallback;
 }
 
 double now_ns() {
@@ -578,7 +643,8 @@ int main(int argc, char** argv) {
   std::printf(
       "| case | zant impl | peer | zant ns | peer ns | best | median | target | |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|\n");
-  int met = 0, missed = 0;
+  int met = 0;
+  std::vector<std::string> missed;  // a line for each target missed
   for (const entry& z : entries()) {
     if (z.impl.compare(0, 4, "zant") != 0) continue;
     if (!filter.empty() && (z.case_name + "/" + z.impl).find(filter) == std::string::npos)
@@ -592,7 +658,7 @@ int main(int argc, char** argv) {
     double z_median = median(z.ns_per_call);
     for (const entry& p : entries()) {
       if (p.case_name != z.case_name || p.impl.compare(0, 4, "zant") == 0) continue;
-      double goal = target_of(p.case_name, p.impl);
+      double goal = target_of(p.case_name, z.impl, p.impl);
       char goal_text[16] = "";
       if (goal > 0) std::snprintf(goal_text, sizeof goal_text, "<= %.2f", goal);
       if (p.ns_per_call.empty()) {
@@ -607,13 +673,23 @@ int main(int argc, char** argv) {
       const char* verdict = "";
       if (goal > 0) {
         verdict = best <= goal ? "met" : "missed";
-        ++(best <= goal ? met : missed);
+        if (best <= goal) {
+          ++met;
+        } else {
+          char line[160];
+          std::snprintf(line, sizeof line,
+                        "- missed: %s/%s against %s: %.2f (target <= %.2f)",
+                        z.case_name.c_str(), z.impl.c_str(), p.impl.c_str(), best, goal);
+          missed.push_back(line);
+        }
       }
       std::printf("| %s | %s | %s | %.1f | %.1f | %.2f | %.2f | %s | %s |\n",
                   z.case_name.c_str(), z.impl.c_str(), p.impl.c_str(), z_best, p_best,
                   best, med, goal_text, verdict);
     }
   }
-  std::printf("\nTargets (on the best ratio): %d of %d met.\n", met, met + missed);
+  std::printf("\nTargets (on the best ratio): %d of %d met.\n", met,
+              met + static_cast<int>(missed.size()));
+  for (const std::string& line : missed) std::printf("%s\n", line.c_str());
   return 0;
 }
