@@ -533,7 +533,8 @@ void check_shortcut_specs() {
       {__LINE__, "08Ld}", "zero;width 8;localized;type 100; stop 4"},
       {__LINE__, ">8L}", "align 2;width 8;localized; stop 3"},
       {__LINE__, ">8.}", "align 2;width 8; error missing precision specifier"},
-      {__LINE__, ">8.{}}", "align 2;width 8;auto;dynamic precision;end precision; stop 5"},
+      {__LINE__, ">8.{}}",
+       "align 2;width 8;auto;dynamic precision;end precision; stop 5"},
       {__LINE__, ">8xy}", "align 2;width 8;type 120; stop 3"},
   };
   for (const row& r : rows) {

@@ -557,7 +557,8 @@ ZANT_ALWAYS_INLINE constexpr const Char* parse_short_tail(const Char* p, const C
   int width = -1;
   if (p != last && *p >= Char('1') && *p <= Char('9')) {
     width = static_cast<int>(*p++ - Char('0'));
-    if (p != last && is_digit(*p)) width = width * 10 + static_cast<int>(*p++ - Char('0'));
+    if (p != last && is_digit(*p))
+      width = width * 10 + static_cast<int>(*p++ - Char('0'));
   }
   int precision = -1;
   if (p != last && *p == Char('.')) {
