@@ -519,6 +519,23 @@ void check_shortcut_specs() {
       {__LINE__, ">>5}", "fill 62;align 2;width 5; stop 3"},
       {__LINE__, "<{}}", "align 1;auto;dynamic width; stop 3"},
       {__LINE__, ">9", "align 2;width 9; stop 2"},
+      // The short forms read in one step (a width and a precision of up to two
+      // digits, a type, the '}') and what lies just outside them.
+      {__LINE__, "08.3f}", "zero;width 8;precision 3;end precision;type 102; stop 5"},
+      {__LINE__, "012}", "zero;width 12; stop 3"},
+      {__LINE__, ">123}", "align 2;width 123; stop 4"},
+      {__LINE__, "<12.34e}",
+       "align 1;width 12;precision 34;end precision;type 101; stop 7"},
+      {__LINE__, ".123f}", "precision 123;end precision;type 102; stop 5"},
+      {__LINE__, ".00f}", "precision 0;end precision;type 48; stop 3"},
+      {__LINE__, ".5x", "precision 5;end precision;type 120; stop 3"},
+      {__LINE__, ".3{}", "precision 3;end precision;type 123; stop 3"},
+      {__LINE__, "08Ld}", "zero;width 8;localized;type 100; stop 4"},
+      {__LINE__, ">8L}", "align 2;width 8;localized; stop 3"},
+      {__LINE__, ">8.}", "align 2;width 8; error missing precision specifier"},
+      {__LINE__, ">8.{}}",
+       "align 2;width 8;auto;dynamic precision;end precision; stop 5"},
+      {__LINE__, ">8xy}", "align 2;width 8;type 120; stop 3"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::Message() << "line " << r.line << ": " << r.spec);

@@ -78,8 +78,18 @@ class format_driver {
                 basic_format_args<context> args, locale_handle loc)
       : parse_ctx_(format_str, &ctx_), ctx_(out, args, loc) {}
 
+  // A literal run is mostly a few code units (": ", "%\n"), which copy_units copies
+  // without memcpy's call.
   void append_text(const Char* first, const Char* last) {
-    ctx_.out().container().append(first, last);
+    buffer<Char>& out = ctx_.out().container();
+    size_t n = static_cast<size_t>(last - first);
+    if (ZANT_LIKELY(n <= out.claim_limit())) {
+      size_t old = out.size();
+      out.resize(old + n);
+      copy_units(first, n, out.data() + old);
+    } else {
+      out.append(first, last);
+    }
   }
   void append_code_unit(Char c) { ctx_.out().container().push_back(c); }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "src/engine/units.h"
@@ -47,7 +48,22 @@ struct text_body {
   void append_to(buffer<Char>& out) const { out.append(data, data + length); }
 };
 
-// "0x" and the lower-case hexadecimal digits of an address.
+// The two lower-case hexadecimal digits of each byte value, "00" to "ff".
+struct hex_pair_table {
+  char pairs[512];
+};
+constexpr hex_pair_table make_hex_pairs() {
+  hex_pair_table t{};
+  for (int i = 0; i < 256; ++i) {
+    t.pairs[2 * i] = format_data::lower_hex_chars[i >> 4];
+    t.pairs[2 * i + 1] = format_data::lower_hex_chars[i & 15];
+  }
+  return t;
+}
+inline constexpr hex_pair_table lower_hex_pairs = make_hex_pairs();
+
+// "0x" and the lower-case hexadecimal digits of an address (digits of them), written
+// a byte (two digits) at a time from the end: an address has some twelve digits.
 template <typename Char>
 struct pointer_body {
   uint64_t value;
@@ -58,10 +74,21 @@ struct pointer_body {
     p[1] = Char('x');
     p += 2 + digits;
     uint64_t v = value;
-    do {
+    for (; v >= 256; v >>= 8) {
+      p -= 2;
+      const char* pair = lower_hex_pairs.pairs + (v & 255) * 2;
+      if constexpr (sizeof(Char) == 1) {
+        std::memcpy(p, pair, 2);
+      } else {
+        p[0] = static_cast<Char>(pair[0]);
+        p[1] = static_cast<Char>(pair[1]);
+      }
+    }
+    if (v >= 16) {
       *--p = static_cast<Char>(format_data::lower_hex_chars[v & 15]);
       v >>= 4;
-    } while (v != 0);
+    }
+    *--p = static_cast<Char>(format_data::lower_hex_chars[v]);
   }
 };
 
@@ -142,7 +169,8 @@ class output_writer {
   // character of several code units counts as one in the width and takes
   // claim_sequence_field. The field must fit in one claim (fits_in_one_claim);
   // emit_field takes any.
-  Char* claim_field(const field_spec<Char>& spec, size_t size, alignment fallback) {
+  ZANT_ALWAYS_INLINE Char* claim_field(const field_spec<Char>& spec, size_t size,
+                                       alignment fallback) {
     size_t width = to_unsigned_checked(spec.width);
     if (width <= size) return claim(size);
     if (spec.fill_size != 1) return claim_sequence_field(spec, size, fallback);
@@ -180,7 +208,8 @@ class output_writer {
   // and otherwise written in pieces: the fill in runs the buffer can take, the body
   // by its append_to where it has one (a long text, zeros of a huge precision).
   template <typename Body>
-  void emit_field(const field_spec<Char>& spec, const Body& body, alignment fallback) {
+  ZANT_ALWAYS_INLINE void emit_field(const field_spec<Char>& spec, const Body& body,
+                                     alignment fallback) {
     size_t size = body.size();
     if (ZANT_LIKELY(fits_in_one_claim(spec, size)))
       body.write(claim_field(spec, size, fallback));

@@ -301,7 +301,7 @@ class spec_validator : public Target {
     Target::on_localized();
   }
 
-  constexpr void demand_numeric_kind() const {
+  ZANT_ALWAYS_INLINE constexpr void demand_numeric_kind() const {
     if (!kind_has<&kind_traits::numeric>(kind_))
       format_fault::requires_numeric_argument();
   }
@@ -543,6 +543,47 @@ constexpr const Char* parse_spec_from_width(const Char* p, const Char* last,
   return p + 1;
 }
 
+// The rest of a spec from where a width may start (p) when it has the common short
+// form: [width] ['.' precision] [type] and the closing '}', the width and the
+// precision of one or two digits (the width's first 1 to 9, the precision's second
+// only after a first 1 to 9), the type no digit and neither 'L', '{' nor '}'. Then it
+// tells target of them as parse_spec_from_width would and returns the position of the
+// '}'; for any other form it tells target nothing and returns null, and the spec is
+// read by parse_spec_from_width. Most specs have that form ("{:>20}", "{:.10f}",
+// "{:04}", "{:08x}"), which this reads without the general steps and their calls.
+template <typename Char, typename Target>
+ZANT_ALWAYS_INLINE constexpr const Char* parse_short_tail(const Char* p, const Char* last,
+                                                          Target& target) {
+  int width = -1;
+  if (p != last && *p >= Char('1') && *p <= Char('9')) {
+    width = static_cast<int>(*p++ - Char('0'));
+    if (p != last && is_digit(*p))
+      width = width * 10 + static_cast<int>(*p++ - Char('0'));
+  }
+  int precision = -1;
+  if (p != last && *p == Char('.')) {
+    ++p;
+    if (p == last || !is_digit(*p)) return nullptr;
+    precision = static_cast<int>(*p++ - Char('0'));
+    if (precision != 0 && p != last && is_digit(*p))
+      precision = precision * 10 + static_cast<int>(*p++ - Char('0'));
+  }
+  if (p == last) return nullptr;
+  Char type = *p;
+  bool has_type = type != Char('}');
+  if (has_type) {
+    if (is_digit(type) || type == Char('L') || type == Char('{')) return nullptr;
+    if (++p == last || *p != Char('}')) return nullptr;
+  }
+  if (width >= 0) target.on_width(width);
+  if (precision >= 0) {
+    target.on_precision(precision);
+    target.end_precision();
+  }
+  if (has_type) target.on_type(type);
+  return p;
+}
+
 // The whole grammar of parse_field_spec below from p, for the specs that none of its
 // shortcuts takes; out of line, so that the shortcuts' code stays small.
 template <typename Char, typename Target>
@@ -612,18 +653,21 @@ ZANT_SCAN_STEP constexpr const Char* parse_field_spec(const Char* first, const C
   // fill): "{:.2f}", "{:.10f}", "{:04}", "{:08x}". It has no fill, align, sign or '#',
   // and the sections that look for them are skipped.
   if ((*p == Char('.') || *p == Char('0')) && p + 1 != last && !is_align_char(p[1])) {
-    if (*p == Char('.')) return parse_spec_from_width(p, last, target);
-    target.on_zero();
-    return parse_spec_from_width(p + 1, last, target);
-  }
-  // An align code unit with no fill before it and a width of 1 to 9 after it
-  // ("{:>20}", "{:<8}", "{:^5s}"): no sign, '#' or zero flag can follow.
-  if (is_align_char(*p) && p + 1 != last && p[1] >= Char('1') && p[1] <= Char('9')) {
+    if (*p == Char('0')) {
+      target.on_zero();
+      ++p;
+    }
+  } else if (is_align_char(*p) && p + 1 != last && p[1] >= Char('1') &&
+             p[1] <= Char('9')) {
+    // An align code unit with no fill before it and a width of 1 to 9 after it
+    // ("{:>20}", "{:<8}", "{:^5s}"): no sign, '#' or zero flag can follow.
     target.on_align(align_of(*p));
-    return parse_spec_from_width(p + 1, last, target);
+    ++p;
+  } else {
+    return parse_full_spec(p, last, target);
   }
-
-  return parse_full_spec(p, last, target);
+  if (const Char* end = parse_short_tail(p, last, target)) return end;
+  return parse_spec_from_width(p, last, target);
 }
 
 // Appends literal text [first, last) through driver, where "}}" stands for '}' and a
