@@ -180,7 +180,9 @@ ZANT_ALWAYS_INLINE digit_status weed(char& last_digit, uint64_t remainder,
 // a pair. Returns the verdict of round_weed with count digits in out and exp the
 // decimal exponent, relative to the scaled value, of the last one.
 digit_status shortest_digits(diy_fp fp_value, uint64_t delta, uint64_t high_distance,
-                             char* out, int& count, int& exp) {
+                             char* out, int& digit_count, int& exp) {
+  // Kept in locals, which the stores of digits cannot alias, until the end.
+  int count = 0, last_exp = 0;
   int shift = -fp_value.e;
   uint64_t one = uint64_t(1) << shift;
   uint64_t integral64 = fp_value.f >> shift;
@@ -221,7 +223,7 @@ digit_status shortest_digits(diy_fp fp_value, uint64_t delta, uint64_t high_dist
     }
     count = integral_count - p;
     write_integral_digits(out, head, count);
-    exp = p;
+    last_exp = p;
     rest = (below << shift) + fractional;
     ten_kappa = power << shift;
     error = delta;
@@ -270,10 +272,12 @@ digit_status shortest_digits(diy_fp fp_value, uint64_t delta, uint64_t high_dist
         ++done;
       } while (rest >= error);
     }
-    exp = -done;
+    last_exp = -done;
     ten_kappa = one;
     unit = format_data::powers_of_ten_u64[done];
   }
+  digit_count = count;
+  exp = last_exp;
   return weed(out[count - 1], rest, ten_kappa, error, high_distance, unit);
 }
 
