@@ -145,11 +145,17 @@ inline void write_fraction_digits(char* out, uint64_t& fractional, int n, int sh
   fractional = product.rest;
 }
 
-// The final correction of round_weed (see grisu.h), inlined into the one place of
-// the shortest path that ends in it.
-ZANT_ALWAYS_INLINE digit_status weed(char& last_digit, uint64_t remainder,
-                                     uint64_t ten_kappa, uint64_t delta, uint64_t diff,
-                                     uint64_t unit) {
+// The final correction of a shortest digit string generated from the upper bound of
+// the rounding interval: walks the last digit down towards the value while that
+// brings it closer. remainder is what the digits leave below the upper bound,
+// ten_kappa the weight of the last digit, delta the width of the unsafe interval,
+// diff the distance from the value to the upper bound (in the units before the
+// fractional digits), unit the scale of those units now. finished when the result
+// is provably the closest shortest candidate, failed when it cannot be decided.
+// Inlined into the one place of the shortest path that ends in it.
+ZANT_ALWAYS_INLINE digit_status round_weed(char& last_digit, uint64_t remainder,
+                                           uint64_t ten_kappa, uint64_t delta,
+                                           uint64_t diff, uint64_t unit) {
   // The value lies within diff -+ 1 (times unit) below the upper bound: small and
   // big are the nearest and farthest places it can be.
   uint64_t small = (diff - 1) * unit;
@@ -278,7 +284,7 @@ digit_status shortest_digits(diy_fp fp_value, uint64_t delta, uint64_t high_dist
   }
   digit_count = count;
   exp = last_exp;
-  return weed(out[count - 1], rest, ten_kappa, error, high_distance, unit);
+  return round_weed(out[count - 1], rest, ten_kappa, error, high_distance, unit);
 }
 
 // A given number of digits: significant digits, or in fixed style digits after the
@@ -514,11 +520,6 @@ round_verdict decide_rounding(uint64_t divisor, uint64_t remainder, uint64_t err
     if (low >= rest && low - rest >= error) return round_verdict::round_up;
   }
   return round_verdict::undecided;
-}
-
-digit_status round_weed(char& last_digit, uint64_t remainder, uint64_t ten_kappa,
-                        uint64_t delta, uint64_t diff, uint64_t unit) {
-  return weed(last_digit, remainder, ten_kappa, delta, diff, unit);
 }
 
 bool grisu_shortest(double value, bool single_precision, char* out, int& count,
