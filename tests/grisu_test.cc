@@ -279,6 +279,9 @@ std::vector<double> precision_sample() {
                                 1e-5,     1e300, 5e-324, 1e-300, 1.7976931348623157e308,
                                 123.456,  0.3,   1e23,   1e22,   4.35,
                                 2.675,    1.0};
+  // Short decimals whose fixed output at 10 to 17 decimals carries a round-up
+  // through a run of 7 to 16 nines (1.234 is 1.2339999999999999857...).
+  for (double v : {1.234, 0.7, 0.1, 0.2, 0.9, 3.3, 1e-7, 8.589973e9}) values.push_back(v);
   std::mt19937_64 rng(99);
   for (int i = 0; i < 3000; ++i) {
     double v = std::fabs(from_bits(rng()));

@@ -1,11 +1,11 @@
-// Large float sweeps on demand, on all hardware threads:
-//   float_sweep floats                   every 32-bit pattern
-//   float_sweep doubles COUNT [SEED]     COUNT random 64-bit patterns
+// Large float sweeps on demand, on all hardware threads or on N with -jN first:
+//   float_sweep [-jN] floats                   every 32-bit pattern
+//   float_sweep [-jN] doubles COUNT [SEED] [P] COUNT random 64-bit patterns
 // Shortest output ("{}" and the digit generator) is checked against std::to_chars
 // (digits and exponent) and read back through strtof/strtod; for doubles one random
-// precision request per value (e, f or g, precision 0..40, half of them with '#')
-// is checked against snprintf. Prints how many values, how many mismatches, and how
-// often the Grisu fast paths declined.
+// precision request per value (e, f or g, precision 0..P, 40 unless given, half of
+// them with '#') is checked against snprintf. Prints how many values, how many
+// mismatches, and how often the Grisu fast paths declined.
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -98,7 +98,7 @@ void sweep_floats(uint64_t begin, uint64_t end, counters& c) {
   }
 }
 
-void sweep_doubles(uint64_t count, uint64_t seed, counters& c) {
+void sweep_doubles(uint64_t count, uint64_t seed, int max_precision, counters& c) {
   std::mt19937_64 rng(seed);
   std::string digits;
   zant::memory_buffer out;
@@ -124,7 +124,7 @@ void sweep_doubles(uint64_t count, uint64_t seed, counters& c) {
     // One precision request: fixed only where its text stays short.
     char style = styles[rng() % 3];
     if (style == 'f' && !(a < 1e30)) style = 'e';
-    int precision = static_cast<int>(rng() % 41);
+    int precision = static_cast<int>(rng() % static_cast<unsigned>(max_precision + 1));
     const char* alternate = rng() % 2 ? "#" : "";
     char conversion[16];
     std::snprintf(conversion, sizeof conversion, "%%%s.%d%c", alternate, precision, style);
@@ -153,12 +153,18 @@ void sweep_doubles(uint64_t count, uint64_t seed, counters& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: float_sweep floats | doubles COUNT [SEED]\n");
-    return 2;
-  }
   unsigned threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 4;
+  if (argc > 1 && std::strncmp(argv[1], "-j", 2) == 0) {
+    unsigned long n = std::strtoul(argv[1] + 2, nullptr, 10);
+    if (n != 0) threads = static_cast<unsigned>(n);
+    --argc;
+    ++argv;
+  }
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: float_sweep [-jN] floats | doubles COUNT [SEED] [P]\n");
+    return 2;
+  }
   counters c;
   std::vector<std::thread> pool;
   std::string mode = argv[1];
@@ -170,11 +176,13 @@ int main(int argc, char** argv) {
   } else if (mode == "doubles" && argc > 2) {
     uint64_t count = std::strtoull(argv[2], nullptr, 10);
     uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;
+    int max_precision = argc > 4 ? std::atoi(argv[4]) : 40;
+    if (max_precision < 0 || max_precision > 40) max_precision = 40;
     for (unsigned t = 0; t < threads; ++t)
       pool.emplace_back(sweep_doubles, count * (t + 1) / threads - count * t / threads,
-                        seed * 1000 + t, std::ref(c));
+                        seed * 1000 + t, max_precision, std::ref(c));
   } else {
-    std::fprintf(stderr, "usage: float_sweep floats | doubles COUNT [SEED]\n");
+    std::fprintf(stderr, "usage: float_sweep [-jN] floats | doubles COUNT [SEED] [P]\n");
     return 2;
   }
   for (std::thread& t : pool) t.join();

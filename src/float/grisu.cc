@@ -28,6 +28,33 @@ inline void increment_digits(char* out, int& count) {
   // The trailing nines become zeros and the digit before them goes up by one: one
   // pass over the run, which fixed outputs such as 1.2339999999|9 carry through.
   int i = count - 1;
+#if (defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) || \
+    defined(_WIN32)
+  // Eight digits at a time while there are eight: a long run of nines is the near
+  // miss of a short decimal, common in fixed output. In the word loaded from
+  // out[i - 7..i], out[i] is the top byte, so the nines that end the word are its
+  // top bytes equal to those of nines, the leading zero bytes of their difference.
+  constexpr uint64_t nines = 0x3939393939393939, zeros = 0x3030303030303030;
+  while (i >= 7) {
+    uint64_t word;
+    std::memcpy(&word, out + i - 7, 8);
+    uint64_t difference = word ^ nines;
+    if (difference == 0) {
+      std::memcpy(out + i - 7, &zeros, 8);
+      i -= 8;
+      continue;
+    }
+    int run = (64 - bit_length(difference)) / 8;  // 0..7
+    if (run != 0) {
+      uint64_t top = ~uint64_t(0) << (64 - 8 * run);
+      word = (word & ~top) | (zeros & top);
+      std::memcpy(out + i - 7, &word, 8);
+      i -= run;
+    }
+    ++out[i];
+    return;
+  }
+#endif
   while (i >= 0 && out[i] == '9') out[i--] = '0';
   if (i >= 0) {
     ++out[i];
@@ -54,30 +81,211 @@ inline void write_integral_digits(char* out, uint32_t value, int n) {
   }
 }
 
-// Shortest digits: generation stops at the first digit whose cut lies inside the
-// unsafe interval, and round_weed moves that digit towards the value.
-struct shortest_digit_handler {
-  // Each integral digit may be the last (see generate_digits).
-  static constexpr bool takes_integral_run = false;
-
-  char* out;
-  int count;
-  uint64_t high_distance;  // scaled upper bound minus scaled value
-
-  digit_status before_digits(uint64_t, uint64_t, uint64_t, int&) {
-    return digit_status::keep_going;
+// Writes value, which is below 10^n (n <= 9), as exactly n decimal digits at out, leading
+// zeros included: two at a time from the end, through the digit-pair table.
+inline void write_padded_digits(char* out, uint32_t value, int n) {
+  char* p = out + n;
+  for (; n >= 2; n -= 2) {
+    p -= 2;
+    std::memcpy(p, &format_data::digit_pairs[(value % 100) * 2], 2);
+    value /= 100;
   }
+  if (n != 0) *--p = static_cast<char>('0' + value);
+}
 
-  digit_status after_digit(char digit, uint64_t divisor, uint64_t remainder,
-                           uint64_t error, int& exp, bool integral) {
-    out[count++] = static_cast<char>('0' + digit);
-    if (remainder >= error) return digit_status::keep_going;
-    // exp is -1, -2, ... in the fractional phase and never below -19 there: the
-    // error, ten times larger per digit, exceeds the remainder (< 2^60) by then.
-    uint64_t unit = integral ? 1 : format_data::powers_of_ten_u64[-exp];
-    return round_weed(out[count - 1], remainder, divisor, error, high_distance, unit);
-  }
+// The fraction of a scaled value times a power of ten, split at the binary point.
+struct fraction_product {
+  uint32_t digits;  // the integral part: the next decimal digits of the fraction
+  uint64_t rest;    // what stays below the point
 };
+
+// Needs fractional < 2^shift, shift in [32, 60] and power < 2^32. Returns
+// fractional * power split at bit shift, exactly, on 64-bit products: the fraction's
+// halves are multiplied apart and the product's low 32 bits are never added into.
+inline fraction_product multiply_fraction(uint64_t fractional, uint32_t power,
+                                          int shift) {
+  constexpr uint64_t mask32 = 0xffffffff;
+  uint64_t low = (fractional & mask32) * power;
+  // (fractional >> 32) < 2^28, so top < 2^60 + 2^32: fractional * power is
+  // top * 2^32 + the low 32 bits of low.
+  uint64_t top = (fractional >> 32) * power + (low >> 32);
+  int s = shift - 32;
+  // The integral part is below power, so it fits in 32 bits.
+  return {static_cast<uint32_t>(top >> s),
+          ((top & ((uint64_t(1) << s) - 1)) << 32) | (low & mask32)};
+}
+
+// Fractional digits are produced in blocks of at most this many.
+constexpr int fraction_block_digits = 9;
+
+// Needs fractional < 2^shift, shift in [32, 60] and n in [1, fraction_block_digits].
+// Writes the next n decimal digits of the fraction fractional / 2^shift at out and
+// leaves in fractional what they leave below them, in the same units. While a
+// hundred times the fraction fits in 64 bits the digits come two at a time, each
+// pair the integral part of a multiplication by 100 (an index into the digit-pair
+// table); wider fractions take the block at once through multiply_fraction.
+inline void write_fraction_digits(char* out, uint64_t& fractional, int n, int shift) {
+  uint64_t mask = (uint64_t(1) << shift) - 1;
+  if (shift <= 57) {
+    for (; n >= 2; n -= 2, out += 2) {
+      fractional *= 100;
+      std::memcpy(out, &format_data::digit_pairs[(fractional >> shift) * 2], 2);
+      fractional &= mask;
+    }
+    if (n != 0) {
+      fractional *= 10;
+      *out = static_cast<char>('0' + (fractional >> shift));
+      fractional &= mask;
+    }
+    return;
+  }
+  fraction_product product = multiply_fraction(
+      fractional, static_cast<uint32_t>(format_data::powers_of_ten_u64[n]), shift);
+  write_padded_digits(out, product.digits, n);
+  fractional = product.rest;
+}
+
+// The final correction of a shortest digit string generated from the upper bound of
+// the rounding interval: walks the last digit down towards the value while that
+// brings it closer. remainder is what the digits leave below the upper bound,
+// ten_kappa the weight of the last digit, delta the width of the unsafe interval,
+// diff the distance from the value to the upper bound (in the units before the
+// fractional digits), unit the scale of those units now. finished when the result
+// is provably the closest shortest candidate, failed when it cannot be decided.
+// Inlined into the one place of the shortest path that ends in it.
+ZANT_ALWAYS_INLINE digit_status round_weed(char& last_digit, uint64_t remainder,
+                                           uint64_t ten_kappa, uint64_t delta,
+                                           uint64_t diff, uint64_t unit) {
+  // The value lies within diff -+ 1 (times unit) below the upper bound: small and
+  // big are the nearest and farthest places it can be.
+  uint64_t small = (diff - 1) * unit;
+  uint64_t big = (diff + 1) * unit;
+  // remainder < delta on entry and delta - remainder >= ten_kappa is tested before
+  // each remainder + ten_kappa, so no sum below overflows.
+  while (remainder < small && delta - remainder >= ten_kappa &&
+         (remainder + ten_kappa < small ||
+          small - remainder >= remainder + ten_kappa - small)) {
+    --last_digit;
+    remainder += ten_kappa;
+  }
+  if (remainder < big && delta - remainder >= ten_kappa &&
+      (remainder + ten_kappa < big || big - remainder > remainder + ten_kappa - big))
+    return digit_status::failed;
+  if (2 * unit <= remainder && remainder <= delta && delta - remainder >= 4 * unit)
+    return digit_status::finished;
+  return digit_status::failed;
+}
+
+// The shortest digits of the scaled upper bound fp_value (exponent in [-60, -32]):
+// the digits up to the first position where what they leave below them falls
+// inside delta, the width of the unsafe interval, then moved towards the value by
+// round_weed. What the digits leave below their last position only shrinks as
+// positions are added, so the stop need not be tested at every digit: within the
+// integral part it is found from the trailing digits up and the digits before it
+// are written in one run, and past it the digits come two at a time with one test
+// a pair. Returns the verdict of round_weed with count digits in out and exp the
+// decimal exponent, relative to the scaled value, of the last one.
+digit_status shortest_digits(diy_fp fp_value, uint64_t delta, uint64_t high_distance,
+                             char* out, int& digit_count, int& exp) {
+  // Kept in locals, which the stores of digits cannot alias, until the end.
+  int count = 0, last_exp = 0;
+  int shift = -fp_value.e;
+  uint64_t one = uint64_t(1) << shift;
+  uint64_t integral64 = fp_value.f >> shift;
+  ZANT_ASSERT(integral64 != 0, "scaled value has no integral digit");
+  ZANT_ASSERT((integral64 >> 32) == 0, "scaled value's integral part exceeds 32 bits");
+  uint32_t integral = static_cast<uint32_t>(integral64);
+  uint64_t fractional = fp_value.f & (one - 1);
+  int integral_count = decimal_digit_count(integral);
+  // What round_weed takes for the last digit: what the digits leave below the upper
+  // bound, the last digit's weight, delta in the units of the two, and the scale
+  // of those units.
+  uint64_t rest, ten_kappa, error, unit;
+  if (fractional < delta) {
+    // The stop is integral: the most integral digits p left off (at least one digit
+    // kept) such that ((integral mod 10^p) << shift) + fractional < delta, that is
+    // integral mod 10^p <= limit.
+    uint64_t limit = (delta - fractional - 1) >> shift;
+    int p = 0;
+    uint32_t head = integral;
+    uint64_t below = 0, power = 1;  // integral mod 10^p, and 10^p
+    if (limit == 0) {
+      // Only zeros may be left off (always so for a double, whose delta is far
+      // below one): the trailing zeros, found 8, 4, 2 and 1 at a time. The
+      // leading digit is not zero, so at least one digit stays.
+      if (head % 100000000 == 0) head /= 100000000, p += 8;
+      if (head % 10000 == 0) head /= 10000, p += 4;
+      if (head % 100 == 0) head /= 100, p += 2;
+      if (head % 10 == 0) head /= 10, p += 1;
+      power = format_data::powers_of_ten_u64[p];
+    }
+    while (limit != 0 && p + 1 < integral_count) {
+      uint64_t next = below + (head % 10) * power;
+      if (next > limit) break;
+      below = next;
+      head /= 10;
+      power *= 10;
+      ++p;
+    }
+    count = integral_count - p;
+    write_integral_digits(out, head, count);
+    last_exp = p;
+    rest = (below << shift) + fractional;
+    ten_kappa = power << shift;
+    error = delta;
+    unit = 1;
+  } else {
+    write_integral_digits(out, integral, integral_count);
+    count = integral_count;
+    // delta <= fractional < one. Each fractional digit multiplies what is left and
+    // delta by ten; the stop is certain once delta reaches one, so before it delta
+    // stays below one.
+    uint64_t mask = one - 1;
+    int done = 0;  // fractional digits written
+    error = delta;
+    rest = fractional;
+    if (shift <= 57) {
+      // A hundred times what is left fits: two digits a step, an index into the
+      // digit-pair table, and one test for the pair. When what the pair leaves falls
+      // inside delta the stop is at its second digit, or at its first if what that
+      // one leaves (the second digit in units of one plus what it leaves, over
+      // ten) falls inside delta already.
+      for (;;) {
+        rest *= 100;
+        error *= 100;
+        uint64_t pair = rest >> shift;
+        std::memcpy(out + count, &format_data::digit_pairs[pair * 2], 2);
+        rest &= mask;
+        count += 2;
+        done += 2;
+        if (rest >= error) continue;
+        uint64_t up_rest = (((pair % 10) << shift) + rest) / 10;
+        if (up_rest < error / 10) {
+          rest = up_rest;
+          error /= 10;
+          --count;
+          --done;
+        }
+        break;
+      }
+    } else {
+      do {
+        // rest < one <= 2^60 and error < one here, so ten times either fits.
+        rest *= 10;
+        error *= 10;
+        out[count++] = static_cast<char>('0' + (rest >> shift));
+        rest &= mask;
+        ++done;
+      } while (rest >= error);
+    }
+    last_exp = -done;
+    ten_kappa = one;
+    unit = format_data::powers_of_ten_u64[done];
+  }
+  digit_count = count;
+  exp = last_exp;
+  return round_weed(out[count - 1], rest, ten_kappa, error, high_distance, unit);
+}
 
 // A given number of digits: significant digits, or in fixed style digits after the
 // point (turned into a total count once the integral digits are known).
@@ -106,18 +314,8 @@ struct precision_digit_handler {
     return digit_status::finished;
   }
 
-  digit_status after_digit(char digit, uint64_t divisor, uint64_t remainder,
-                           uint64_t error, int&, bool integral) {
-    ZANT_ASSERT(remainder < divisor, "precision digit's remainder reached its divisor");
-    out[count++] = static_cast<char>('0' + digit);
-    // Checked after every fractional digit: the error is then ten times one below
-    // half the divisor (at most 2^59), so neither it nor its double overflows, and
-    // twice the error reaching the divisor is the error reaching half of it.
-    if (!integral && 2 * error >= divisor) return digit_status::failed;
-    if (count < precision) return digit_status::keep_going;
-    if (integral)
-      ZANT_ASSERT(error == 1 && divisor > 2,
-                  "integral digit rounded with an error not 1 or a divisor not above 2");
+  // The rounding of the last digit on what the digits leave below it.
+  digit_status round_last(uint64_t divisor, uint64_t remainder, uint64_t error) {
     switch (decide_rounding(divisor, remainder, error)) {
       case round_verdict::round_down:
         return digit_status::finished;
@@ -128,6 +326,17 @@ struct precision_digit_handler {
     }
     increment_digits(out, count);
     return digit_status::finished;
+  }
+
+  // An integral digit (the fractional ones come in blocks, see generate_digits).
+  digit_status after_digit(char digit, uint64_t divisor, uint64_t remainder,
+                           uint64_t error, int&, bool) {
+    ZANT_ASSERT(remainder < divisor, "precision digit's remainder reached its divisor");
+    out[count++] = static_cast<char>('0' + digit);
+    if (count < precision) return digit_status::keep_going;
+    ZANT_ASSERT(error == 1 && divisor > 2,
+                "integral digit rounded with an error not 1 or a divisor not above 2");
+    return round_last(divisor, remainder, error);
   }
 };
 
@@ -213,16 +422,23 @@ digit_status generate_digits(diy_fp fp_value, uint64_t error, int& exp,
   }
 #undef ZANT_INTEGRAL_DIGIT
   // clang-format on
-  for (;;) {
-    // fractional < one <= 2^60 and error < one here, so ten times either fits.
-    fractional *= 10;
-    error *= 10;
-    char digit = static_cast<char>(fractional >> shift);
-    fractional &= one - 1;
-    --exp;
-    status = handler.after_digit(digit, one, fractional, error, exp, false);
-    if (status != digit_status::keep_going) return status;
+  // The fractional digits, in blocks. error is still 1, and ten times larger per
+  // digit; the verdict needs twice it below one, so twice 10^wanted, after the last
+  // digit, settles the check of every digit before it.
+  ZANT_ASSERT(error == 1, "precision digits' error grew in the integral part");
+  int wanted = handler.precision - handler.count;
+  ZANT_ASSERT(wanted >= 1, "precision digits ended before the fraction");
+  if (wanted >= 19 || format_data::powers_of_ten_u64[wanted] >= one / 2)
+    return digit_status::failed;
+  error = format_data::powers_of_ten_u64[wanted];
+  exp = -wanted;
+  while (wanted > 0) {
+    int n = wanted < fraction_block_digits ? wanted : fraction_block_digits;
+    write_fraction_digits(handler.out + handler.count, fractional, n, shift);
+    handler.count += n;
+    wanted -= n;
   }
+  return handler.round_last(one, fractional, error);
 }
 
 // Decimal text of digits * 10^exp10, for strtold.
@@ -306,38 +522,42 @@ round_verdict decide_rounding(uint64_t divisor, uint64_t remainder, uint64_t err
   return round_verdict::undecided;
 }
 
-digit_status round_weed(char& last_digit, uint64_t remainder, uint64_t ten_kappa,
-                        uint64_t delta, uint64_t diff, uint64_t unit) {
-  // The value lies within diff -+ 1 (times unit) below the upper bound: small and
-  // big are the nearest and farthest places it can be.
-  uint64_t small = (diff - 1) * unit;
-  uint64_t big = (diff + 1) * unit;
-  // remainder < delta on entry and delta - remainder >= ten_kappa is tested before
-  // each remainder + ten_kappa, so no sum below overflows.
-  while (remainder < small && delta - remainder >= ten_kappa &&
-         (remainder + ten_kappa < small ||
-          small - remainder >= remainder + ten_kappa - small)) {
-    --last_digit;
-    remainder += ten_kappa;
-  }
-  if (remainder < big && delta - remainder >= ten_kappa &&
-      (remainder + ten_kappa < big || big - remainder > remainder + ten_kappa - big))
-    return digit_status::failed;
-  if (2 * unit <= remainder && remainder <= delta && delta - remainder >= 4 * unit)
-    return digit_status::finished;
-  return digit_status::failed;
-}
-
 bool grisu_shortest(double value, bool single_precision, char* out, int& count,
                     int& exp10, int& first_exp10) {
   diy_fp v = left_justify(diy_fp_from_double(value));
-  boundary_pair b =
-      single_precision ? boundaries_of_binary32(value) : boundaries_of_double(value);
   int k = 0;
   diy_fp c = cached_power_of_ten(grisu_min_exp - (v.e + 64), k);
-  diy_fp sv = multiply_rounded(v, c);
-  diy_fp lo = multiply_rounded({b.lower, v.e}, c);
-  diy_fp hi = multiply_rounded({b.upper, v.e}, c);
+  diy_fp sv, lo, hi;
+#if ZANT_HAS_INT128
+  uint64_t bits = bits_of(value);
+  int biased_exponent = static_cast<int>(bits >> double_significand_bits);  // value > 0
+  if (!single_precision && biased_exponent != 0) {
+    // A normal double's boundaries lie 2^10 units of v above it and 2^10 (2^9 for
+    // a power of two above the smallest normal) below it (see
+    // boundaries_of_double), so their exact products with c are that of v plus or
+    // minus c shifted: one multiplication instead of three, and the same three
+    // roundings. (A subnormal's left justification moves its boundaries further.)
+    bool closer = (bits & double_fraction_mask) == 0 && biased_exponent > 1;
+    uint128_t product = static_cast<uint128_t>(v.f) * c.f;
+    uint128_t above = static_cast<uint128_t>(c.f) << 10;
+    uint128_t below = closer ? above >> 1 : above;
+    auto rounded = [&](uint128_t p) {
+      return diy_fp{
+          static_cast<uint64_t>(p >> 64) + ((static_cast<uint64_t>(p) >> 63) & 1),
+          v.e + c.e + 64};
+    };
+    sv = rounded(product);
+    lo = rounded(product - below);
+    hi = rounded(product + above);
+  } else
+#endif
+  {
+    boundary_pair b =
+        single_precision ? boundaries_of_binary32(value) : boundaries_of_double(value);
+    sv = multiply_rounded(v, c);
+    lo = multiply_rounded({b.lower, v.e}, c);
+    hi = multiply_rounded({b.upper, v.e}, c);
+  }
   ZANT_ASSERT(grisu_min_exp <= hi.e && hi.e <= grisu_max_exp,
               "scaled upper bound's exponent outside [grisu_min_exp, grisu_max_exp]");
   // Widened by one unit on each side for the rounding of the products. hi.f + 1
@@ -345,10 +565,9 @@ bool grisu_shortest(double value, bool single_precision, char* out, int& count,
   // is below 2^64 - 2^11.
   diy_fp fp_value = {hi.f + 1, hi.e};
   uint64_t delta = fp_value.f - lo.f + 1;
-  shortest_digit_handler handler{out, 0, fp_value.f - sv.f};
   int exp = 0;
-  digit_status status = generate_digits(fp_value, delta, exp, handler);
-  count = handler.count;
+  digit_status status =
+      shortest_digits(fp_value, delta, fp_value.f - sv.f, out, count, exp);
   if (status == digit_status::failed) {
     first_exp10 = exp + count - 1 - k;
     return false;

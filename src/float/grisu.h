@@ -40,16 +40,6 @@ constexpr int grisu_max_digits = 32;
 // at least half a unit, undecided otherwise (an exact half with error 1 included).
 round_verdict decide_rounding(uint64_t divisor, uint64_t remainder, uint64_t error);
 
-// The final correction of a shortest digit string generated from the upper bound of
-// the rounding interval: walks the last digit down towards the value while that
-// brings it closer. remainder is what the digits leave below the upper bound,
-// ten_kappa the weight of the last digit, delta the width of the unsafe interval,
-// diff the distance from the value to the upper bound (in the units before the
-// fractional digits), unit the scale of those units now. finished when the result
-// is provably the closest shortest candidate, failed when it cannot be decided.
-digit_status round_weed(char& last_digit, uint64_t remainder, uint64_t ten_kappa,
-                        uint64_t delta, uint64_t diff, uint64_t unit);
-
 // The Grisu shortest path alone. Needs a finite double value > 0 (holding a float
 // value when single_precision is set) and out with room for grisu_max_digits
 // characters. On success writes count digits and returns true with value =
