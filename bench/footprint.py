@@ -4,13 +4,15 @@ translation unit that prints one line, and the size of that program, each beside
 program written with std::printf and with std::cout.
 
   bench/footprint.py [--runs N] [--work DIR] [--linux-build DIR] [--mingw-build DIR]
-                     [--no-mingw] [--call-sites N] [--call-sites-only]
+                     [--no-mingw] [--call-sites N] [--call-sites-only] [--locale-off]
 
 It builds the static library (Release, nothing but the library) for Linux with g++ and
 for 64-bit Windows with mingw-w64, in DIR/linux and DIR/mingw (default
 build/footprint; a re-run rebuilds only what changed), unless --linux-build or
---mingw-build names an existing build directory that holds libzant.a. It then prints
-Markdown tables, ready for bench/README.md:
+--mingw-build names an existing build directory that holds libzant.a. With --locale-off
+the libraries are built with ZANT_LOCALE=OFF (in DIR/linux-nolocale and
+DIR/mingw-nolocale) and the programs are compiled with ZANT_LOCALE=0, as the library's
+users are. It then prints Markdown tables, ready for bench/README.md:
 
 - the line count of `g++ -std=c++17 -E` of a file that includes only one header;
 - the compile time (`g++ -std=c++17 -O2 -c`) of each hello-world: one warm-up round, then
@@ -79,11 +81,16 @@ def run(cmd, **kw):
     return r.stdout
 
 
+# The library's CMake options and the programs' definitions (set by --locale-off).
+LIBRARY_OPTIONS = []
+DEFINES = []
+
+
 def build_library(build_dir, toolchain):
     """Configures and builds the static library alone in build_dir; returns libzant.a."""
     cmd = ["cmake", "-S", ROOT, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
            "-DBUILD_SHARED_LIBS=OFF", "-DZANT_BUILD_TESTS=OFF", "-DZANT_BUILD_EXAMPLES=OFF",
-           "-DZANT_BUILD_TOOLS=OFF", "-DZANT_INSTALL=OFF"]
+           "-DZANT_BUILD_TOOLS=OFF", "-DZANT_INSTALL=OFF"] + LIBRARY_OPTIONS
     if toolchain:
         cmd.append("--toolchain=" + os.path.join(ROOT, "cmake", "mingw-w64.cmake"))
     run(cmd)
@@ -103,7 +110,7 @@ def find_library(build_dir):
 
 
 def preprocessed_lines(cxx, header):
-    text = run([cxx, "-std=c++17", "-E", "-I", INCLUDE, "-x", "c++", "-"],
+    text = run([cxx, "-std=c++17", "-E"] + DEFINES + ["-I", INCLUDE, "-x", "c++", "-"],
                input=f"#include <{header}>\n")
     return text.count("\n")
 
@@ -113,7 +120,7 @@ def preprocessed_lines(cxx, header):
 
 def timed_compile(cxx, source, obj):
     """Compiles source once; returns (wall seconds, CPU seconds of the compiler)."""
-    cmd = [cxx, "-std=c++17", "-O2", "-I", INCLUDE, "-c", source, "-o", obj]
+    cmd = [cxx, "-std=c++17", "-O2"] + DEFINES + ["-I", INCLUDE, "-c", source, "-o", obj]
     start = time.perf_counter()
     proc = subprocess.Popen(cmd)
     _, status, usage = os.wait4(proc.pid, 0)
@@ -144,7 +151,7 @@ def compile_times(sources, work, runs):
 
 
 def link(cxx, source, lib, exe, extra, map_file=None):
-    cmd = [cxx, "-std=c++17", "-O2"] + extra + ["-I", INCLUDE, source]
+    cmd = [cxx, "-std=c++17", "-O2"] + extra + DEFINES + ["-I", INCLUDE, source]
     if lib:
         cmd.append(lib)
     cmd += ["-o", exe]
@@ -461,6 +468,8 @@ def main(argv):
                     help="call sites of a kind in the per-call-site units (default 16)")
     ap.add_argument("--call-sites-only", action="store_true",
                     help="only the bytes per call site (no library build)")
+    ap.add_argument("--locale-off", action="store_true",
+                    help="measure the library built with ZANT_LOCALE=OFF")
     args = ap.parse_args(argv[1:])
     if args.call_sites_only:
         with_mingw = not args.no_mingw and shutil.which(MINGW_CXX) is not None
@@ -471,9 +480,14 @@ def main(argv):
         print()
         print_call_sites(columns, args.call_sites)
         return 0
+    suffix = ""
+    if args.locale_off:
+        LIBRARY_OPTIONS.append("-DZANT_LOCALE=OFF")
+        DEFINES.append("-DZANT_LOCALE=0")
+        suffix = "-nolocale"
 
     work = os.path.abspath(args.work)
-    programs = os.path.join(work, "programs")
+    programs = os.path.join(work, "programs" + suffix)
     os.makedirs(programs, exist_ok=True)
     sources = collections.OrderedDict()
     for n, text in PROGRAMS.items():
@@ -484,11 +498,11 @@ def main(argv):
     with_mingw = not args.no_mingw and shutil.which(MINGW_CXX) is not None
     print("footprint: building the static libraries", file=sys.stderr)
     linux_lib = (find_library(args.linux_build) if args.linux_build
-                 else build_library(os.path.join(work, "linux"), toolchain=False))
+                 else build_library(os.path.join(work, "linux" + suffix), toolchain=False))
     mingw_lib = None
     if with_mingw:
         mingw_lib = (find_library(args.mingw_build) if args.mingw_build
-                     else build_library(os.path.join(work, "mingw"), toolchain=True))
+                     else build_library(os.path.join(work, "mingw" + suffix), toolchain=True))
 
     print("footprint: counting preprocessed lines", file=sys.stderr)
     lines = {h: (preprocessed_lines(LINUX_CXX, h),
@@ -506,6 +520,8 @@ def main(argv):
     given = [d for d in (args.linux_build, args.mingw_build) if d]
     built = ("libzant.a from " + ", ".join(given) if given
              else "libzant.a built here (Release, static)")
+    if args.locale_off:
+        built += ", with ZANT_LOCALE=OFF"
     print(f"Measured {time.strftime('%Y-%m-%d')} with {versions}; {built}.")
     print()
     print_headline(lines, times, args.runs, linux_sizes, mingw_sizes)

@@ -64,11 +64,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
 # multiarch libdir (lib/x86_64-linux-gnu) adds one more level. An absolute libdir or
 # includedir does not follow the prefix, so it is written as it is. Its flags are
 # those of the CMake target: ZANT_SHARED only for a DLL, so that on other platforms
-# the static and the shared library, installed side by side, take the same flags.
+# the static and the shared library, installed side by side, take the same flags, and
+# ZANT_LOCALE=0 for a library built without locales.
 set(ZANT_PC_CFLAGS "")
 if(BUILD_SHARED_LIBS AND WIN32)
   set(ZANT_PC_CFLAGS " -DZANT_SHARED")
 endif()
+foreach(definition IN LISTS ZANT_INTERFACE_DEFINITIONS)
+  string(APPEND ZANT_PC_CFLAGS " -D${definition}")
+endforeach()
 set(ZANT_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 if(IS_ABSOLUTE "${ZANT_PC_DIR}")
   set(ZANT_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")

@@ -112,6 +112,12 @@ int main() {
   show("floating point",
        zant::format("{} {:.3f} {:e} {:>8}", 0.1, 3.14159, 12345.0, -1.5));
 
+  // 'L' (and 'n') take the locale's digit groups and decimal point: the global locale's,
+  // or a std::locale passed first, format(loc, ...). A library built with ZANT_LOCALE
+  // off has no std::locale at all and writes the C locale's.
+  show("the locale option", zant::format("{:L} {:.2Lf} {}", 1234567, 0.5,
+                                         ZANT_LOCALE ? "(with locales)" : "(C locale)"));
+
   // A user type, with and without its own spec.
   show("a user type", zant::format("{} reversed is {:r}", point{1, 2}, point{1, 2}));
   show("a built-in spec reused",

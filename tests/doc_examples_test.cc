@@ -939,6 +939,7 @@ TEST(DocExamplesTest, ReadmeExample) {
   EXPECT_EQ(s, "    left|0xff|42");
 }
 
+#if ZANT_LOCALE  // a std::locale passed to the library
 TEST(DocExamplesTest, LocaleGrouping) {
   struct comma_thousands : std::numpunct<char> {
     char do_thousands_sep() const override { return ','; }
@@ -996,6 +997,7 @@ TEST(DocExamplesTest, LocaleDecimalPoint) {
   std::string s = zant::format(loc, "{:n} {}", 1234.5, 1234.5);  // s == "1234,5 1234.5"
   EXPECT_EQ(s, "1234,5 1234.5");
 }
+#endif  // ZANT_LOCALE
 
 // ----- Code blocks of docs/api.md
 // --------------------------------------------------------
@@ -1076,6 +1078,7 @@ TEST(DocExamplesTest, OutputIterators) {
   EXPECT_EQ(digits, 100000002);
 }
 
+#if ZANT_LOCALE  // a std::locale passed to the library
 TEST(DocExamplesTest, LocaleFrontEnds) {
   struct comma_thousands : std::numpunct<char> {
     char do_thousands_sep() const override { return ','; }
@@ -1086,6 +1089,19 @@ TEST(DocExamplesTest, LocaleFrontEnds) {
   size_t size = zant::formatted_size(loc, "{:n}", 1234567);  // size == 9
   EXPECT_EQ(s, "1,234,567 bytes");
   EXPECT_EQ(size, 9);
+}
+#endif  // ZANT_LOCALE
+
+TEST(DocExamplesTest, BuiltWithoutLocales) {
+  // Without locales, whatever std::locale::global has set:
+  auto s = zant::format("{:L} {:L} {:L}", 1234567, 0.5, true);  // s == "1234567 0.5 true"
+#if ZANT_LOCALE
+  auto t = zant::format(std::locale::classic(), "{:L}", 1234567);  // t == "1234567"
+#endif
+#if ZANT_LOCALE
+  EXPECT_EQ(t, "1234567");
+#endif
+  EXPECT_EQ(s, "1234567 0.5 true");
 }
 
 TEST(DocExamplesTest, MemoryBuffer) {

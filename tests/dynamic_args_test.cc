@@ -542,17 +542,22 @@ TEST(DynamicArgsTest, EveryVFunctionTakesAList) {
   zant::dynamic_args list;
   list.push_back(1234567);
   list.push_back(std::string("text"));
+  zant::memory_buffer buf;
+  zant::vformat_to(buf, "{}-{}", list);
+  EXPECT_EQ(zant::to_string(buf), "1234567-text");
+#if ZANT_LOCALE
   struct comma_thousands : std::numpunct<char> {
     char do_thousands_sep() const override { return ','; }
     std::string do_grouping() const override { return "\3"; }
   };
   std::locale grouped(std::locale::classic(), new comma_thousands);
-  zant::memory_buffer buf;
-  zant::vformat_to(buf, "{}-{}", list);
-  EXPECT_EQ(zant::to_string(buf), "1234567-text");
   zant::vformat_to(buf, "|{:n}", list, zant::locale_handle(grouped));
   EXPECT_EQ(zant::to_string(buf), "1234567-text|1,234,567");
   EXPECT_EQ(zant::vformat(grouped, "{:n}", list), "1,234,567");
+#else
+  zant::vformat_to(buf, "|{:n}", list, zant::locale_handle());
+  EXPECT_EQ(zant::to_string(buf), "1234567-text|1234567");
+#endif
   std::string s = "<";
   zant::vformat_to(std::back_inserter(s), "{1}", list);
   EXPECT_EQ(s, "<text");

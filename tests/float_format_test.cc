@@ -298,6 +298,7 @@ TEST(FloatFormatTest, hexadecimal) {
   });
 }
 
+#if ZANT_LOCALE  // a std::locale passed to the library
 // A locale whose decimal point is ',' and whose grouping would add separators.
 template <typename Char>
 struct comma_point : std::numpunct<Char> {
@@ -339,6 +340,7 @@ TEST(FloatFormatTest, locale_decimal_point) {
     EXPECT_EQ(localized<wchar_t>(r.format, r.value), r.expected);
   }
 }
+#endif  // ZANT_LOCALE
 
 // Only the n presentation is localized, and only through the C++ locale of the call:
 // whatever setlocale says, every other float field is written as under "C". The

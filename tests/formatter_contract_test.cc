@@ -129,8 +129,12 @@ TEST(OutputIteratorTest, FormatToTheIteratorAppendsInPlace) {
   EXPECT_EQ(zant::to_string(buf), "abc[abc|  abc]");
   int n = 5;
   it = zant::vformat_to(it, "{}", zant::format_args(zant::make_format_args(n)));
+#if ZANT_LOCALE
   std::locale loc;
   it = zant::format_to(it, loc, "{:n}", 6);
+#else
+  it = zant::format_to(it, "{:n}", 6);
+#endif
   EXPECT_EQ(zant::to_string(buf), "abc[abc|  abc]56");
   EXPECT_EQ(&it.container(), &buf);
 }

@@ -502,14 +502,14 @@ struct growth_row {
 // contents: the field's output crosses the end of the inline storage (or, in the
 // exact buffer, of every allocation) wherever before puts it.
 template <typename Char, typename Buffer>
-void check_growth(const growth_row& r, size_t before, const std::locale& loc) {
+void check_growth(const growth_row& r, size_t before, zant::locale_handle loc) {
   Buffer buf;
   std::basic_string<Char> filler(before, Char('.'));
   buf.append(filler.data(), filler.data() + filler.size());
   test::arg_list<Char> list(r.args);
   std::basic_string<Char> fmt = units<Char>(r.format);
   zant::vformat_to(buf, zant::basic_string_view<Char>(fmt.data(), fmt.size()),
-                   list.args(), zant::locale_handle(loc));
+                   list.args(), loc);
   std::string got = bytes(std::basic_string<Char>(buf.data(), buf.size()));
   ASSERT_EQ(got.size(), before + r.expected.size())
       << "after " << before << " code units";
@@ -519,11 +519,17 @@ void check_growth(const growth_row& r, size_t before, const std::locale& loc) {
 
 template <typename Char>
 void check_growth_everywhere(const std::vector<growth_row>& rows) {
-  std::locale loc(std::locale(std::locale::classic(), new test_grouping<char>),
-                  new test_grouping<wchar_t>);
+#if ZANT_LOCALE
+  std::locale grouped(std::locale(std::locale::classic(), new test_grouping<char>),
+                      new test_grouping<wchar_t>);
+  zant::locale_handle loc(grouped);
+#else
+  zant::locale_handle loc;  // the 'n' rows need the grouping locale: they are left out
+#endif
   const size_t befores[] = {0, 1, 250, 490, 495, 498, 499, 500, 501, 700, 749, 750, 751};
   for (const growth_row& r : rows) {
     SCOPED_TRACE(testing::Message() << "row at line " << r.line << ": " << r.format);
+    if (!ZANT_LOCALE && std::strstr(r.format, "n}")) continue;
     for (size_t before : befores) {
       check_growth<Char, zant::basic_memory_buffer<Char>>(r, before, loc);
       check_growth<Char, zant::basic_memory_buffer<Char, 1>>(r, before, loc);
@@ -682,13 +688,17 @@ void check_views_of_the_destination(size_t length) {
         *buf, view(units<Char>("{}|{}").c_str()),
         zant::basic_format_args<context>(zant::make_format_args<context>(v, v)));
     EXPECT_TRUE(contents(*buf) == text + text + Char('|') + text) << "vformat_to";
-    std::locale loc = std::locale::classic();
+#if ZANT_LOCALE
+    std::locale classic = std::locale::classic();
+    zant::locale_handle loc(classic);
+#else
+    zant::locale_handle loc;
+#endif
     buf = holding<Buffer>(text);
     v = view(buf->data(), buf->size());
     zant::vformat_to(
         *buf, view(units<Char>("{}{:n}{}").c_str()),
-        zant::basic_format_args<context>(zant::make_format_args<context>(v, 7, v)),
-        zant::locale_handle(loc));
+        zant::basic_format_args<context>(zant::make_format_args<context>(v, 7, v)), loc);
     EXPECT_TRUE(contents(*buf) == text + text + Char('7') + text)
         << "vformat_to with a locale";
   }
@@ -853,6 +863,7 @@ TEST(HostileAliasTest, TextInTheDestinationOfTheIteratorFormsReadsAsACopy) {
 
 namespace {
 
+#if ZANT_LOCALE  // a std::locale passed to the library
 // A locale whose numpunct facets have the given grouping and separator '.'.
 template <typename Char>
 struct any_grouping : std::numpunct<Char> {
@@ -906,6 +917,7 @@ TEST(HostileLocaleTest, OddGroupingsMatchTheStandardStreams) {
     check_grouping_against_streams<wchar_t>(loc, 4294967295u);
   }
 }
+#endif  // ZANT_LOCALE
 
 // Reads the argument at a fixed index from inside a user formatter, as any formatter
 // that takes an index from its own spec would.

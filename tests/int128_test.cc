@@ -33,6 +33,7 @@ std::string digits_of(u128 magnitude, unsigned base, bool upper = false) {
   return r;
 }
 
+#if ZANT_LOCALE
 // digits with a ',' between groups of three, from the right.
 std::string grouped(const std::string& digits) {
   std::string r;
@@ -42,6 +43,7 @@ std::string grouped(const std::string& digits) {
   }
   return r;
 }
+#endif
 
 std::string pad_left(const std::string& s, size_t width, char fill = ' ') {
   return s.size() >= width ? s : std::string(width - s.size(), fill) + s;
@@ -120,6 +122,7 @@ void check_value(const value_row& v, T value) {
     EXPECT_EQ(zant::format(zant::runtime_format(wide_format), value, 60),
               widen<wchar_t>(c.second));
   }
+#if ZANT_LOCALE
   // The locale's digit groups ('n').
   struct thousands : std::numpunct<char> {
     char do_thousands_sep() const override { return ','; }
@@ -127,6 +130,9 @@ void check_value(const value_row& v, T value) {
   };
   std::locale loc(std::locale::classic(), new thousands);
   EXPECT_EQ(zant::format(loc, "{:n}", value), e.sign + grouped(e.dec));
+#else
+  EXPECT_EQ(zant::format("{:n}", value), e.sign + e.dec);  // the C locale: no groups
+#endif
   // The "{}" shortcut of format_to into a buffer.
   zant::memory_buffer buf;
   zant::format_to(buf, "{}", value);

@@ -187,6 +187,7 @@ TEST(OstreamViaOstreamTest, TheSpecIsCheckedWithTheFormatString) {
   EXPECT_EQ(check("{0:{0}}"), "width is not integer");
 }
 
+#if ZANT_LOCALE
 TEST(OstreamViaOstreamTest, TheCallsLocaleReachesTheStream) {
   struct comma_thousands : std::numpunct<char> {
     char do_thousands_sep() const override { return ','; }
@@ -203,6 +204,22 @@ TEST(OstreamViaOstreamTest, TheCallsLocaleReachesTheStream) {
   std::locale::global(saved);
   EXPECT_EQ(global, "1,234,567");
 }
+#else
+TEST(OstreamViaOstreamTest, TheStreamHasTheClassicLocale) {
+  // Built without locales, every call takes the C locale, the stream's included:
+  // the global locale does not reach it.
+  struct comma_thousands : std::numpunct<char> {
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+  std::locale saved =
+      std::locale::global(std::locale(std::locale::classic(), new comma_thousands));
+  std::string global =
+      zant::format("{}|{:>9}", via_ostream(1234567), via_ostream(money{123456}));
+  std::locale::global(saved);
+  EXPECT_EQ(global, "1234567|  1234.56");
+}
+#endif
 
 TEST(OstreamViaOstreamTest, LongTextsGoWhole) {
   for (int count : {499, 500, 501, 5000}) {

@@ -54,8 +54,10 @@ TEST(StringViewTest, EveryFrontEndTakesStandardViewsAndStringsAsFormatStrings) {
   EXPECT_EQ(zant::format(zant::runtime_format(narrow_fmt), 1, 2), "1|2");
   EXPECT_EQ(zant::format(zant::runtime_format(narrow_string), 1, 2), "1|2");
   EXPECT_EQ(zant::format(zant::runtime_format(wide_fmt), 1, 2), L"1|2");
+#if ZANT_LOCALE
   EXPECT_EQ(zant::format(std::locale::classic(), zant::runtime_format(narrow_fmt), 1, 2),
             "1|2");
+#endif
 
   zant::memory_buffer buf;
   zant::format_to(buf, zant::runtime_format(narrow_fmt), 3, 4);
@@ -67,8 +69,12 @@ TEST(StringViewTest, EveryFrontEndTakesStandardViewsAndStringsAsFormatStrings) {
 
   std::string s;
   zant::format_to(std::back_inserter(s), zant::runtime_format(narrow_fmt), 7, 8);
+#if ZANT_LOCALE
   zant::format_to(std::back_inserter(s), std::locale::classic(),
                   zant::runtime_format(narrow_string), 9, 0);
+#else
+  zant::format_to(std::back_inserter(s), zant::runtime_format(narrow_string), 9, 0);
+#endif
   EXPECT_EQ(s, "7|89|0");
   std::wstring w;
   zant::format_to(std::back_inserter(w), zant::runtime_format(wide_fmt), 7, 8);
@@ -120,7 +126,9 @@ TEST(StringViewTest, TheVFunctionsTakeThem) {
   EXPECT_EQ(zant::vformat(narrow_fmt, args), "1|2");
   EXPECT_EQ(zant::vformat(std::string(narrow_fmt), args), "1|2");
   EXPECT_EQ(zant::vformat(wide_fmt, wargs), L"1|2");
+#if ZANT_LOCALE
   EXPECT_EQ(zant::vformat(std::locale::classic(), narrow_fmt, args), "1|2");
+#endif
   zant::memory_buffer buf;
   zant::vformat_to(buf, narrow_fmt, args);
   zant::vformat_to(buf, narrow_fmt, args, zant::locale_handle());

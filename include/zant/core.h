@@ -15,14 +15,19 @@
 #include <type_traits>
 #include <utility>
 
+#include "zant/internal/config.h"
+
 // std::locale is only named here (locale_handle keeps a pointer to one): the library
 // reads locales, users never pay for <locale> through these headers. libstdc++'s
 // <string> declares std::locale already (in bits/localefwd.h); other standard
-// libraries may not, so there the whole header comes in.
+// libraries may not, so there the whole header comes in. A library built without
+// locales (ZANT_LOCALE 0) names none.
+#if ZANT_LOCALE
 #if defined(__GLIBCXX__)
 #include <bits/localefwd.h>
 #else
 #include <locale>
+#endif
 #endif
 
 // std::output_iterator_tag, which the call's output iterator names: libstdc++'s
@@ -255,6 +260,7 @@ class buffer_appender {
   buffer<Char>* buf_;
 };
 
+#if ZANT_LOCALE
 // Refers to a caller-owned std::locale, or to none (null), which means the global
 // locale at the time of use. Never owns the locale: the caller keeps it alive for
 // the whole formatting call.
@@ -271,6 +277,15 @@ class locale_handle {
  private:
   const std::locale* locale_;
 };
+#else
+// Built without locales, a call's locale is always the C locale: the handle is null
+// and refers to nothing (the signatures that carry one stay as they are).
+class locale_handle {
+ public:
+  constexpr locale_handle() noexcept {}
+  explicit operator bool() const noexcept { return false; }
+};
+#endif
 
 namespace internal {
 
@@ -850,11 +865,13 @@ ZANT_API buffer<char>& vformat_to(buffer<char>& buf, string_view format_str,
                                   format_args args, locale_handle loc);
 ZANT_API buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
                                      wformat_args args, locale_handle loc);
+#if ZANT_LOCALE
 // vformat with the locale loc for the locale-dependent presentations ('n').
 ZANT_API std::string vformat(const std::locale& loc, string_view format_str,
                              format_args args);
 ZANT_API std::wstring vformat(const std::locale& loc, wstring_view format_str,
                               wformat_args args);
+#endif
 
 // ---- The error-returning forms ----------------------------------------------------------
 
@@ -1052,6 +1069,7 @@ inline buffer<Char>& format_to_buffer(buffer<Char>& buf, basic_string_view<Char>
 
 }  // namespace internal
 
+#if ZANT_LOCALE
 // format with the locale loc for the locale-dependent presentations ('n': digit
 // grouping, decimal point); loc must live until the call returns.
 template <typename... Args>
@@ -1066,6 +1084,7 @@ std::wstring format(const std::locale& loc, wformat_string<Args...> format_str,
   return vformat(loc, format_str.get(),
                  wformat_args(make_format_args<wformat_context>(args...)));
 }
+#endif
 
 // Appends the formatted text to buf and returns buf. A user formatter writes nested
 // output with format_to(ctx.out(), ...). A format string or text argument that starts
@@ -1083,6 +1102,7 @@ buffer<wchar_t>& format_to(buffer<wchar_t>& buf, wformat_string<Args...> format_
   return internal::format_to_buffer(buf, format_str.get(), args...);
 }
 
+#if ZANT_LOCALE
 // format_to with the locale loc for the locale-dependent presentations.
 template <typename... Args>
 buffer<char>& format_to(buffer<char>& buf, const std::locale& loc,
@@ -1098,6 +1118,7 @@ buffer<wchar_t>& format_to(buffer<wchar_t>& buf, const std::locale& loc,
                     wformat_args(make_format_args<wformat_context>(args...)),
                     locale_handle(loc));
 }
+#endif
 
 // ----- Types without a formatter of their own ----------------------------------------
 
@@ -1211,6 +1232,7 @@ buffer_appender<wchar_t> format_to(buffer_appender<wchar_t> out,
   internal::format_to_buffer(out.container(), format_str.get(), args...);
   return out;
 }
+#if ZANT_LOCALE
 template <typename... Args>
 buffer_appender<char> format_to(buffer_appender<char> out, const std::locale& loc,
                                 format_string<Args...> format_str, const Args&... args) {
@@ -1224,6 +1246,7 @@ buffer_appender<wchar_t> format_to(buffer_appender<wchar_t> out, const std::loca
   format_to(out.container(), loc, format_str, args...);
   return out;
 }
+#endif
 
 // vformat_to into the buffer that out appends to; returns out.
 inline buffer_appender<char> vformat_to(buffer_appender<char> out, string_view format_str,

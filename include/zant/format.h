@@ -532,6 +532,7 @@ OutputIt vformat_to(OutputIt out,
   size_t size = 0;
   return internal::format_through(out, SIZE_MAX, format_str, args, locale_handle(), size);
 }
+#if ZANT_LOCALE
 // The same, with the locale loc for the locale-dependent presentations.
 template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, char>>
 OutputIt vformat_to(OutputIt out, const std::locale& loc, string_view format_str,
@@ -547,6 +548,7 @@ OutputIt vformat_to(OutputIt out, const std::locale& loc, wstring_view format_st
   return internal::format_through(out, SIZE_MAX, format_str, args, locale_handle(loc),
                                   size);
 }
+#endif
 
 // Writes at most n code units of the formatted text through out (none for n <= 0) and
 // returns the iterator after them with the length of the whole text. Throws as
@@ -571,6 +573,7 @@ format_to_n_result<OutputIt> vformat_to_n(
     const arg_store<Context, Args...>& args) {
   return internal::format_through_n(out, n, format_str, args, locale_handle());
 }
+#if ZANT_LOCALE
 template <typename OutputIt, typename = internal::if_output_iterator<OutputIt, char>>
 format_to_n_result<OutputIt> vformat_to_n(OutputIt out, ptrdiff_t n,
                                           const std::locale& loc, string_view format_str,
@@ -583,16 +586,19 @@ format_to_n_result<OutputIt> vformat_to_n(OutputIt out, ptrdiff_t n,
                                           wformat_args args) {
   return internal::format_through_n(out, n, format_str, args, locale_handle(loc));
 }
+#endif
 
 // The length of the formatted text in code units. Throws format_error for a malformed
 // format string. The text is counted, not kept: the call takes no heap memory for it
 // whatever its length.
 ZANT_API size_t vformatted_size(string_view format_str, format_args args);
 ZANT_API size_t vformatted_size(wstring_view format_str, wformat_args args);
+#if ZANT_LOCALE
 ZANT_API size_t vformatted_size(const std::locale& loc, string_view format_str,
                                 format_args args);
 ZANT_API size_t vformatted_size(const std::locale& loc, wstring_view format_str,
                                 wformat_args args);
+#endif
 template <typename Context, typename... Args, typename Char = typename Context::char_type>
 size_t vformatted_size(internal::type_identity_t<basic_string_view<Char>> format_str,
                        const arg_store<Context, Args...>& args) {
@@ -614,6 +620,7 @@ OutputIt format_to(OutputIt out, wformat_string<Args...> format_str,
   return zant::vformat_to(out, format_str.get(),
                           make_format_args<wformat_context>(args...));
 }
+#if ZANT_LOCALE
 template <typename OutputIt, typename... Args,
           typename = internal::if_output_iterator<OutputIt, char>>
 OutputIt format_to(OutputIt out, const std::locale& loc,
@@ -628,6 +635,7 @@ OutputIt format_to(OutputIt out, const std::locale& loc,
   return zant::vformat_to(out, loc, format_str.get(),
                           wformat_args(make_format_args<wformat_context>(args...)));
 }
+#endif
 
 // Writes at most n code units of the formatted text through out; returns the iterator
 // after them and the length of the whole text.
@@ -647,6 +655,7 @@ format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n,
   return zant::vformat_to_n(out, n, format_str.get(),
                             make_format_args<wformat_context>(args...));
 }
+#if ZANT_LOCALE
 template <typename OutputIt, typename... Args,
           typename = internal::if_output_iterator<OutputIt, char>>
 format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n,
@@ -665,6 +674,7 @@ format_to_n_result<OutputIt> format_to_n(OutputIt out, ptrdiff_t n,
   return zant::vformat_to_n(out, n, loc, format_str.get(),
                             wformat_args(make_format_args<wformat_context>(args...)));
 }
+#endif
 
 // The length in code units of the text that format would return.
 template <typename... Args>
@@ -677,6 +687,7 @@ size_t formatted_size(wformat_string<Args...> format_str, const Args&... args) {
   return zant::vformatted_size(format_str.get(),
                                make_format_args<wformat_context>(args...));
 }
+#if ZANT_LOCALE
 template <typename... Args>
 size_t formatted_size(const std::locale& loc, format_string<Args...> format_str,
                       const Args&... args) {
@@ -689,6 +700,7 @@ size_t formatted_size(const std::locale& loc, wformat_string<Args...> format_str
   return zant::vformatted_size(loc, format_str.get(),
                                wformat_args(make_format_args<wformat_context>(args...)));
 }
+#endif
 
 // ===== to_string and to_wstring =======================================================
 
@@ -734,6 +746,7 @@ class ZANT_API format_error : public std::runtime_error {
   explicit format_error(const std::string& message) : std::runtime_error(message) {}
 };
 
+#if ZANT_LOCALE
 // The numeric punctuation of the locale loc refers to (the global locale at the time
 // of the call for a null handle), from its numpunct<Char> facet, for Char = char and
 // wchar_t. Each query reads the locale anew (a formatting call reads it once, at its
@@ -762,6 +775,7 @@ template <>
 ZANT_API char locale_decimal_point<char>(locale_handle loc);
 template <>
 ZANT_API wchar_t locale_decimal_point<wchar_t>(locale_handle loc);
+#endif
 
 }  // namespace v6
 }  // namespace zant

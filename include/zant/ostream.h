@@ -79,15 +79,22 @@ struct is_streamable<T, Char,
 
 // Appends the text that `stream << value` writes to out. The stream has the call's
 // locale (loc's, or the global locale for a null handle, as a std::basic_ostream made
-// anew has) and the default flags, width and precision. An exception of the operator,
-// or of out when it cannot grow, leaves as it is, after the text written before it;
-// a failure that the operator only reports in the stream's state (badbit or failbit)
-// throws format_error "cannot write value through operator<<".
+// anew has; the classic locale when the library is built without locales, where every
+// call takes the C locale's punctuation) and the default flags, width and precision.
+// An exception of the operator, or of out when it cannot grow, leaves as it is, after
+// the text written before it; a failure that the operator only reports in the
+// stream's state (badbit or failbit) throws format_error "cannot write value through
+// operator<<".
 template <typename Char, typename T>
 void write_streamed(buffer<Char>& out, const T& value, locale_handle loc) {
   buffer_streambuf<Char> sb(out);
   std::basic_ostream<Char> stream(&sb);
+#if ZANT_LOCALE
   if (loc) stream.imbue(*loc.get());
+#else
+  static_cast<void>(loc);
+  stream.imbue(std::locale::classic());
+#endif
   stream << value;
   sb.rethrow_pending();
   if (stream.fail()) format_fault::cannot_write_through_ostream();

@@ -40,16 +40,20 @@ void format_builtin(buffer_context<char>& ctx, arg_kind kind,
 std::string vformat(string_view format_str, format_args args) {
   return internal::format_to_string(format_str, args, locale_handle());
 }
+#if ZANT_LOCALE
 std::string vformat(const std::locale& loc, string_view format_str, format_args args) {
   return internal::format_to_string(format_str, args, locale_handle(loc));
 }
+#endif
 
 size_t vformatted_size(string_view format_str, format_args args) {
   return internal::formatted_size_of(format_str, args, locale_handle());
 }
+#if ZANT_LOCALE
 size_t vformatted_size(const std::locale& loc, string_view format_str, format_args args) {
   return internal::formatted_size_of(format_str, args, locale_handle(loc));
 }
+#endif
 
 buffer<char>& vformat_to(buffer<char>& buf, string_view format_str, format_args args) {
   internal::run_format_checked(buf, format_str, args, locale_handle());

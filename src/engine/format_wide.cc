@@ -37,17 +37,21 @@ void format_builtin(buffer_context<wchar_t>& ctx, arg_kind kind,
 std::wstring vformat(wstring_view format_str, wformat_args args) {
   return internal::format_to_string(format_str, args, locale_handle());
 }
+#if ZANT_LOCALE
 std::wstring vformat(const std::locale& loc, wstring_view format_str, wformat_args args) {
   return internal::format_to_string(format_str, args, locale_handle(loc));
 }
+#endif
 
 size_t vformatted_size(wstring_view format_str, wformat_args args) {
   return internal::formatted_size_of(format_str, args, locale_handle());
 }
+#if ZANT_LOCALE
 size_t vformatted_size(const std::locale& loc, wstring_view format_str,
                        wformat_args args) {
   return internal::formatted_size_of(format_str, args, locale_handle(loc));
 }
+#endif
 
 buffer<wchar_t>& vformat_to(buffer<wchar_t>& buf, wstring_view format_str,
                             wformat_args args) {

@@ -5,7 +5,9 @@
 namespace zant {
 inline namespace v6 {
 
+#if ZANT_LOCALE
 std::locale locale_handle::resolve() const { return locale_ ? *locale_ : std::locale(); }
+#endif
 
 namespace internal {
 
@@ -19,6 +21,7 @@ void read_bool_name(locale_handle loc, bool value, buffer<char>& out) {
 
 }  // namespace internal
 
+#if ZANT_LOCALE
 template <>
 std::string locale_grouping<char>(locale_handle loc) {
   return std::use_facet<std::numpunct<char>>(loc.resolve()).grouping();
@@ -31,6 +34,7 @@ template <>
 char locale_decimal_point<char>(locale_handle loc) {
   return std::use_facet<std::numpunct<char>>(loc.resolve()).decimal_point();
 }
+#endif
 
 }  // namespace v6
 }  // namespace zant

@@ -15,6 +15,7 @@ void read_bool_name(locale_handle loc, bool value, buffer<wchar_t>& out) {
 
 }  // namespace internal
 
+#if ZANT_LOCALE
 template <>
 std::string locale_grouping<wchar_t>(locale_handle loc) {
   return std::use_facet<std::numpunct<wchar_t>>(loc.resolve()).grouping();
@@ -27,6 +28,7 @@ template <>
 wchar_t locale_decimal_point<wchar_t>(locale_handle loc) {
   return std::use_facet<std::numpunct<wchar_t>>(loc.resolve()).decimal_point();
 }
+#endif
 
 }  // namespace v6
 }  // namespace zant

@@ -63,11 +63,16 @@ void report_uncaught(const char* file, int line, const char* kind,
   std::abort();
 }
 
-// The mark of the library's build that the headers refer to (see config.h).
+// The marks of the library's build that the headers refer to (see config.h).
 #if ZANT_HAS_EXCEPTIONS
 void code_with_exceptions_needs_zant_built_with_ZANT_EXCEPTIONS_ON() {}
 #else
 void code_without_exceptions_needs_zant_built_with_ZANT_EXCEPTIONS_OFF() {}
+#endif
+#if ZANT_LOCALE
+void code_with_locales_needs_zant_built_with_ZANT_LOCALE_ON() {}
+#else
+void code_without_locales_needs_zant_built_with_ZANT_LOCALE_OFF() {}
 #endif
 
 }  // namespace internal

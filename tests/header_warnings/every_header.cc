@@ -4,7 +4,8 @@
 // with the headers on a plain -I path, by g++ and clang++, as C++17 and C++20, and by
 // clang++ with libc++, with -Werror, it proves that zant adds no warning to a user's
 // build. Compiled once more without exceptions (-fno-exceptions), where its handlers
-// are left out.
+// are left out, and once as for a library built without locales (ZANT_LOCALE=0),
+// where the std::locale forms are.
 #include <zant/args.h>
 #include <zant/chrono.h>
 #include <zant/color.h>
@@ -27,6 +28,9 @@
 #include <functional>
 #include <iterator>
 #include <list>
+#if ZANT_LOCALE
+#include <locale>
+#endif
 #include <map>
 #include <memory>
 #include <ostream>
@@ -432,6 +436,15 @@ int main() {
   zant::vprint_nonunicode("{}", visited);
   zant::println();
   zant::println(stderr);
+  // The locale-dependent presentations, and the forms that take a std::locale.
+  std::string localized = zant::format("{:L}|{:Lf}|{:L}", 1234567, 0.5, true);
+#if ZANT_LOCALE
+  const std::locale& classic = std::locale::classic();
+  localized += zant::format(classic, "{:n}", 1);
+  localized +=
+      std::string(1, zant::locale_decimal_point<char>(zant::locale_handle(classic)));
+#endif
+  if (localized.empty()) return 1;
   if (seven != 7 || refs.empty() || appended.size() == 0) return 1;
   zant::print(stdout, zant::text_effect::italic, "{}\n", 8);
 

@@ -342,21 +342,29 @@ inline void link_float_writers() noexcept {
 #endif
 }
 
-// A slot whose writers are linked by use: storing a value into it calls Link, which
-// makes the program link them.
-template <typename Context, typename T, T arg_value<Context>::*Member,
-          void (*Link)() noexcept>
+// A slot whose writers are linked by use: storing a value into it calls Link::link(),
+// which makes the program link them. Link is a class, not the function itself: the
+// address of a function given as a template argument instantiates the function (and
+// with it the reference that links the writers) wherever the slot's type is named,
+// the dispatch over every kind included, while a member of a class is instantiated
+// only where set() is.
+template <typename Context, typename T, T arg_value<Context>::*Member, typename Link>
 struct linked_slot_member : slot_member<Context, T, Member> {
   static void set(arg_value<Context>& v, T x) {
-    Link();
+    Link::link();
     v.*Member = x;
   }
+};
+
+template <typename Char>
+struct float_writers_linker {
+  static void link() noexcept { link_float_writers<Char>(); }
 };
 
 template <typename Context, typename T, T arg_value<Context>::*Member>
 using float_slot_member =
     linked_slot_member<Context, T, Member,
-                       &link_float_writers<typename Context::char_type>>;
+                       float_writers_linker<typename Context::char_type>>;
 
 template <typename Context>
 struct kind_slot<Context, float_kind>
@@ -392,10 +400,15 @@ inline void link_int128_writers() noexcept {
 #endif
 }
 
+template <typename Char>
+struct int128_writers_linker {
+  static void link() noexcept { link_int128_writers<Char>(); }
+};
+
 template <typename Context, typename T, T arg_value<Context>::*Member>
 using int128_slot_member =
     linked_slot_member<Context, T, Member,
-                       &link_int128_writers<typename Context::char_type>>;
+                       int128_writers_linker<typename Context::char_type>>;
 
 template <typename Context>
 struct kind_slot<Context, int128_kind>

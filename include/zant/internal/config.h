@@ -103,6 +103,18 @@
 #define ZANT_CONSTEVAL_CHECKS 0
 #endif
 
+// Whether the library reads std::locale (the CMake option ZANT_LOCALE, on by default):
+// 1, the locale-dependent presentations ('n', 'L') take the punctuation of a
+// std::locale (the call's, or the global one), and the overloads that take a
+// std::locale exist. 0, the library never names std::locale: those presentations use
+// the C locale's punctuation (no digit grouping, '.' as the decimal point, "true" and
+// "false"), and the std::locale overloads and the locale queries are absent. A build
+// with ZANT_LOCALE off defines ZANT_LOCALE=0 for the programs that use it (the CMake
+// target and zant.pc carry it); the link checks that both agree (see below).
+#if !defined(ZANT_LOCALE)
+#define ZANT_LOCALE 1
+#endif
+
 // Whether the code being compiled has exceptions: off under -fno-exceptions (g++,
 // clang++, mingw-w64) and /EHs- (MSVC). Without them the headers neither throw nor
 // catch: what would throw ends the process with a report instead (ZANT_RAISE).
@@ -165,6 +177,22 @@ code_without_exceptions_needs_zant_built_with_ZANT_EXCEPTIONS_OFF();
     __attribute__((used)) = &ZANT_BUILD_MARKER;
 #endif
 #undef ZANT_BUILD_MARKER
+
+// The same for the locale setting (ZANT_LOCALE): headers that declare the overloads
+// taking a std::locale must not meet a library that has none, and headers without them
+// must not meet a library whose punctuation comes from std::locale.
+#if ZANT_LOCALE
+ZANT_BUILD_MARKER_API void code_with_locales_needs_zant_built_with_ZANT_LOCALE_ON();
+#define ZANT_LOCALE_MARKER code_with_locales_needs_zant_built_with_ZANT_LOCALE_ON
+#else
+ZANT_BUILD_MARKER_API void code_without_locales_needs_zant_built_with_ZANT_LOCALE_OFF();
+#define ZANT_LOCALE_MARKER code_without_locales_needs_zant_built_with_ZANT_LOCALE_OFF
+#endif
+#if defined(__GNUC__) || defined(__clang__)
+[[maybe_unused]] inline void (*const locale_marker)()
+    __attribute__((used)) = &ZANT_LOCALE_MARKER;
+#endif
+#undef ZANT_LOCALE_MARKER
 
 // Prints "FILE:LINE: assertion failed: MESSAGE" to stderr (no line break) and aborts.
 // Called only when an internal invariant is broken; never returns.
