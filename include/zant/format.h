@@ -702,6 +702,44 @@ size_t formatted_size(const std::locale& loc, wformat_string<Args...> format_str
 }
 #endif
 
+// ===== what a check at run time knows of a call's arguments ============================
+
+namespace internal {
+
+// The kinds and names of a call's arguments, as a check made at run time sees them
+// (check_call, and the preparation of a string chosen at run time): one checked_arg
+// per argument and one of none_kind after them, a custom argument with its value (so
+// that its formatter's parse may run), and each named argument's name and index.
+// opaque_names: a named argument holds a custom value.
+template <typename Char>
+struct call_arg_checks {
+  basic_memory_buffer<checked_arg<Char>, 32> kinds;
+  basic_memory_buffer<checked_name<Char>, 8> names;
+  int count = 0;
+  bool has_names = false;
+  bool opaque_names = false;
+
+  explicit call_arg_checks(basic_format_args<buffer_context<Char>> args) {
+    for (int i = 0, n = args.max_count(); i < n; ++i) {
+      arg_ref<buffer_context<Char>> r = args.get_ref(i);
+      if (r.kind == none_kind) break;
+      if (args.raw_kind(i) == named_arg_kind) {
+        has_names = true;
+        if (r.kind == custom_kind) opaque_names = true;
+        names.push_back(checked_name<Char>{args.raw_named(i)->name, i});
+      }
+      const custom_value<buffer_context<Char>>* custom =
+          r.kind == custom_kind ? &r.value->as_custom : nullptr;
+      kinds.push_back(checked_arg<Char>{r.kind, false, nullptr, custom});
+    }
+    count = static_cast<int>(kinds.size());
+    kinds.push_back(checked_arg<Char>{none_kind, false, nullptr});
+  }
+  int name_count() const { return static_cast<int>(names.size()); }
+};
+
+}  // namespace internal
+
 // ===== to_string and to_wstring =======================================================
 
 namespace internal {

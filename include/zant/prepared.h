@@ -559,28 +559,13 @@ class runtime_prepared {
   runtime_prepared(basic_string_view<Char> format_str,
                    basic_format_args<buffer_context<Char>> args)
       : format_str_(format_str) {
-    basic_memory_buffer<checked_arg<Char>, 32> kinds;
-    basic_memory_buffer<checked_name<Char>, 8> names;
-    bool has_names = false;
-    for (int i = 0, n = args.max_count(); i < n; ++i) {
-      arg_ref<buffer_context<Char>> r = args.get_ref(i);
-      if (r.kind == none_kind) break;
-      if (args.raw_kind(i) == named_arg_kind) {
-        has_names = true;
-        names.push_back(checked_name<Char>{args.raw_named(i)->name, i});
-      }
-      const custom_value<buffer_context<Char>>* custom =
-          r.kind == custom_kind ? &r.value->as_custom : nullptr;
-      kinds.push_back(checked_arg<Char>{r.kind, false, nullptr, custom});
-    }
-    int count = static_cast<int>(kinds.size());
-    kinds.push_back(checked_arg<Char>{none_kind, false, nullptr});
-    int name_count = static_cast<int>(names.size());
-    size_t size = prepare_format<Char>(format_str, kinds.data(), count, has_names,
-                                       nullptr, names.data(), name_count);
+    call_arg_checks<Char> checks(args);
+    size_t size = prepare_format<Char>(format_str, checks.kinds.data(), checks.count,
+                                       checks.has_names, nullptr, checks.names.data(),
+                                       checks.name_count());
     steps_.resize(size);
-    prepare_format(format_str, kinds.data(), count, has_names, steps_.data(),
-                   names.data(), name_count);
+    prepare_format(format_str, checks.kinds.data(), checks.count, checks.has_names,
+                   steps_.data(), checks.names.data(), checks.name_count());
   }
 
   // Appends the text of args (of the kinds the steps were prepared for) to out.

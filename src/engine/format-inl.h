@@ -295,26 +295,10 @@ const char* trapped_call_check(const call_check<Char>& c) {
 template <typename Char>
 const char* check_call(basic_string_view<Char> format_str,
                        basic_format_args<buffer_context<Char>> args) {
-  basic_memory_buffer<checked_arg<Char>, 32> kinds;
-  basic_memory_buffer<checked_name<Char>, 8> names;
-  bool has_names = false, opaque_names = false;
-  for (int i = 0, n = args.max_count(); i < n; ++i) {
-    arg_ref<buffer_context<Char>> r = args.get_ref(i);
-    if (r.kind == none_kind) break;
-    if (args.raw_kind(i) == named_arg_kind) {
-      has_names = true;
-      if (r.kind == custom_kind) opaque_names = true;
-      names.push_back(checked_name<Char>{args.raw_named(i)->name, i});
-    }
-    const custom_value<buffer_context<Char>>* custom =
-        r.kind == custom_kind ? &r.value->as_custom : nullptr;
-    kinds.push_back(checked_arg<Char>{r.kind, false, nullptr, custom});
-  }
-  int count = static_cast<int>(kinds.size());
-  kinds.push_back(checked_arg<Char>{none_kind, false, nullptr});
-  return trapped_call_check(call_check<Char>{format_str, kinds.data(), count, has_names,
-                                             opaque_names, names.data(),
-                                             static_cast<int>(names.size())});
+  call_arg_checks<Char> checks(args);
+  return trapped_call_check(
+      call_check<Char>{format_str, checks.kinds.data(), checks.count, checks.has_names,
+                       checks.opaque_names, checks.names.data(), checks.name_count()});
 }
 #endif
 
