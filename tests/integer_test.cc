@@ -39,7 +39,8 @@ TEST(IntegerDigitCountTest, EveryPowerOfTenBoundary) {
 }
 
 TEST(IntegerDigitCountTest, EveryBitLengthAgreesWithToChars) {
-  // The approximation (b * 1233) >> 12 is checked at both ends of every bit length.
+  // The approximation (b * 1233) >> 12 and the 32-bit table by bit length are checked
+  // at both ends of every bit length.
   for (int b = 1; b <= 64; ++b) {
     uint64_t lo = b == 1 ? 0 : uint64_t(1) << (b - 1);
     uint64_t hi = b == 64 ? UINT64_MAX : (uint64_t(1) << b) - 1;
@@ -64,9 +65,6 @@ TEST(IntegerDigitCountTest, FormatDataTables) {
   for (int i = 0; i < 20; ++i, p *= 10) {
     EXPECT_EQ(zant::internal::format_data::powers_of_ten_u64[i], p);
     EXPECT_EQ(zant::internal::format_data::digit_count_bounds_u64[i], i == 0 ? 0 : p);
-    if (i < 10) {
-      EXPECT_EQ(zant::internal::format_data::digit_count_bounds_u32[i], i == 0 ? 0 : p);
-    }
   }
   EXPECT_STREQ(zant::internal::format_data::lower_hex_chars, "0123456789abcdef");
   EXPECT_EQ(std::string(zant::internal::format_data::sign_chars, 4),
