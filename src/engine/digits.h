@@ -68,11 +68,12 @@ template <typename Char>
 ZANT_ALWAYS_INLINE void write_decimal_digits(Char* p, uint32_t magnitude, int n) {
   const char* pairs = format_data::digit_pairs;
   if (n <= 2) {
-    ZANT_ASSERT(n >= 1, "invalid digit count");
-    if (n == 2)
+    if (n == 2) {
       put_digit_pair(p, pairs + magnitude * 2);
-    else
+    } else {
+      ZANT_ASSERT(n == 1, "invalid digit count");
       *p = static_cast<Char>('0' + magnitude);
+    }
     return;
   }
   __extension__ typedef unsigned __int128 product;
