@@ -203,6 +203,34 @@ TEST(IntegerTest, BinaryAgreesWithToChars) {
   }
 }
 
+// The decimal writer takes 64-bit values in pieces of 8 digits and the 32-bit rest:
+// values at the edges of those pieces, with zeros leading a piece, in both widths.
+TEST(IntegerTest, DecimalPiecesAgreeWithToChars) {
+  struct row {
+    int line;
+    uint64_t value;
+  };
+  const row rows[] = {
+      {__LINE__, 4294967295u},           {__LINE__, 4294967296u},
+      {__LINE__, 9999999999u},           {__LINE__, 10000000000u},
+      {__LINE__, 100000000000000001u},   {__LINE__, 429496729600000000u},
+      {__LINE__, 429496729700000009u},   {__LINE__, 1000000000000000000u},
+      {__LINE__, 10000000000000000000u}, {__LINE__, 18446744073709551615u},
+      {__LINE__, 1234567800000000u},     {__LINE__, 9999999999999999u},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.line);
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, r.value);
+    std::string expected(buf, end.ptr);
+    EXPECT_EQ(zant::format("{}", r.value), expected);
+    EXPECT_EQ(test::narrow(zant::format(L"{}", r.value)), expected);
+    if (r.value <= static_cast<uint64_t>(LLONG_MAX)) {
+      EXPECT_EQ(zant::format("{}", -static_cast<long long>(r.value)), "-" + expected);
+    }
+  }
+}
+
 enum plain_enum { first = 1, second = 300 };
 enum class scoped_enum : short { a = 7 };
 enum unsigned_enum : unsigned long long { big = 18446744073709551615ull };

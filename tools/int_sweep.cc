@@ -1,9 +1,10 @@
 // Every 32-bit integer (and random 64-bit ones) through "{}" against std::to_chars.
 //   int_sweep [-jN] [COUNT [SEED]]   on all hardware threads, or on N
 // Each 32-bit pattern is formatted as unsigned and as int (so every negative int too),
-// into char and wchar_t buffers; then COUNT random 64-bit values (a million unless
-// given) as unsigned long long and long long, with random bit lengths. Prints how many
-// values and how many mismatches, and exits with 1 on any.
+// into char and wchar_t buffers; then every 8-digit piece of a 64-bit value in its
+// two places, and COUNT random 64-bit values (a million unless given) as unsigned
+// long long and long long, with random bit lengths. Prints how many values and how
+// many mismatches, and exits with 1 on any.
 #include <atomic>
 #include <charconv>
 #include <cstdint>
@@ -65,6 +66,13 @@ int main(int argc, char** argv) {
         auto u = static_cast<uint32_t>(x);
         check(static_cast<unsigned>(u), narrow, wide);
         check(static_cast<int>(u), narrow, wide);
+      }
+      // Every 8-digit piece, leading zeros included, as the low and as the middle
+      // piece of a 64-bit value.
+      for (uint64_t x = w; x < 100000000; x += threads) {
+        check(static_cast<unsigned long long>(12345678ULL * 100000000 + x), narrow, wide);
+        check(static_cast<long long>(0 - (10000000000000000ULL + x * 100000000 + 99)),
+              narrow, wide);
       }
       std::mt19937_64 rng(seed * 1000003 + w);
       for (unsigned long long i = w; i < count; i += threads) {

@@ -105,6 +105,39 @@ ZANT_ALWAYS_INLINE void write_decimal_digits(Char* p, uint32_t magnitude, int n)
   }
 #undef ZANT_NEXT_PAIR
 }
+
+// Writes the 8 digits of value < 10^8 at p, with leading zeros: the writer above
+// for n = 8, whose bound holds for every value below 10^8.
+template <typename Char>
+inline void write_eight_digits(Char* p, uint32_t value) {
+  const char* pairs = format_data::digit_pairs;
+  __extension__ typedef unsigned __int128 product;
+  product t = static_cast<product>(value) * decimal_pair_scales[8];
+  put_digit_pair(p, pairs + static_cast<uint64_t>(t >> 64) * 2);
+  for (int k = 1; k < 4; ++k) {
+    t = static_cast<product>(static_cast<uint64_t>(t)) * 100;
+    put_digit_pair(p + 2 * k, pairs + static_cast<uint64_t>(t >> 64) * 2);
+  }
+}
+
+// The same for 64 bits, in pieces of 8 digits from the end (a division by a
+// constant each) and the 32-bit writer for the rest.
+template <typename Char>
+ZANT_ALWAYS_INLINE void write_decimal_digits(Char* p, uint64_t magnitude, int n) {
+  if (magnitude <= UINT32_MAX) {
+    write_decimal_digits(p, static_cast<uint32_t>(magnitude), n);
+    return;
+  }
+  constexpr uint64_t e8 = 100000000;
+  uint64_t high = magnitude / e8;
+  write_eight_digits(p + n - 8, static_cast<uint32_t>(magnitude % e8));
+  if (high > UINT32_MAX) {
+    write_eight_digits(p + n - 16, static_cast<uint32_t>(high % e8));
+    high /= e8;
+    n -= 8;
+  }
+  write_decimal_digits(p, static_cast<uint32_t>(high), n - 8);
+}
 #endif
 
 // Writes the n decimal digits of magnitude at p, two at a time from the end.
