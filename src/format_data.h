@@ -32,9 +32,22 @@ struct format_data {
   static constexpr char lower_hex_chars[17] = "0123456789abcdef";
   // By sign_mode: none (NUL), minus, plus, space.
   static constexpr char sign_chars[4] = {'\0', '-', '+', ' '};
+  // For the values of bit length i + 1 (and 0 for i = 0): (n + entry i) >> 32 is
+  // the digit count of n. The entry is the count times 2^32 where all of them have
+  // the same count d, else (d + 1) * 2^32 - 10^d, which carries into the count from
+  // n = 10^d on.
+  static constexpr uint64_t two32 = uint64_t(1) << 32;
+  static constexpr uint64_t digit_count_steps_u32[32] = {
+    1 * two32, 1 * two32, 1 * two32, 2 * two32 - 10,
+    2 * two32, 2 * two32, 3 * two32 - 100, 3 * two32,
+    3 * two32, 4 * two32 - 1000, 4 * two32, 4 * two32,
+    4 * two32, 5 * two32 - 10000, 5 * two32, 5 * two32,
+    6 * two32 - 100000, 6 * two32, 6 * two32, 7 * two32 - 1000000,
+    7 * two32, 7 * two32, 7 * two32, 8 * two32 - 10000000,
+    8 * two32, 8 * two32, 9 * two32 - 100000000, 9 * two32,
+    9 * two32, 10 * two32 - 1000000000, 10 * two32, 10 * two32,
+  };
   // Entry 0 is 0, entry i is 10^i: decimal_digit_count's bounds.
-  static constexpr uint32_t digit_count_bounds_u32[10] = {
-    0, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
   static constexpr uint64_t digit_count_bounds_u64[20] = {
     0, 10ULL, 100ULL, 1000ULL, 10000ULL,
     100000ULL, 1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL,
@@ -79,13 +92,14 @@ inline int bit_length(uint64_t n) {
 #endif
 }
 
-// Number of decimal digits of n, at least 1. (b * 1233) >> 12 is floor(b * log10 2)
-// for every bit length b in 1..64 (1233 / 4096 lies just below log10 2), which is the
-// digit count minus one or two; one table comparison settles it.
+// Number of decimal digits of n, at least 1: one table addition by bit length (see
+// digit_count_steps_u32).
 inline int decimal_digit_count(uint32_t n) {
-  int t = (bit_length(n) * 1233) >> 12;
-  return t + 1 - (n < format_data::digit_count_bounds_u32[t] ? 1 : 0);
+  return static_cast<int>((n + format_data::digit_count_steps_u32[bit_length(n) - 1]) >> 32);
 }
+// The same for 64 bits: (b * 1233) >> 12 is floor(b * log10 2) for every bit length
+// b in 1..64 (1233 / 4096 lies just below log10 2), which is the digit count minus
+// one or two; one table comparison settles it.
 inline int decimal_digit_count(uint64_t n) {
   int t = (bit_length(n) * 1233) >> 12;
   return t + 1 - (n < format_data::digit_count_bounds_u64[t] ? 1 : 0);

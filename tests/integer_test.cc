@@ -39,7 +39,8 @@ TEST(IntegerDigitCountTest, EveryPowerOfTenBoundary) {
 }
 
 TEST(IntegerDigitCountTest, EveryBitLengthAgreesWithToChars) {
-  // The approximation (b * 1233) >> 12 is checked at both ends of every bit length.
+  // The approximation (b * 1233) >> 12 and the 32-bit table by bit length are checked
+  // at both ends of every bit length.
   for (int b = 1; b <= 64; ++b) {
     uint64_t lo = b == 1 ? 0 : uint64_t(1) << (b - 1);
     uint64_t hi = b == 64 ? UINT64_MAX : (uint64_t(1) << b) - 1;
@@ -64,9 +65,6 @@ TEST(IntegerDigitCountTest, FormatDataTables) {
   for (int i = 0; i < 20; ++i, p *= 10) {
     EXPECT_EQ(zant::internal::format_data::powers_of_ten_u64[i], p);
     EXPECT_EQ(zant::internal::format_data::digit_count_bounds_u64[i], i == 0 ? 0 : p);
-    if (i < 10) {
-      EXPECT_EQ(zant::internal::format_data::digit_count_bounds_u32[i], i == 0 ? 0 : p);
-    }
   }
   EXPECT_STREQ(zant::internal::format_data::lower_hex_chars, "0123456789abcdef");
   EXPECT_EQ(std::string(zant::internal::format_data::sign_chars, 4),
@@ -202,6 +200,34 @@ TEST(IntegerTest, BinaryAgreesWithToChars) {
     r = std::to_chars(buf, buf + sizeof buf, s, 10);
     EXPECT_EQ(zant::format("{}", s), std::string(buf, r.ptr)) << s;
     EXPECT_EQ(test::narrow(zant::format(L"{}", s)), std::string(buf, r.ptr)) << s;
+  }
+}
+
+// The decimal writer takes 64-bit values in pieces of 8 digits and the 32-bit rest:
+// values at the edges of those pieces, with zeros leading a piece, in both widths.
+TEST(IntegerTest, DecimalPiecesAgreeWithToChars) {
+  struct row {
+    int line;
+    uint64_t value;
+  };
+  const row rows[] = {
+      {__LINE__, 4294967295u},           {__LINE__, 4294967296u},
+      {__LINE__, 9999999999u},           {__LINE__, 10000000000u},
+      {__LINE__, 100000000000000001u},   {__LINE__, 429496729600000000u},
+      {__LINE__, 429496729700000009u},   {__LINE__, 1000000000000000000u},
+      {__LINE__, 10000000000000000000u}, {__LINE__, 18446744073709551615u},
+      {__LINE__, 1234567800000000u},     {__LINE__, 9999999999999999u},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.line);
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, r.value);
+    std::string expected(buf, end.ptr);
+    EXPECT_EQ(zant::format("{}", r.value), expected);
+    EXPECT_EQ(test::narrow(zant::format(L"{}", r.value)), expected);
+    if (r.value <= static_cast<uint64_t>(LLONG_MAX)) {
+      EXPECT_EQ(zant::format("{}", -static_cast<long long>(r.value)), "-" + expected);
+    }
   }
 }
 

@@ -262,15 +262,34 @@ void output_writer<Char>::put_pointer(uint64_t value, const field_spec<Char>* sp
                    value, n, 4, upper ? upper_hex_chars : format_data::lower_hex_chars});
 }
 
+// The sign, if any, and the n digits of magnitude at p.
+template <typename Char, typename UInt>
+ZANT_ALWAYS_INLINE void write_signed_decimal(Char* p, bool negative, UInt magnitude,
+                                             int n) {
+  if (negative) *p++ = Char('-');
+  write_decimal_digits(p, magnitude, n);
+}
+
+// put_decimal when out must grow: apart, so that the common path makes no call and
+// saves no registers.
+template <typename Char, typename UInt>
+ZANT_NOINLINE void put_decimal_growing(buffer<Char>& out, bool negative, UInt magnitude,
+                                       int n) {
+  size_t old = out.size();
+  out.resize(old + static_cast<size_t>(n) + (negative ? 1 : 0));
+  write_signed_decimal(out.data() + old, negative, magnitude, n);
+}
+
 template <typename Char>
 template <typename UInt>
 void output_writer<Char>::put_decimal(buffer<Char>& out, bool negative, UInt magnitude) {
   int n = decimal_digit_count(magnitude);
   size_t old = out.size();
-  out.resize(old + static_cast<size_t>(n) + (negative ? 1 : 0));
-  Char* p = out.data() + old;
-  if (negative) *p++ = Char('-');
-  write_decimal_digits(p, magnitude, n);
+  size_t size = old + static_cast<size_t>(n) + (negative ? 1 : 0);
+  if (ZANT_UNLIKELY(size > out.capacity()))
+    return put_decimal_growing(out, negative, magnitude, n);
+  out.resize(size);
+  write_signed_decimal(out.data() + old, negative, magnitude, n);
 }
 
 // Out of line: inlined into each of the integer writers, the spec's paths (every base,

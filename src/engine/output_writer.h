@@ -334,7 +334,7 @@ class output_writer {
   void put_integer_as_char(bool negative, UInt magnitude, const field_spec<Char>& spec);
   // The form without a spec; static, so that a caller need not build a writer.
   template <typename UInt>
-  static void put_decimal(buffer<Char>& out, bool negative, UInt magnitude);
+  ZANT_NOINLINE static void put_decimal(buffer<Char>& out, bool negative, UInt magnitude);
 
   buffer<Char>* out_;
   punctuation_cache<Char>* punctuation_;  // null for a writer outside a call
