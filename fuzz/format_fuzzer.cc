@@ -235,9 +235,12 @@ void run_all(const std::basic_string<Char>& fmt, unsigned char count_byte,
       }
     });
     // (The point formatter's format looks an index up: "argument index out of range"
-    // is then a fault of the call, not of the string.)
+    // is then a fault of the call, not of the string. A name is a value too: a prepared
+    // string looks a named field's argument up as the call runs, after the whole string
+    // was prepared, so a fault later in the string comes before "argument not found".)
     bool value_fault =
         out[0].text == "negative width" || out[0].text == "argument index out of range" ||
+        out[0].text == "argument not found" ||
         out[0].text == "negative precision" || out[0].text == "number is too big" ||
         out[0].text == "string pointer is null" ||
         out[0].text == "integer out of range for a character" ||
