@@ -235,12 +235,25 @@ void run_all(const std::basic_string<Char>& fmt, unsigned char count_byte,
       }
     });
     // (The point formatter's format looks an index up: "argument index out of range"
-    // is then a fault of the call, not of the string. A name is a value too: a prepared
-    // string looks a named field's argument up as the call runs, after the whole string
-    // was prepared, so a fault later in the string comes before "argument not found".)
+    // is then a fault of the call, not of the string.) A name is a value too: a prepared
+    // string looks the argument of a named field or nested count up as the call runs,
+    // after the whole string was prepared, so a fault later in the string comes first
+    // there, before the faults of that argument (not found, or of a type that is no
+    // count).
+    bool names_an_argument = false;
+    for (size_t i = 0; i + 1 < view.size(); ++i) {
+      Char next = view[i + 1];
+      if (view[i] == Char('{') &&
+          (next == Char('_') || (next >= Char('a') && next <= Char('z')) ||
+           (next >= Char('A') && next <= Char('Z'))))
+        names_an_argument = true;
+    }
+    bool name_fault = names_an_argument && (out[0].text == "argument not found" ||
+                                            out[0].text == "width is not integer" ||
+                                            out[0].text == "precision is not integer");
     bool value_fault =
-        out[0].text == "negative width" || out[0].text == "argument index out of range" ||
-        out[0].text == "argument not found" ||
+        name_fault || out[0].text == "negative width" ||
+        out[0].text == "argument index out of range" ||
         out[0].text == "negative precision" || out[0].text == "number is too big" ||
         out[0].text == "string pointer is null" ||
         out[0].text == "integer out of range for a character" ||
