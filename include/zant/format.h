@@ -291,8 +291,8 @@ class bounded_buffer final : public buffer<Char> {
 
 // The sinks of a bounded buffer. copy_sink writes the first `left` units it is given
 // through out; count_sink drops them (formatted_size); keep_sink keeps the first
-// `left` of them in a memory buffer, for a destination that may not be written
-// before the call ends.
+// `left` of them in a buffer (a memory buffer, for a destination that may not be
+// written before the call ends).
 template <typename Char, typename OutputIt>
 struct copy_sink {
   OutputIt out;
@@ -309,7 +309,7 @@ struct count_sink {
 };
 template <typename Char>
 struct keep_sink {
-  basic_memory_buffer<Char>* kept;
+  buffer<Char>* kept;
   size_t left;
   void operator()(const Char* p, size_t n) {
     if (n > left) n = left;

@@ -151,30 +151,8 @@ struct escaped_text_body {
   size_t length;
 
   size_t size() const noexcept { return length; }
-  void write(Char* p) const {
-    struct to_place {
-      Char* p;
-      size_t left;
-      void operator()(const Char* q, size_t n) noexcept {
-        if (n > left) n = left;
-        p = copy_units(q, n, p);
-        left -= n;
-      }
-    };
-    escape(to_place{p, length});
-  }
-  void append_to(buffer<Char>& out) const {
-    struct to_buffer {
-      buffer<Char>* out;
-      size_t left;
-      void operator()(const Char* q, size_t n) {
-        if (n > left) n = left;
-        out->append(q, q + n);
-        left -= n;
-      }
-    };
-    escape(to_buffer{&out, length});
-  }
+  void write(Char* p) const { escape(copy_sink<Char, Char*>{p, length}); }
+  void append_to(buffer<Char>& out) const { escape(keep_sink<Char>{&out, length}); }
   template <typename Sink>
   void escape(Sink sink) const {
     bounded_buffer<Char, Sink> window{sink};
